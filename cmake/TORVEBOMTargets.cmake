@@ -1,0 +1,25 @@
+# Shared settings for every target of the tree.
+add_library(torvebom_warnings INTERFACE)
+target_compile_options(torvebom_warnings INTERFACE -Wall -Wextra -Wpedantic
+  $<$<BOOL:${TORVEBOM_WERROR}>:-Werror>)
+
+# torvebom_library(<target> <output name> <alias>): a shared library with hidden
+# symbols, the tree root as its include root (installed under include/TORVEBOM).
+function(torvebom_library target output alias)
+  add_library(${target} SHARED)
+  add_library(TORVEBOM::${alias} ALIAS ${target})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output}
+    EXPORT_NAME ${alias} VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/TORVEBOM>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_link_libraries(${target} PRIVATE torvebom_warnings)
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  set_property(GLOBAL APPEND PROPERTY TORVEBOM_INSTALLED_TARGETS ${target})
+endfunction()
+
+# torvebom_public_headers(<folder> <headers...>): headers installed with the package.
+function(torvebom_public_headers folder)
+  install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/TORVEBOM/${folder})
+endfunction()

@@ -1,0 +1,201 @@
+#pragma once
+#include <cstdint>
+#include <new>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/base/TORVDynamicArray.h"
+#include "platform/base/TORVHashOption.h"
+#include "platform/base/TORVMemoryManager.h"
+#include "platform/base/TORVString.h"
+
+// A map from texts to values of type V. Two modes, fixed at construction:
+// open addressing over three parallel slot arrays with linear probing, or (when
+// TORVHashOption::GetUseStdHash() and the constructor allow it) a standard unordered
+// map. Both give the same answers to Add, Get and Clear; the first value stored
+// under a key stays. Keys are compared exactly (compareTo == 0) and hashed with
+// hashCode unless the map carries functions of its own. No entry is ever removed
+// except by Clear.
+template <class V>
+class TORVHashMap {
+ public:
+  using HashFunction = std::uint32_t (*)(const TORVString& key);
+  using EqualityFunction = bool (*)(const TORVString& key, const TORVString& slotKey);
+
+  TORVHashMap(int capacity, bool allowStandardHash)
+      : m_keys(SlotCountFor(capacity)),
+        m_values(SlotCountFor(capacity)),
+        m_occupied(SlotCountFor(capacity), false),
+        m_hash(nullptr),
+        m_equal(nullptr),
+        m_standardMode(TORVHashOption::GetUseStdHash() && allowStandardHash),
+        m_standard(nullptr),
+        m_loadFactor(0.75f),
+        m_count(0) {
+    if (m_standardMode) {
+      void* block = TORVMemoryManager::Allocate(sizeof(StandardMap));
+      if (block != nullptr) {
+        m_standard = ::new (block) StandardMap();
+        m_standard->rehash(capacity < 0 ? 0 : static_cast<std::size_t>(capacity));
+      }
+    }
+  }
+  TORVHashMap(const TORVHashMap&) = delete;
+  TORVHashMap& operator=(const TORVHashMap&) = delete;
+  ~TORVHashMap() {
+    if (m_standard != nullptr) {
+      m_standard->~StandardMap();
+      TORVMemoryManager::Deallocate(m_standard);
+    }
+  }
+
+  // Used in place of hashCode and compareTo by the open-addressing mode.
+  void SetHashFunction(HashFunction hash) noexcept { m_hash = hash; }
+  void SetEqualityFunction(EqualityFunction equal) noexcept { m_equal = equal; }
+
+  // Inserts when the key is absent (true); a present key keeps its value (false).
+  bool Add(const TORVString& key, const V& value) {
+    if (m_standardMode) {
+      if (m_standard == nullptr) return false;
+      return m_standard->emplace(key, value).second;
+    }
+    int slots = GetSlotCount();
+    if (static_cast<float>(m_count + 1) > static_cast<float>(slots) * m_loadFactor) Rehash(2 * slots);
+    slots = GetSlotCount();
+    if (slots == 0) return false;
+    int i = static_cast<int>(Hash(key) % static_cast<std::uint32_t>(slots));
+    while (m_occupied[i]) {
+      if (Equal(key, m_keys[i])) return false;
+      if (++i == slots) i = 0;
+    }
+    m_keys[i] = key;
+    m_values[i] = value;
+    m_occupied[i] = true;
+    ++m_count;
+    return true;
+  }
+
+  // Assigns the value of a present key to `out` (true); `out` untouched otherwise.
+  bool Get(const TORVString& key, V& out) const {
+    if (m_standardMode) {
+      if (m_standard == nullptr || m_standard->empty()) return false;
+      auto found = m_standard->find(key);
+      if (found == m_standard->end()) return false;
+      out = found->second;
+      return true;
+    }
+    int i = FindIndex(key);
+    if (i == -1) return false;
+    out = m_values[i];
+    return true;
+  }
+
+  // Open-addressing mode: the slot of the key, or -1.
+  int FindIndex(const TORVString& key) const {
+    int slots = GetSlotCount();
+    if (slots == 0) return -1;
+    int home = static_cast<int>(Hash(key) % static_cast<std::uint32_t>(slots));
+    for (int i = home; i < slots; ++i) {
+      if (!m_occupied[i]) return -1;
+      if (Equal(key, m_keys[i])) return i;
+    }
+    for (int i = 0; i < home; ++i) {
+      if (!m_occupied[i]) return -1;
+      if (Equal(key, m_keys[i])) return i;
+    }
+    return -1;
+  }
+
+  void Rehash(int slotCount) {
+    if (m_standardMode) {
+      if (m_standard != nullptr) m_standard->rehash(slotCount < 0 ? 0 : static_cast<std::size_t>(slotCount));
+      return;
+    }
+    TORVDynamicArray<TORVString> keys(slotCount);
+    TORVDynamicArray<V> values(slotCount);
+    TORVDynamicArray<bool> occupied(slotCount, false);
+    int oldSlots = GetSlotCount();
+    for (int old = 0; old < oldSlots && slotCount > 0; ++old) {
+      if (!m_occupied[old]) continue;
+      int i = static_cast<int>(Hash(m_keys[old]) % static_cast<std::uint32_t>(slotCount));
+      while (occupied[i] && !Equal(m_keys[old], keys[i]))
+        if (++i == slotCount) i = 0;
+      if (occupied[i]) continue;
+      keys[i] = std::move(m_keys[old]);
+      values[i] = std::move(m_values[old]);
+      occupied[i] = true;
+    }
+    m_keys.Swap(keys);
+    m_values.Swap(values);
+    m_occupied.Swap(occupied);
+  }
+
+  // Empties the map; the open-addressing table returns to 17 slots.
+  void Clear() {
+    if (m_standardMode && m_standard != nullptr && !m_standard->empty()) m_standard->clear();
+    if (GetSlotCount() == kClearedSlots) {
+      for (int i = 0; i < kClearedSlots; ++i) {
+        if (!m_occupied[i]) continue;
+        m_keys[i].clear();
+        m_values[i] = V();
+        m_occupied[i] = false;
+      }
+    } else {
+      TORVDynamicArray<TORVString>(kClearedSlots).Swap(m_keys);
+      TORVDynamicArray<V>(kClearedSlots).Swap(m_values);
+      TORVDynamicArray<bool>(kClearedSlots, false).Swap(m_occupied);
+    }
+    m_count = 0;
+  }
+
+  // Calls fn(key, value) for every entry: ascending slots in the open-addressing
+  // mode, the standard container's order otherwise.
+  template <class Fn>
+  void ForEach(Fn&& fn) {
+    if (m_standardMode) {
+      if (m_standard == nullptr) return;
+      for (auto& entry : *m_standard) fn(entry.first, entry.second);
+      return;
+    }
+    int slots = GetSlotCount();
+    for (int i = 0; i < slots; ++i)
+      if (m_occupied[i]) fn(static_cast<const TORVString&>(m_keys[i]), m_values[i]);
+  }
+
+  int GetCount() const {
+    if (m_standardMode) return m_standard == nullptr ? 0 : static_cast<int>(m_standard->size());
+    return m_count;
+  }
+  int GetSlotCount() const noexcept { return m_keys.GetCount(); }
+  bool IsStandardMode() const noexcept { return m_standardMode; }
+
+ private:
+  static constexpr int kClearedSlots = 17;
+
+  struct StandardHash {
+    std::size_t operator()(const TORVString& key) const noexcept { return key.hashCode(); }
+  };
+  struct StandardEqual {
+    bool operator()(const TORVString& a, const TORVString& b) const noexcept { return a.compareTo(b) == 0; }
+  };
+  using StandardMap = std::unordered_map<TORVString, V, StandardHash, StandardEqual,
+                                         TORVAllocator<std::pair<const TORVString, V>>>;
+
+  static int SlotCountFor(int capacity) {
+    return static_cast<int>(static_cast<double>(capacity) * 1.3333333333333333) + 1;
+  }
+  std::uint32_t Hash(const TORVString& key) const { return m_hash != nullptr ? m_hash(key) : key.hashCode(); }
+  bool Equal(const TORVString& key, const TORVString& slotKey) const {
+    return m_equal != nullptr ? m_equal(key, slotKey) : key.compareTo(slotKey) == 0;
+  }
+
+  TORVDynamicArray<TORVString> m_keys;
+  TORVDynamicArray<V> m_values;
+  TORVDynamicArray<bool> m_occupied;
+  HashFunction m_hash;
+  EqualityFunction m_equal;
+  bool m_standardMode;
+  StandardMap* m_standard;
+  float m_loadFactor;
+  int m_count;
+};

@@ -1,0 +1,71 @@
+#include "platform/base/TORVMessages.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace {
+std::atomic<TORVMessageSink*> g_sink{nullptr};
+
+void EmitFormatted(TORVMessageKind kind, const char* format, va_list args) {
+  if (format == nullptr) return;
+  char small[512];
+  va_list copy;
+  va_copy(copy, args);
+  int size = std::vsnprintf(small, sizeof(small), format, copy);
+  va_end(copy);
+  if (size < 0) return;
+  if (static_cast<std::size_t>(size) < sizeof(small)) {
+    TORVMessages::Emit(kind, small);
+    return;
+  }
+  std::string large(static_cast<std::size_t>(size) + 1, '\0');
+  std::vsnprintf(&large[0], large.size(), format, args);
+  TORVMessages::Emit(kind, large.c_str());
+}
+}  // namespace
+
+TORVMessageSink::~TORVMessageSink() = default;
+
+TORVMessageSink* TORVMessages::SetSink(TORVMessageSink* sink) noexcept { return g_sink.exchange(sink); }
+
+const char* TORVMessages::KindName(TORVMessageKind kind) noexcept {
+  switch (kind) {
+    case TORVMessageKind::Error: return "error";
+    case TORVMessageKind::Warning: return "warning";
+    case TORVMessageKind::Info: return "info";
+    case TORVMessageKind::Assert: return "fatal";
+    case TORVMessageKind::WarningEvent: return "warning";
+  }
+  return "message";
+}
+
+void TORVMessages::Emit(TORVMessageKind kind, const char* text) {
+  if (text == nullptr) return;
+  TORVMessageSink* sink = g_sink.load();
+  if (sink != nullptr) {
+    sink->Receive(kind, text);
+    return;
+  }
+  std::string line = std::string(KindName(kind)) + ": " + text;
+  if (line.empty() || line.back() != '\n') line += '\n';
+  std::fputs(line.c_str(), stderr);
+}
+
+#define TORV_DEFINE_CHANNEL(Class, Kind)            \
+  void Class::Printf(const char* format, ...) {     \
+    va_list args;                                   \
+    va_start(args, format);                         \
+    EmitFormatted(TORVMessageKind::Kind, format, args); \
+    va_end(args);                                   \
+  }
+TORV_DEFINE_CHANNEL(TORVError, Error)
+TORV_DEFINE_CHANNEL(TORVWarning, Warning)
+TORV_DEFINE_CHANNEL(TORVInfo, Info)
+TORV_DEFINE_CHANNEL(TORVAssert, Assert)
+#undef TORV_DEFINE_CHANNEL
+
+void TORVWarningEvent::Fire(const char* text) { TORVMessages::Emit(TORVMessageKind::WarningEvent, text); }
+
+void TORVWarningEvent::Fire(const TORVString& text) { Fire(text.toUTF8().c_str()); }
