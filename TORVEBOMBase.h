@@ -21,3 +21,4 @@
 #include "platform/base/TORVStack.h"
 #include "platform/base/TORVString.h"
 #include "platform/base/TORVUnitValue.h"
+#include "platform/base/TORVWorldOrientation.h"
