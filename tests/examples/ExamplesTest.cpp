@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -55,13 +54,14 @@ TEST(Examples, BeginWithTheWritersHeader) {
 }
 
 TEST(Examples, NameDocumentFilesRelativeToThemselvesAndShipThem) {
-  const std::regex filePath("FilePath=\"([^\"]*)\"");
+  const std::string key = "FilePath=\"";
   for (const Sample& sample : kSamples) {
     std::string text = Read(sample.file);
     std::set<std::string> absent;
     int documents = 0;
-    for (std::sregex_iterator it(text.begin(), text.end(), filePath), end; it != end; ++it) {
-      std::string path = (*it)[1];
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      std::size_t begin = at + key.size();
+      std::string path = text.substr(begin, text.find('"', begin) - begin);
       ++documents;
       EXPECT_FALSE(path.empty()) << sample.file;
       EXPECT_NE(path[0], '/') << sample.file << ": " << path;
