@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/TORVEBOMOptionDoc.h"
+#include "platform/base/TORVLocalNumericLocaleOverride.h"
 #include "platform/base/TORVMessages.h"
 #include "writer/TORVXMLWriteUtil.h"
 
@@ -73,8 +74,8 @@ void TORVXMLWriteUtil::CloseChild() { Put("\n</Child>\n"); }
 
 void TORVXMLWriteUtil::WriteTransform(double* transform) {
   if (transform == nullptr) return;
-  // The numbers are formatted without the C library's locale, so no numeric locale
-  // needs setting here.
+  // The numbers do not depend on the locale, except on the C library's fallback road.
+  TORVLocalNumericLocaleOverride numericC;
   Put("\n<Position>\n");
   for (int k = 0; k < kTransformSize; ++k) {
     Put(kValueOpen[k], kValueOpenSize);
