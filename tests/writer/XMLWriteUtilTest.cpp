@@ -383,6 +383,45 @@ TEST_F(Numbers, MatchSnprintfOnALargeTable) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// Sets the whole process's locale and restores the one it had.
+class ProcessLocale {
+ public:
+  explicit ProcessLocale(const char* name) : m_saved(std::setlocale(LC_ALL, nullptr)) {
+    m_set = std::setlocale(LC_ALL, name) != nullptr;
+  }
+  ~ProcessLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
+  bool IsSet() const { return m_set; }
+
+ private:
+  std::string m_saved;
+  bool m_set = false;
+};
+
+TEST_F(Numbers, UseAPointUnderALocaleWithADecimalComma) {
+  ProcessLocale german("de_DE.utf8");
+  if (!german.IsSet()) GTEST_SKIP() << "no de_DE.utf8 locale on this machine";
+  char probe[16];
+  std::snprintf(probe, sizeof(probe), "%.1f", 1.5);
+  ASSERT_STREQ(probe, "1,5");
+  MessageCapture messages;
+  double transform[12] = {1.5, -2.25, 0, 0, 1, 0, 0, 0, 1, 1e6, 0, 3};
+  std::string bytes = WriteDocument([&](TORVXMLWriteUtil& writer) {
+    writer.WriteHeader();
+    writer.WriteTransform(transform);
+    writer.WriteEnd();
+  });
+  std::vector<std::string> numbers = PositionNumbers(bytes);
+  ASSERT_EQ(numbers.size(), 12u);
+  EXPECT_EQ(numbers[0], std::string(11, ' ') + "1.500000000000000");
+  EXPECT_EQ(numbers[1], std::string(10, ' ') + "-2.250000000000000");
+  EXPECT_EQ(numbers[9], std::string(5, ' ') + "1000000.000000000000000");
+  std::vector<std::string> infos = messages.Texts(TORVMessageKind::Info);
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0], "Current Locale = de_DE.utf8");
+  std::snprintf(probe, sizeof(probe), "%.1f", 1.5);
+  EXPECT_STREQ(probe, "1,5");  // the writer left the caller's locale as it was
+}
+
 using Header = WriterTest;
 
 TEST_F(Header, DeclarationCommentAndRootStartTag) {
