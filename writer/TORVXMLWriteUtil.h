@@ -21,8 +21,8 @@ class TORVEBOM_EXPORT TORVXMLWriteUtil : public TORVMemoryManaged {
   // Flushes and closes a stream still open.
   virtual ~TORVXMLWriteUtil();
 
-  // 1 when `path` may be written and its file was created or emptied, else 0. A refused
-  // path leaves the current stream as it is; otherwise a stream still open is closed first.
+  // 1 when `path` may be written and its file was created or emptied, else 0. While a
+  // file is open, a refused path changes nothing; an accepted one closes that file first.
   virtual int OpenFile(const TORVFilePath& path);
   // Flushes and closes the stream; nothing without one.
   virtual void CloseFile();
@@ -33,13 +33,13 @@ class TORVEBOM_EXPORT TORVXMLWriteUtil : public TORVMemoryManaged {
   // The last extension of `path`, without the point; empty for an empty path.
   virtual TORVString GetFileType(const TORVString& path);
 
-  // True when the last OpenFile failed, or a write, flush or close of its file failed,
-  // or text was written without an open file: the file is not complete. Reset by OpenFile.
+  // True when the file could not be opened, a write, flush or close of it failed, or text
+  // was written without an open file: the file is not complete. Reset when a file opens.
   bool HasWriteError() const noexcept { return m_failed; }
   // The errno of the first failure: EBADF for text written without an open file, 0 when
   // the C library gave none.
   int GetWriteErrorNumber() const noexcept { return m_errorNumber; }
-  // The path given to the last OpenFile, kept after CloseFile for messages.
+  // The path of the file opened (or refused) last, kept after CloseFile for messages.
   const TORVString& GetFilePath() const noexcept { return m_path; }
 
   // Logs the current locale (TORVInfo), then writes the declaration, the generator
