@@ -6,31 +6,13 @@
 
 #include "platform/base/TORVReferenceCount.h"
 #include "platform/base/TORVReferenceHandle.h"
+#include "tests/base/CountedPart.h"
 
 namespace {
 
-// Counts its own lives and deaths so that tests see when the base destroys it.
-class CountedPart : public TORVObject {
- public:
-  CountedPart() : TORVObject("CountedPart") { ++s_alive; }
-  CountedPart(const CountedPart& other) : TORVObject(other) { ++s_alive; }
-  CountedPart& operator=(const CountedPart& other) {
-    TORVObject::operator=(other);
-    return *this;
-  }
-  ~CountedPart() override {
-    --s_alive;
-    ++s_destroyed;
-  }
-  static int s_alive;
-  static int s_destroyed;
-};
-int CountedPart::s_alive = 0;
-int CountedPart::s_destroyed = 0;
-
 class ReferenceHandleTest : public ::testing::Test {
  protected:
-  void SetUp() override { CountedPart::s_alive = CountedPart::s_destroyed = 0; }
+  void SetUp() override { CountedPart::ResetCounts(); }
   void TearDown() override { EXPECT_EQ(CountedPart::s_alive, 0) << "a counted object leaked"; }
 };
 
