@@ -41,7 +41,8 @@ TEST(Result, CombiningKeepsTheFirstFailure) {
     EXPECT_EQ(result.GetCode(), c.expected);
   }
   TORVResult self(TORV_E_NOTDONE);
-  self &= self;
+  const TORVResult& alias = self;
+  self &= alias;
   EXPECT_EQ(self.GetCode(), TORV_E_NOTDONE);
 }
 
