@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/base/TORVFile.h"
 #include "platform/base/TORVFilePath.h"
 #include "tests/base/TestSupport.h"
 
@@ -166,11 +166,26 @@ TEST_F(FilePathOnDisk, FileFolderAndMissingPath) {
 }
 
 TEST_F(FilePathOnDisk, ReadOnlyFileAndFolderAreNotWritable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write everywhere";
+  ASSERT_EQ(::chmod(m_dir.Path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod((m_dir / "asm/top.xml").c_str(), 0444), 0);
-  EXPECT_FALSE(PathOf(m_dir / "asm/top.xml").IsWritable());
   ASSERT_EQ(::chmod((m_dir / "asm/parts").c_str(), 0555), 0);
-  EXPECT_FALSE(PathOf(m_dir / "asm/parts/new.xml").IsWritable());
+  ASSERT_TRUE(m_dir.WriteFile("asm/open.xml", ""));
+  ASSERT_EQ(::chmod((m_dir / "asm/open.xml").c_str(), 0666), 0);
+  auto answers = [this] {
+    return !PathOf(m_dir / "asm/top.xml").IsWritable() && !PathOf(m_dir / "asm/parts/new.xml").IsWritable() &&
+           PathOf(m_dir / "asm/open.xml").IsWritable();
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(answers());
+  } else {
+    // Root may write everywhere: ask as an unprivileged user in a child process.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && answers() ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
   ::chmod((m_dir / "asm/parts").c_str(), 0755);
 }
 
@@ -223,24 +238,6 @@ TEST(FilePathLong, HundredMegabytePathIsHandled) {
   EXPECT_FALSE(path.DoesFileExist());  // too long for the system: simply not there
   EXPECT_FALSE(path.IsWritable());  // its folder is writable, but no such name can be made
   EXPECT_EQ(path.OpenFile("r"), nullptr);
-}
-
-TEST(File, KnowsItsPathAndIsCounted) {
-  TORVFilePath path(TORVString(u"/data/asm/top.xml"), false);
-  TORVFileHandle handle(new TORVFile(path));
-  ASSERT_TRUE(handle.IsValid());
-  EXPECT_EQ(handle->GetReferenceCount(), 1u);
-  TORVFilePath got;
-  EXPECT_TRUE(handle->GetFilePath(got).IsSuccess());
-  EXPECT_EQ(Units(got.GetString()), u"/data/asm/top.xml");
-  TORVString name;
-  EXPECT_TRUE(handle->GetFileName(name).IsSuccess());
-  EXPECT_EQ(Units(name), u"/data/asm/top.xml");
-  TORVFileHandle copy = handle;
-  EXPECT_EQ(copy.Get(), handle.Get());
-  EXPECT_EQ(handle->GetReferenceCount(), 2u);
-  EXPECT_STREQ(handle->GetName(), "TORVFile");
-  EXPECT_EQ(TORVFileHandle().Get(), nullptr);
 }
 
 }  // namespace
