@@ -50,12 +50,12 @@ class Utf8Decoder {
     char16_t* units = m_units.data();
     std::size_t written = 0;
     for (std::size_t i = 0; i < count;) {
-      unsigned lead = in[i];
-      if (lead < 0x80) {
-        units[written++] = static_cast<char16_t>(lead);
-        ++i;
+      if (in[i] < 0x80) {  // runs of ASCII, the bulk of engineering data
+        do units[written++] = static_cast<char16_t>(in[i++]);
+        while (i < count && in[i] < 0x80);
         continue;
       }
+      unsigned lead = in[i];
       std::size_t need;
       std::uint32_t code;
       if (lead >= 0xC2 && lead <= 0xDF) {
@@ -180,7 +180,7 @@ class SaxRun {
     SaxRun& run = From(data);
     run.Guard([&] {
       run.FlushText();
-      run.m_attributes.Clear();
+      if (run.m_attributes.GetCount() != 0) run.m_attributes.Clear();
       // Only what the tag says: defaults declared in the DTD change nothing.
       int specified = XML_GetSpecifiedAttributeCount(run.m_parser);
       for (int i = 0; i + 1 < specified && attributes[i] != nullptr; i += 2) {
