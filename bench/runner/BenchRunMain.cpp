@@ -43,8 +43,12 @@ int main(int argc, char** argv) {
   if (!BenchRunCommand(command, stdoutPath, measurement)) std::fprintf(stderr, "bench-run: %s\n", measurement.error.c_str());
   std::string line = BenchFormatMeasurement(measurement) + "\n";
   std::FILE* out = resultPath.empty() ? stdout : std::fopen(resultPath.c_str(), "a");
-  if (out == nullptr || std::fputs(line.c_str(), out) < 0 || (out != stdout && std::fclose(out) != 0)) {
-    std::fprintf(stderr, "bench-run: cannot write the result to %s\n", resultPath.c_str());
+  bool written = out != nullptr && std::fputs(line.c_str(), out) >= 0;
+  if (out != nullptr && std::fflush(out) != 0) written = false;
+  if (out != nullptr && out != stdout && std::fclose(out) != 0) written = false;
+  if (!written) {
+    std::fprintf(stderr, "bench-run: cannot write the result to %s\n",
+                 resultPath.empty() ? "standard output" : resultPath.c_str());
     return 125;
   }
   if (measurement.signal != 0) return 128 + measurement.signal;
