@@ -40,7 +40,8 @@ void BenchFprintfSink::OpenChild(const BenchChild& child) {
   if (!child.visible) Attribute("Visibility", "false");
   if (child.suppressed) Attribute("Suppressed", "true");
   if (child.hasColor) std::fprintf(m_out, " Color=\"#%06X\"", static_cast<unsigned>(child.argb & 0xFFFFFF));
-  if (child.hasTransparency) std::fprintf(m_out, " Transparency=\"#%02X\"", static_cast<unsigned>(255 - (child.argb >> 24)));
+  if (child.hasTransparency)
+    std::fprintf(m_out, " Transparency=\"#%02X\"", static_cast<unsigned>(255 - (child.argb >> 24)));
   if (child.hasConfiguration) Attribute("ConfigName", child.configurationName);
   if (child.layer != -1) std::fprintf(m_out, " Layer=\"%d\"", child.layer);
   Attribute("PName", child.pname);

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   BenchFprintfSink sink(out);
   bool written = structure.Write(sink);
   if (!BenchCloseOutput(out, line.out, kProgram) || !written) return 1;
-  if (out != stdout) std::printf("%s children=%llu\n", kProgram, static_cast<unsigned long long>(line.options.children));
+  if (out != stdout)
+    std::printf("%s children=%llu\n", kProgram, static_cast<unsigned long long>(line.options.children));
   return 0;
 }

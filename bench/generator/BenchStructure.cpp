@@ -206,7 +206,9 @@ void BenchStructure::FillChild(bool assembly, bool configurable) {
   m_child.refLink = entry.identifier;
   FillDisplay(configurable);
   FillTransform();
-  m_child.properties = m_random.Chance(0.2) ? &m_propertySets[m_random.Below(static_cast<std::uint32_t>(m_propertySets.size()))] : nullptr;
+  m_child.properties = nullptr;
+  if (m_random.Chance(0.2))
+    m_child.properties = &m_propertySets[m_random.Below(static_cast<std::uint32_t>(m_propertySets.size()))];
 }
 
 void BenchStructure::FillDisplay(bool configurable) {
@@ -220,8 +222,9 @@ void BenchStructure::FillDisplay(bool configurable) {
   m_child.hasConfiguration = configurable && m_random.Chance(0.1);
   m_child.configurationName =
       m_child.hasConfiguration ? kConfigurations[m_random.Below(Count(kConfigurations))] : "";
-  m_child.layer = m_random.Chance(0.15) ? static_cast<int>(m_random.Below(4) == 0 ? m_random.Below(256) : m_random.Below(4))
-                                        : -1;
+  m_child.layer = -1;
+  if (m_random.Chance(0.15))  // mostly the first few layers, now and then any
+    m_child.layer = static_cast<int>(m_random.Below(4) == 0 ? m_random.Below(256) : m_random.Below(4));
   m_child.pname = m_random.Chance(0.03) ? kPNames[m_random.Below(Count(kPNames))] : "";
   if (m_random.Chance(0.3))
     FillGuid();

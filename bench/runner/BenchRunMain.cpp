@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> command(argv + i, argv + argc);
   BenchMeasurement measurement;
-  if (!BenchRunCommand(command, stdoutPath, measurement)) std::fprintf(stderr, "bench-run: %s\n", measurement.error.c_str());
+  if (!BenchRunCommand(command, stdoutPath, measurement))
+    std::fprintf(stderr, "bench-run: %s\n", measurement.error.c_str());
   std::string line = BenchFormatMeasurement(measurement) + "\n";
   std::FILE* out = resultPath.empty() ? stdout : std::fopen(resultPath.c_str(), "a");
   bool written = out != nullptr && std::fputs(line.c_str(), out) >= 0;

@@ -31,7 +31,8 @@ TEST(CommandLine, RefusesWhatItCannotUseWithAReason) {
       {"missing file", {"--out"}, false, "--out needs a file name"},
       {"unknown", {"--child", "3"}, false, "unknown argument '--child'"},
       {"part files not offered", {"--out", "f.xml", "--part-files"}, false, "unknown argument '--part-files'"},
-      {"part files without a file", {"--part-files"}, true, "--part-files needs --out FILE (the part files go beside it)"},
+      {"part files without a file", {"--part-files"}, true,
+       "--part-files needs --out FILE (the part files go beside it)"},
   };
   for (const LineCase& c : cases) {
     BenchCommandLine line;
@@ -42,7 +43,8 @@ TEST(CommandLine, RefusesWhatItCannotUseWithAReason) {
 
 TEST(CommandLine, FillsTheOptions) {
   BenchCommandLine line;
-  ASSERT_TRUE(Parse({"", {"--children", "12", "--seed", "3", "--deep", "--out", "f.xml", "--part-files"}, true, ""}, line));
+  const LineCase all = {"", {"--children", "12", "--seed", "3", "--deep", "--out", "f.xml", "--part-files"}, true, ""};
+  ASSERT_TRUE(Parse(all, line));
   EXPECT_EQ(line.options.children, 12u);
   EXPECT_EQ(line.options.seed, 3u);
   EXPECT_TRUE(line.options.deep);
