@@ -27,6 +27,8 @@ constexpr std::size_t kStreamBufferSize = 256 * 1024;
 
 constexpr char kControlWarning[] = "Warning: Illegal XML character ASCII %d replaced with \"_\"\n";
 constexpr char kSurrogateWarning[] = "Warning: Unpaired UTF-16 surrogate %d replaced with U+FFFD\n";
+// U+FFFE and U+FFFF are no XML characters: a file holding one is not well-formed.
+constexpr char kNonCharacterWarning[] = "Warning: Non-character UTF-16 unit %d replaced with U+FFFD\n";
 
 // What an ASCII unit becomes inside an attribute value: itself (size 0), a character
 // reference or entity, or "_" with a warning for control characters. The unit 0 is
@@ -59,6 +61,7 @@ constexpr std::size_t kMostBytesPerUnit = 6;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsNonCharacter(char16_t unit) { return unit >= 0xFFFE; }
 
 // A colour component (0 to 1) as a byte: through a float, rounded half up. Values far
 // out of range saturate instead of overflowing the conversion.
@@ -235,6 +238,10 @@ char* TORVXMLWriteUtil::AppendEscaped(const TORVString& value, char* out) {
       std::memcpy(out, "\xEF\xBF\xBD", 3);
       out += 3;
       std::printf(kSurrogateWarning, static_cast<int>(unit));
+    } else if (IsNonCharacter(unit)) {
+      std::memcpy(out, "\xEF\xBF\xBD", 3);
+      out += 3;
+      std::printf(kNonCharacterWarning, static_cast<int>(unit));
     } else {
       *out++ = static_cast<char>(0xE0 | (unit >> 12));
       *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));

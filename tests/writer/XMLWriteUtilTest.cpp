@@ -20,6 +20,10 @@ std::string SurrogateWarning(int unit) {
   return "Warning: Unpaired UTF-16 surrogate " + std::to_string(unit) + " replaced with U+FFFD\n";
 }
 
+std::string NonCharacterWarning(int unit) {
+  return "Warning: Non-character UTF-16 unit " + std::to_string(unit) + " replaced with U+FFFD\n";
+}
+
 struct AttributeCase {
   const char* label;
   std::u16string value;
@@ -67,7 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         AttributeCase{"lone_low_surrogate", u"\xDC00z", " Name=\"\xEF\xBF\xBDz\"", SurrogateWarning(0xDC00)},
         AttributeCase{"high_before_letter", u"\xDBFFq&", " Name=\"\xEF\xBF\xBDq&amp;\"", SurrogateWarning(0xDBFF)},
         AttributeCase{"reversed_pair", u"\xDE00\xD83D",
-                      " Name=\"\xEF\xBF\xBD\xEF\xBF\xBD\"", SurrogateWarning(0xDE00) + SurrogateWarning(0xD83D)}),
+                      " Name=\"\xEF\xBF\xBD\xEF\xBF\xBD\"", SurrogateWarning(0xDE00) + SurrogateWarning(0xD83D)},
+        // Found by the writer fuzz target: expat rejects both units in a file.
+        AttributeCase{"non_character_fffe", u"a\xFFFE" u"b", " Name=\"a\xEF\xBF\xBD" "b\"", NonCharacterWarning(0xFFFE)},
+        AttributeCase{"non_character_ffff", u"\xFFFF", " Name=\"\xEF\xBF\xBD\"", NonCharacterWarning(0xFFFF)},
+        AttributeCase{"replacement_character_is_kept", u"\xFFFD\xFFFC", " Name=\"\xEF\xBF\xBD\xEF\xBF\xBC\"", ""},
+        AttributeCase{"non_character_after_pair", u"\xD83D\xDE00\xFFFF",
+                      " Name=\"\xF0\x9F\x98\x80\xEF\xBF\xBD\"", NonCharacterWarning(0xFFFF)}),
     [](const ::testing::TestParamInfo<AttributeCase>& info) { return std::string(info.param.label); });
 
 using AttributeControls = WriterTest;
