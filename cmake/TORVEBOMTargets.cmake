@@ -15,7 +15,11 @@ function(torvebom_library target output alias)
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/TORVEBOM>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${target} PRIVATE torvebom_warnings)
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # clang links the sanitizer and libFuzzer runtimes into the fuzzer executables only;
+  # the libraries of a fuzz build take those symbols from there at load time.
+  if(NOT TORVEBOM_BUILD_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   set_property(GLOBAL APPEND PROPERTY TORVEBOM_INSTALLED_TARGETS ${target})
 endfunction()
 
