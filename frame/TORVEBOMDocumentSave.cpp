@@ -12,7 +12,7 @@ TORVResult TORVEBOMDocument::DoSave() {
   writer->CloseFile();
   if (writer->HasWriteError()) {
     TORVError::Printf("Writing of %s failed: the file is not complete.\n",
-                      TORVStringAsciiCharUtil(writer->GetFailedPath(), false, '_').c_str());
+                      TORVStringAsciiCharUtil(writer->GetFilePath(), false, '_').c_str());
     return TORV_E_NOTDONE;
   }
   return TORV_S_OK;
