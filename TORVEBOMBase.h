@@ -22,3 +22,5 @@
 #include "platform/base/TORVString.h"
 #include "platform/base/TORVUnitValue.h"
 #include "platform/base/TORVWorldOrientation.h"
+#include "frame/TORVEBOMOptionDoc.h"
+#include "writer/TORVXMLWriteUtil.h"

@@ -7,7 +7,10 @@
 TORVArrayFreeCallback::~TORVArrayFreeCallback() = default;
 
 namespace {
+// Bytes of an array block, or 0 when that many bytes cannot be counted in size_t.
 std::size_t BlockSize(int capacity, std::size_t elementSize) {
+  std::size_t room = static_cast<std::size_t>(-1) - sizeof(TORVArrayHeader);
+  if (elementSize != 0 && static_cast<std::size_t>(capacity) > room / elementSize) return 0;
   return sizeof(TORVArrayHeader) + static_cast<std::size_t>(capacity) * elementSize;
 }
 char* Element(TORVArrayHeader* header, int index) {
@@ -17,7 +20,9 @@ char* Element(TORVArrayHeader* header, int index) {
 
 TORVArrayHeader* torvArrayAllocate(int capacity, std::size_t elementSize) {
   if (capacity < 1) capacity = 1;
-  auto* header = static_cast<TORVArrayHeader*>(TORVMemoryManager::Allocate(BlockSize(capacity, elementSize)));
+  std::size_t size = BlockSize(capacity, elementSize);
+  if (size == 0) return nullptr;
+  auto* header = static_cast<TORVArrayHeader*>(TORVMemoryManager::Allocate(size));
   if (header == nullptr) return nullptr;
   header->count = 0;
   header->capacity = capacity;
@@ -33,12 +38,14 @@ void* torvArrayAt(TORVArrayHeader* header, int index) {
 }
 
 void* torvArrayAdd(TORVArrayHeader** header) {
+  if (header == nullptr || *header == nullptr) return nullptr;
   TORVArrayHeader* array = *header;
   if (array->count == array->capacity) {
     if (array->capacity > (0x7FFFFFFF / 2)) return nullptr;
     int grown = array->capacity * 2;
-    auto* moved = static_cast<TORVArrayHeader*>(
-        TORVMemoryManager::Reallocate(array, BlockSize(grown, array->elementSize)));
+    std::size_t size = BlockSize(grown, array->elementSize);
+    if (size == 0) return nullptr;
+    auto* moved = static_cast<TORVArrayHeader*>(TORVMemoryManager::Reallocate(array, size));
     if (moved == nullptr) return nullptr;
     moved->capacity = grown;
     *header = array = moved;

@@ -20,13 +20,14 @@ class TORVBASE_EXPORT TORVArrayFreeCallback {
   virtual ~TORVArrayFreeCallback();
 };
 
-// An array of no elements and room for `capacity` (at least 1); null when no memory.
+// An array of no elements and room for `capacity` (at least 1); null when no memory
+// or when the block would be too large to count.
 TORVBASE_EXPORT TORVArrayHeader* torvArrayAllocate(int capacity, std::size_t elementSize);
 TORVBASE_EXPORT int torvArrayCount(const TORVArrayHeader* header);
 // The element at index, or null for an index outside 0 ... count-1.
 TORVBASE_EXPORT void* torvArrayAt(TORVArrayHeader* header, int index);
 // Makes room for one more element at the end and answers its (unconstructed) slot;
-// null when memory is exhausted, the array then unchanged.
+// null when memory is exhausted, the array then unchanged, or when there is no array.
 TORVBASE_EXPORT void* torvArrayAdd(TORVArrayHeader** header);
 // Drops the slot at index (its element already destroyed by the caller) and moves
 // the later elements down by one. False for an index out of range.

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -60,14 +61,23 @@ class TORVDynamicArray : public TORVArrayFreeCallback {
     return true;
   }
 
-  // Appends a copy; false when memory is exhausted.
+  // Appends a copy; false when memory is exhausted. `value` may be an element of
+  // this array.
   bool Add(const T& value) {
+    if (IsOwnElement(&value)) {
+      T copy(value);  // growing may move the block that `value` lives in
+      return Add(std::move(copy));
+    }
     void* slot = NewSlot();
     if (slot == nullptr) return false;
     ::new (slot) T(value);
     return true;
   }
   bool Add(T&& value) {
+    if (IsOwnElement(&value)) {
+      T taken(std::move(value));
+      return Add(std::move(taken));
+    }
     void* slot = NewSlot();
     if (slot == nullptr) return false;
     ::new (slot) T(std::move(value));
@@ -113,6 +123,10 @@ class TORVDynamicArray : public TORVArrayFreeCallback {
   const T& operator[](int index) const noexcept { return begin()[index]; }
 
  private:
+  bool IsOwnElement(const T* item) const noexcept {
+    std::less<const T*> before;
+    return m_header != nullptr && !before(item, begin()) && before(item, end());
+  }
   void* NewSlot() {
     if (m_header == nullptr) {
       m_header = torvArrayAllocate(4, sizeof(T));

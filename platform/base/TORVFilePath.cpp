@@ -3,20 +3,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace {
 bool IsSeparator(char16_t unit) { return unit == u'/' || unit == u'\\'; }
 
 // Index one past the last unit of the path with trailing separators dropped.
 int TrimmedEnd(const TORVString& path) {
+  const char16_t* units = path.data();
   int end = path.length();
-  while (end > 0 && IsSeparator(path.charAt(end - 1))) --end;
+  while (end > 0 && IsSeparator(units[end - 1])) --end;
   return end;
 }
 
 int NameStart(const TORVString& path, int end) {
+  const char16_t* units = path.data();
   int start = end;
-  while (start > 0 && !IsSeparator(path.charAt(start - 1))) --start;
+  while (start > 0 && !IsSeparator(units[start - 1])) --start;
   return start;
+}
+
+// Index of the point that starts the last extension of `name`, or -1 (a leading
+// point starts no extension).
+int LastExtensionPoint(const TORVString& name) {
+  const char16_t* units = name.data();
+  for (int i = name.length() - 1; i > 0; --i)
+    if (units[i] == u'.') return i;
+  return -1;
 }
 }  // namespace
 
@@ -50,6 +63,7 @@ bool TORVFilePath::IsWritable() const {
   if (native.empty() || m_isDirectory || IsSeparator(m_path.charAt(m_path.length() - 1))) return false;
   struct stat info;
   if (::stat(native.c_str(), &info) == 0) return !S_ISDIR(info.st_mode) && ::access(native.c_str(), W_OK) == 0;
+  if (errno != ENOENT) return false;  // a name too long, a loop, a file in the way: nothing can be made there
   std::string folder = GetParent().GetNativePath();
   if (folder.empty()) folder = IsAbsolute() ? "/" : ".";
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
@@ -62,19 +76,15 @@ TORVString TORVFilePath::GetName() const {
 
 TORVString TORVFilePath::GetLastExtension() const {
   TORVString name = GetName();
-  for (int i = name.length() - 1; i > 0; --i)
-    if (name.charAt(i) == u'.') return name.substring(i + 1);
-  return TORVString();
+  int point = LastExtensionPoint(name);
+  return point < 0 ? TORVString() : name.substring(point + 1);
 }
 
 bool TORVFilePath::HasLastExtensionIgnoringCase(const TORVString& extension) const {
   TORVString wanted = extension.charAt(0) == u'.' ? extension.substring(1) : extension;
   TORVString name = GetName();
-  int dot = -1;
-  for (int i = name.length() - 1; i > 0 && dot < 0; --i)
-    if (name.charAt(i) == u'.') dot = i;
-  if (dot < 0) return false;
-  return name.substring(dot + 1).equalsIgnoreCase(wanted);
+  int point = LastExtensionPoint(name);
+  return point >= 0 && name.substring(point + 1).equalsIgnoreCase(wanted);
 }
 
 TORVFilePath TORVFilePath::GetParent() const {
@@ -97,5 +107,12 @@ TORVFilePath TORVFilePath::ResolveAgainst(const TORVFilePath& base, bool baseIsD
 std::FILE* TORVFilePath::OpenFile(const char* mode) const {
   std::string native = GetNativePath();
   if (native.empty() || mode == nullptr) return nullptr;
-  return std::fopen(native.c_str(), mode);
+  std::FILE* stream = std::fopen(native.c_str(), mode);
+  // The system opens a folder for reading; its stream would only fail on every read.
+  struct stat info;
+  if (stream != nullptr && ::fstat(::fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  return stream;
 }

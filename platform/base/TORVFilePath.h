@@ -44,7 +44,8 @@ class TORVBASE_EXPORT TORVFilePath : public TORVMemoryManaged {
   // otherwise it is joined to base's folder (base itself when baseIsDirectory, else
   // the folder of the file base names).
   TORVFilePath ResolveAgainst(const TORVFilePath& base, bool baseIsDirectory) const;
-  // fopen of the path; null when it cannot be opened or holds a zero unit.
+  // fopen of the path; null when it cannot be opened, names a folder or holds a
+  // zero unit. The caller closes the stream.
   std::FILE* OpenFile(const char* mode) const;
   // The path as the system takes it (UTF-8); empty when it holds a zero unit.
   std::string GetNativePath() const;

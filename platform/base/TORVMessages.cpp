@@ -6,6 +6,8 @@
 #include <string>
 
 namespace {
+using Text = std::basic_string<char, std::char_traits<char>, TORVAllocator<char>>;
+
 std::atomic<TORVMessageSink*> g_sink{nullptr};
 
 void EmitFormatted(TORVMessageKind kind, const char* format, va_list args) {
@@ -20,7 +22,7 @@ void EmitFormatted(TORVMessageKind kind, const char* format, va_list args) {
     TORVMessages::Emit(kind, small);
     return;
   }
-  std::string large(static_cast<std::size_t>(size) + 1, '\0');
+  Text large(static_cast<std::size_t>(size) + 1, '\0');
   std::vsnprintf(&large[0], large.size(), format, args);
   TORVMessages::Emit(kind, large.c_str());
 }
@@ -48,23 +50,38 @@ void TORVMessages::Emit(TORVMessageKind kind, const char* text) {
     sink->Receive(kind, text);
     return;
   }
-  std::string line = std::string(KindName(kind)) + ": " + text;
+  Text line = Text(KindName(kind)) + ": " + text;
   if (line.empty() || line.back() != '\n') line += '\n';
   std::fputs(line.c_str(), stderr);
 }
 
-#define TORV_DEFINE_CHANNEL(Class, Kind)            \
-  void Class::Printf(const char* format, ...) {     \
-    va_list args;                                   \
-    va_start(args, format);                         \
-    EmitFormatted(TORVMessageKind::Kind, format, args); \
-    va_end(args);                                   \
-  }
-TORV_DEFINE_CHANNEL(TORVError, Error)
-TORV_DEFINE_CHANNEL(TORVWarning, Warning)
-TORV_DEFINE_CHANNEL(TORVInfo, Info)
-TORV_DEFINE_CHANNEL(TORVAssert, Assert)
-#undef TORV_DEFINE_CHANNEL
+void TORVError::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  EmitFormatted(TORVMessageKind::Error, format, args);
+  va_end(args);
+}
+
+void TORVWarning::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  EmitFormatted(TORVMessageKind::Warning, format, args);
+  va_end(args);
+}
+
+void TORVInfo::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  EmitFormatted(TORVMessageKind::Info, format, args);
+  va_end(args);
+}
+
+void TORVAssert::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  EmitFormatted(TORVMessageKind::Assert, format, args);
+  va_end(args);
+}
 
 void TORVWarningEvent::Fire(const char* text) { TORVMessages::Emit(TORVMessageKind::WarningEvent, text); }
 

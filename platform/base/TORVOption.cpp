@@ -78,7 +78,7 @@ TORVResult TORVInternalOptionManager::AddOrSetOption(std::shared_ptr<TORVOption>
       return TORV_S_OK;
     }
   }
-  holder = std::make_shared<TORVOption>(name, value);
+  holder = std::allocate_shared<TORVOption>(TORVAllocator<TORVOption>(), name, value);
   manager.m_options.push_back(holder);
   return TORV_S_OK;
 }

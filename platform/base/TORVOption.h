@@ -17,6 +17,9 @@ class TORVBASE_EXPORT TORVValue {
   TORVValue(bool value) : m_kind(Kind::Bool), m_bool(value) {}
   TORVValue(std::int32_t value) : m_kind(Kind::Int), m_int(value) {}
   TORVValue(const TORVString& value) : m_kind(Kind::Text), m_text(value) {}
+  // Literals are texts too; without these a pointer would be taken as a yes/no value.
+  TORVValue(const char16_t* value) : m_kind(Kind::Text), m_text(value) {}
+  TORVValue(const char* value) : m_kind(Kind::Text), m_text(value) {}
   Kind GetKind() const noexcept { return m_kind; }
   // A yes/no value, or a text that reads "true" or "false" in any letter case;
   // anything else fails (TORV_E_INVALIDARG) and leaves `value` untouched.
@@ -80,5 +83,5 @@ class TORVBASE_EXPORT TORVInternalOptionManager {
  private:
   TORVInternalOptionManager() = default;
   mutable std::mutex m_mutex;
-  std::vector<std::shared_ptr<TORVOption>> m_options;
+  std::vector<std::shared_ptr<TORVOption>, TORVAllocator<std::shared_ptr<TORVOption>>> m_options;
 };

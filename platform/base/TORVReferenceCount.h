@@ -38,4 +38,5 @@ class TORVBASE_EXPORT TORVObject : public TORVReferenceCount {
  protected:
   explicit TORVObject(const char* name) noexcept : TORVReferenceCount(name) {}
   TORVObject(const TORVObject& other) noexcept = default;
+  TORVObject& operator=(const TORVObject& other) noexcept = default;
 };

@@ -1,6 +1,7 @@
 #include "platform/base/TORVString.h"
 
 #include <cstring>
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -139,11 +140,17 @@ TORVString& TORVString::operator+=(const TORVString& other) {
 }
 
 TORVString& TORVString::append(const char16_t* units, std::size_t count) {
-  if (count == 0) return *this;
+  if (count == 0 || units == nullptr) return *this;
   std::size_t total = static_cast<std::size_t>(m_length) + count;
   if (total > m_capacity) {
+    // Units taken from this text itself must be found again in the new block.
+    const char16_t* own = data();
+    std::less<const char16_t*> before;
+    bool inside = !before(units, own) && before(units, own + m_length);
+    std::size_t offset = inside ? static_cast<std::size_t>(units - own) : 0;
     std::size_t grown = static_cast<std::size_t>(m_capacity) * 2;
     Reserve(grown > total ? grown : total);
+    if (inside) units = data() + offset;
   }
   std::memmove(MutableData() + m_length, units, count * sizeof(char16_t));
   m_length = static_cast<std::uint32_t>(total);

@@ -33,6 +33,7 @@ class TORVBASE_EXPORT TORVString {
   TORVString& operator=(TORVString&& other) noexcept;
   TORVString operator+(const TORVString& other) const;
   TORVString& operator+=(const TORVString& other);
+  // `units` may point into this text itself; null appends nothing.
   TORVString& append(const char16_t* units, std::size_t count);
   void clear() noexcept;
 

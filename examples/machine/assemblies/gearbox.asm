@@ -1,0 +1,1 @@
+Placeholder assembly file: helical gearbox, ratio 12.5, housing, shaft, bearings, cover.

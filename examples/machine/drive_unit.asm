@@ -1,0 +1,1 @@
+Placeholder assembly file of the machine example (the E-BOM file machine.xml describes it).

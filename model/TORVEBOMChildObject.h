@@ -1,0 +1,108 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "frame/TORVEBOMExport.h"
+#include "model/TORVEBOMHandles.h"
+#include "model/TORVEBOMPropertySetLists.h"
+#include "platform/base/TORVDynamicArray.h"
+#include "platform/base/TORVReferenceCount.h"
+#include "platform/base/TORVString.h"
+
+class TORVEBOMReferenceObject;
+class TORVEBOMUserDefinedAttributesObject;
+
+// One node of an assembly structure: an instance placed under its parent with a
+// transform, visibility, colour and layer, linked by its RefLink id to a reference.
+// Counted: shared through TORVEBOMChildObjectHandle. It holds its children and its
+// documents through handles, owns its property sets and borrows its reference (the
+// model root owns references). Destroying a child of any depth never recurses.
+class TORVEBOM_EXPORT TORVEBOMChildObject : public TORVObject {
+ public:
+  TORVEBOMChildObject();
+  ~TORVEBOMChildObject() override;
+
+  // The object name stays reachable beside the name field.
+  using TORVObject::GetName;
+  // Appends a copy of the handle; an empty handle is ignored. No cycle check: a
+  // child made its own descendant is never freed.
+  void AddChild(const TORVEBOMChildObjectHandle& child);
+  void GetChildCount(int& count);
+  // `out` becomes empty for an index outside 0 ... count-1.
+  void GetChild(int index, TORVEBOMChildObjectHandle& out);
+  // Releases the child at index and moves the later ones down; any other index
+  // does nothing.
+  void RemoveChildAt(int index);
+
+  void GetName(TORVString& out);
+  void SetName(const TORVString& value);
+  void GetIdentifier(TORVString& out);
+  void SetIdentifier(const TORVString& value);
+  void GetConfigName(TORVString& out);
+  void SetConfigName(const TORVString& value);
+  void GetRefLinkId(TORVString& out);
+  void SetRefLinkId(TORVString& value);
+
+  bool GetVisible();
+  void SetVisible(const bool& value);
+  bool GetSuppressed();
+  void SetSuppressed(const bool& value);
+  // -1 when none was set.
+  int GetLayer();
+  // Stores only a layer above 0.
+  void SetLayer(int layer);
+
+  // Non-owning link to the resolved reference; null when unresolved.
+  void GetReference(TORVEBOMReferenceObject*& out);
+  void SetReference(TORVEBOMReferenceObject* reference);
+  void GetDocument(TORVEBOMDocumentObjectHandle& out);
+  void SetDocument(const TORVEBOMDocumentObjectHandle& document);
+  void GetSourceDocument(TORVEBOMDocumentObjectHandle& out) const;
+  void SetSourceDocument(const TORVEBOMDocumentObjectHandle& document);
+
+  // Twelve values: V1 ... V9 of the 3x3 placement, then T1 ... T3. Null is ignored.
+  void GetTransform(double* const out);
+  void SetTransform(double* const values);
+
+  // `colour` as TORVRGBColor reads it gives red, green and blue; `transparency`, hex
+  // text, gives the fourth value 1 - T/255. An empty text leaves its part as it was.
+  void SetColor(const TORVString& colour, const TORVString& transparency);
+  // Copies the four values when a colour was given and answers whether one was;
+  // `out` is left untouched otherwise.
+  bool GetColor(double* const out);
+  void Print();
+
+  // Appends the pointer (null too); the child owns the set from then on.
+  void AddPropertySet(TORVEBOMUserDefinedAttributesObject*& set);
+  void AddBIMPropertySet(TORVEBOMUserDefinedAttributesObject*& set);
+  int GetNumberOfPropertySets();
+  int GetNumberOfBIMPropertySets() const;
+  // Null for an index outside the list.
+  TORVEBOMUserDefinedAttributesObject* GetPropertySetAt(int index);
+  TORVEBOMUserDefinedAttributesObject* GetBIMPropertySetAt(int index) const;
+  TORVEBOMUserDefinedAttributesObject* GetCurrentSet();
+  // Non-owning: adds the set to no list, deletes nothing.
+  void SetCurrentSet(TORVEBOMUserDefinedAttributesObject*& set);
+
+ private:
+  TORVEBOMChildObject(TORVEBOMChildObject&);
+  TORVEBOMChildObject& operator=(const TORVEBOMChildObject&);
+  void ClearChildren();
+
+  TORVDynamicArray<TORVEBOMChildObjectHandle> m_children;
+  std::array<double, 12> m_transform;
+  TORVString m_name;
+  TORVString m_identifier;
+  TORVString m_configName;
+  std::array<double, 4> m_colour;
+  TORVString m_refLinkId;
+  TORVEBOMReferenceObject* m_reference;
+  TORVEBOMDocumentObjectHandle m_document;
+  TORVEBOMDocumentObjectHandle m_sourceDocument;
+  TORVEBOMPropertySetLists m_propertySets;
+  // The small fields together, so that they share one word.
+  std::int32_t m_layer;
+  bool m_visible;
+  bool m_suppressed;
+  bool m_hasColour;
+};

@@ -1,0 +1,3 @@
+#include "platform/calyx/TORVExportRepresentation.h"
+
+TORVExportRepresentation::~TORVExportRepresentation() = default;

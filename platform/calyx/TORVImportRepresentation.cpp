@@ -1,0 +1,3 @@
+#include "platform/calyx/TORVImportRepresentation.h"
+
+TORVImportRepresentation::~TORVImportRepresentation() = default;

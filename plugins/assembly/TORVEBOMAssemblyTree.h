@@ -1,0 +1,107 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/base/TORVMemoryManager.h"
+#include "platform/base/TORVString.h"
+#include "platform/base/TORVUnitValue.h"
+#include "plugins/assembly/TORVEBOMAssemblyDocument.h"
+#include "plugins/assembly/TORVEBOMAssemblyExport.h"
+#include "plugins/assembly/TORVEBOMAssemblyNode.h"
+#include "plugins/assembly/TORVEBOMAssemblyPropertySets.h"
+#include "plugins/assembly/TORVEBOMAssemblyReference.h"
+#include "plugins/assembly/TORVEBOMAssemblyVector.h"
+
+// The neutral assembly tree: one root assembly with nested instances, the documents
+// and references they resolved to, and the length unit. Nodes, documents and
+// references live in flat arrays and are addressed by index; children are sibling
+// lists of indexes, so no operation recurses and a node costs no heap block of its
+// own. The tree owns everything in it; copies are deep. Nodes are only ever added,
+// so an index stays valid until Clear.
+class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
+ public:
+  static constexpr int kNone = -1;
+
+  TORVEBOMAssemblyTree() = default;
+
+  // Millimetre until set.
+  TORVUnit GetUnit() const noexcept { return m_unit; }
+  void SetUnit(TORVUnit unit) noexcept { m_unit = unit; }
+
+  // Back to an empty tree in millimetres.
+  void Clear() noexcept;
+  // Makes room for `nodes` nodes at once; false when memory is exhausted.
+  bool Reserve(int nodes) noexcept;
+
+  // Appends a copy; answers its index, kNone when memory is exhausted.
+  int AddDocument(const TORVEBOMAssemblyDocument& document) noexcept;
+  int GetDocumentCount() const noexcept { return static_cast<int>(m_documents.size()); }
+  // Null for an index outside 0 ... count-1.
+  const TORVEBOMAssemblyDocument* GetDocument(int index) const noexcept;
+  TORVEBOMAssemblyDocument* GetDocument(int index) noexcept;
+
+  // Appends a copy; answers its index, kNone when memory is exhausted.
+  int AddReference(const TORVEBOMAssemblyReference& reference) noexcept;
+  int GetReferenceCount() const noexcept { return static_cast<int>(m_references.size()); }
+  // Null for an index outside 0 ... count-1.
+  const TORVEBOMAssemblyReference* GetReference(int index) const noexcept;
+  TORVEBOMAssemblyReference* GetReference(int index) noexcept;
+
+  // Adds a node after the last child of `parent`; with kNone as parent the node
+  // becomes the root. Answers its index, or kNone (tree unchanged) when the parent
+  // does not exist, a root exists already, or memory is exhausted.
+  int AddNode(int parent, const TORVEBOMAssemblyNode& values) noexcept;
+  int GetRoot() const noexcept { return m_nodes.empty() ? kNone : 0; }
+  int GetNodeCount() const noexcept { return static_cast<int>(m_nodes.size()); }
+  // Null for an index outside 0 ... count-1. The values may be changed in place.
+  const TORVEBOMAssemblyNode* GetNode(int node) const noexcept;
+  TORVEBOMAssemblyNode* GetNode(int node) noexcept;
+
+  // The structure queries answer kNone (or 0 children) for an index that is no node.
+  int GetParent(int node) const noexcept;
+  int GetChildCount(int node) const noexcept;
+  int GetFirstChild(int node) const noexcept;
+  int GetNextSibling(int node) const noexcept;
+  // Walks the sibling list, so it costs `index` steps: loop with GetFirstChild and
+  // GetNextSibling instead.
+  int GetChild(int node, int index) const noexcept;
+  // The root is at depth 0; kNone for an index that is no node.
+  int GetDepth(int node) const noexcept;
+
+  // The names from the root down to `node`, joined by '/'; a node without a name
+  // shows as "[i]", its position under its parent. With maxComponents above 0, a
+  // deeper path keeps only its last maxComponents names behind ".../". Empty for an
+  // index that is no node.
+  TORVString GetPath(int node, int maxComponents = 0) const;
+  // The node that a path of GetPath's form names: each component matches the first
+  // child of that name, or else, in the form "[i]", the child at position i. kNone
+  // when nothing matches.
+  int FindNode(const TORVString& path) const;
+
+  // The node's property sets; an empty object for a node without any or an index
+  // that is no node.
+  const TORVEBOMAssemblyPropertySets& GetNodePropertySets(int node) const noexcept;
+  // Creates the node's property sets on first use; null for an index that is no node
+  // or when memory is exhausted.
+  TORVEBOMAssemblyPropertySets* EditNodePropertySets(int node) noexcept;
+
+ private:
+  struct Slot : TORVMemoryManaged {
+    TORVEBOMAssemblyNode values;
+    std::int32_t parent = kNone;
+    std::int32_t firstChild = kNone;
+    std::int32_t lastChild = kNone;
+    std::int32_t nextSibling = kNone;
+    std::int32_t childCount = 0;
+    std::int32_t propertySets = kNone;  // index into m_nodePropertySets
+  };
+
+  bool IsNode(int node) const noexcept { return node >= 0 && node < GetNodeCount(); }
+  int PositionUnderParent(int node) const noexcept;
+  TORVString Component(int node) const;
+
+  TORVUnit m_unit = TORV_UNIT_MILLIMETER;
+  TORVEBOMAssemblyVector<Slot> m_nodes;
+  TORVEBOMAssemblyVector<TORVEBOMAssemblyPropertySets> m_nodePropertySets;
+  TORVEBOMAssemblyVector<TORVEBOMAssemblyDocument> m_documents;
+  TORVEBOMAssemblyVector<TORVEBOMAssemblyReference> m_references;
+};

@@ -1,0 +1,1 @@
+Placeholder file of the reader fixtures: pump unit assembly.

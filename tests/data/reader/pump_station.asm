@@ -1,0 +1,1 @@
+Placeholder assembly file of the pump station fixture.

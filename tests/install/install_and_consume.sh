@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs a build tree into a fresh prefix, then configures, builds and runs the
+# consumer project against that prefix alone. Everything happens below one
+# temporary folder, removed at the end.
+set -euo pipefail
+build= consumer= cmake=cmake generator=Ninja make_program= cxx=c++ build_type= cxx_flags= linker_flags= werror=0
+for arg in "$@"; do
+  case $arg in
+    --build=*) build=${arg#*=} ;;
+    --consumer=*) consumer=${arg#*=} ;;
+    --cmake=*) cmake=${arg#*=} ;;
+    --generator=*) generator=${arg#*=} ;;
+    --make-program=*) make_program=${arg#*=} ;;
+    --cxx=*) cxx=${arg#*=} ;;
+    --build-type=*) build_type=${arg#*=} ;;
+    --cxx-flags=*) cxx_flags=${arg#*=} ;;
+    --linker-flags=*) linker_flags=${arg#*=} ;;
+    --werror=*) werror=${arg#*=} ;;
+    *) echo "unknown argument: $arg" >&2; exit 2 ;;
+  esac
+done
+[ -n "$build" ] && [ -n "$consumer" ] || { echo "--build and --consumer are required" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/torvebom-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
+for file in include/TORVEBOM/TORVEBOMBase.h include/TORVEBOM/platform/base/TORVString.h \
+            include/TORVEBOM/frame/TORVEBOMOptionDoc.h lib/cmake/TORVEBOMBase/TORVEBOMBaseConfig.cmake \
+            lib/cmake/TORVEBOMBase/TORVEBOMBaseConfigVersion.cmake; do
+  [ -f "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
+done
+
+configure=("$cmake" -S "$consumer" -B "$work/build" -G "$generator"
+  "-DCMAKE_CXX_COMPILER=$cxx" "-DCMAKE_BUILD_TYPE=$build_type"
+  "-DCMAKE_CXX_FLAGS=$cxx_flags" "-DCMAKE_EXE_LINKER_FLAGS=$linker_flags"
+  "-DCMAKE_PREFIX_PATH=$prefix" "-DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF" "-DCONSUMER_WERROR=$werror")
+[ -n "$make_program" ] && configure+=("-DCMAKE_MAKE_PROGRAM=$make_program")
+"${configure[@]}"
+"$cmake" --build "$work/build"
+
+# The program must run on the installed libraries, not on those of the build tree.
+ldd "$work/build/consumer" >"$work/ldd.txt"
+for lib in libTORVBase.so libTORVEBOMBase.so; do
+  grep -q "$lib.* => $prefix/" "$work/ldd.txt" || { echo "$lib is not taken from the prefix:" >&2; cat "$work/ldd.txt" >&2; exit 1; }
+done
+"$work/build/consumer"
