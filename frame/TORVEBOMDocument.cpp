@@ -1,15 +1,10 @@
 #include "frame/TORVEBOMDocument.h"
 
-#include "frame/TORVEBOMOptionDoc.h"
 #include "frame/TORVEBOMRepTypes.h"
-#include "platform/base/TORVDocumentInformation.h"
-#include "platform/base/TORVFile.h"
-#include "platform/base/TORVLocalNumericLocaleOverride.h"
-#include "platform/base/TORVMessages.h"
+#include "platform/calyx/TORVExportRepresentation.h"
+#include "platform/calyx/TORVImportRepresentation.h"
 #include "platform/calyx/TORVRepresentation.h"
-#include "reader/TORVEBOMParser.h"
 #include "registry/TORVEBOMObject.h"
-#include "writer/TORVXMLWriteUtil.h"
 
 
 TORVEBOMDocument::TORVEBOMDocument(bool reading, bool writing) : TORVDocument("TORVEBOMDocument"), m_model(nullptr), m_writer(nullptr) {

@@ -126,7 +126,7 @@ TORVEBOMSAXHandler::TORVEBOMSAXHandler(TORVEBOMParser* parser) : m_parser(parser
 
 TORVEBOMSAXHandler::~TORVEBOMSAXHandler() { m_parser = nullptr; }
 
-TORVResult TORVEBOMSAXHandler::StartElement(const TORVString& name, const TORVHashMap<TORVString>& attributes) {
+TORVResult TORVEBOMSAXHandler::StartElement(const TORVString& name, TORVHashMap<TORVString>& attributes) {
   if (m_parser == nullptr) return TORV_E_NOTREADY;
   int matrixIndex = -1;
   const AttributeNames& n = Names();

@@ -17,7 +17,7 @@ class TORVEBOM_EXPORT TORVEBOMSAXHandler : public TORVAbstractSAXHandler {
   ~TORVEBOMSAXHandler() override;
 
   // TORV_E_NOTREADY without a parser; otherwise 0 whatever the element holds.
-  TORVResult StartElement(const TORVString& name, const TORVHashMap<TORVString>& attributes) override;
+  TORVResult StartElement(const TORVString& name, TORVHashMap<TORVString>& attributes) override;
   TORVResult EndElement(const TORVString& name) override;
   TORVResult Characters(const TORVString& text) override;
   TORVResult Error(const TORVString& publicId, const TORVString& systemId, int line, int column) override;
