@@ -93,12 +93,8 @@ void TORVEBOMParser::ResetPosition() {
 
 void TORVEBOMParser::DropCurrentReference() {
   if (m_currentReference == nullptr) return;
-  // Its representations go with it; the current one may be among them.
-  TORVEBOMRepObject* light = nullptr;
-  TORVEBOMRepObject* detailed = nullptr;
-  m_currentReference->GetLightRep(light);
-  m_currentReference->GetDetailedRep(detailed);
-  if (m_currentRep != nullptr && (m_currentRep == light || m_currentRep == detailed)) m_currentRep = nullptr;
+  // Its representations go with it, and the current one is either among them or stray.
+  if (m_currentRep != m_strayRep) m_currentRep = nullptr;
   delete m_currentReference;
   m_currentReference = nullptr;
 }
@@ -145,11 +141,7 @@ TORVResult TORVEBOMParser::EndDocument() {
 
 TORVResult TORVEBOMParser::StartIssuedFrom() {
   if (!m_currentDocument.IsValid()) return TORV_S_OK;
-  // A second IssuedFrom in the same document replaces the record it held.
-  TORVEBOMIssuedFromObject* previous = nullptr;
-  m_currentDocument->GetIssuedFrom(previous);
   m_currentDocument->SetIssuedFrom(new TORVEBOMIssuedFromObject());
-  delete previous;
   return TORV_S_OK;
 }
 
@@ -251,20 +243,13 @@ TORVResult TORVEBOMParser::StartRep(TORVString& name, TORVString& identifier) {
   auto* rep = new TORVEBOMRepObject();
   rep->SetName(name);
   rep->SetIdentifier(identifier);
-  // AddRep keeps a LIGHT or DETAILED representation and replaces one of the same
-  // kind without deleting it; whatever it does not keep stays ours to delete.
+  m_currentReference->AddRep(rep);
+  // The reference keeps a LIGHT or DETAILED representation; any other stays ours.
   TORVEBOMRepObject* light = nullptr;
   TORVEBOMRepObject* detailed = nullptr;
   m_currentReference->GetLightRep(light);
   m_currentReference->GetDetailedRep(detailed);
-  m_currentReference->AddRep(rep);
-  TORVEBOMRepObject* nowLight = nullptr;
-  TORVEBOMRepObject* nowDetailed = nullptr;
-  m_currentReference->GetLightRep(nowLight);
-  m_currentReference->GetDetailedRep(nowDetailed);
-  if (nowLight != light) delete light;
-  if (nowDetailed != detailed) delete detailed;
-  if (rep != nowLight && rep != nowDetailed) m_strayRep = rep;
+  if (rep != light && rep != detailed) m_strayRep = rep;
   m_currentRep = rep;
   return TORV_S_OK;
 }

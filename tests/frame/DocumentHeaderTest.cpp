@@ -16,7 +16,9 @@ struct PrescanCase {
 };
 
 TEST(DocumentPrescan, UnitOnTheRootLine) {
-  std::string longLine = "<E-BOM>" + std::string(2600, ' ') + "<Root Name=\"a\" Unit=\"METER\">\n";
+  // "Root" starts two bytes before the end of the first 2499-byte piece.
+  std::string split = "<E-BOM>" + std::string(2489, ' ') + "<Root Name=\"a\" Unit=\"METER\">\n";
+  std::string later = "<E-BOM>" + std::string(2600, ' ') + "<Root Name=\"a\" Unit=\"METER\">\n";
   const PrescanCase cases[] = {
       {"one line", "<E-BOM>\n<Root Name=\"a\" Unit=\"INCH\">\n</Root>\n", TORV_UNIT_INCH, false},
       {"any letter case", "<Root Unit=\"millimeter\">", TORV_UNIT_MILLIMETER, false},
@@ -28,7 +30,8 @@ TEST(DocumentPrescan, UnitOnTheRootLine) {
       {"unknown name", "<Root Unit=\"FURLONG\">\n", TORV_UNIT_MILLIMETER, true},
       {"no Root at all", "<E-BOM/>\n", TORV_UNIT_MILLIMETER, true},
       {"Unit= before Root on the line", "<X Unit=\"FOOT\"/><Root Unit=\"INCH\">\n", TORV_UNIT_FOOT, false},
-      {"line longer than the buffer", longLine, TORV_UNIT_MILLIMETER, true},
+      {"Root split between two pieces", split, TORV_UNIT_MILLIMETER, true},
+      {"Root wholly in the second piece", later, TORV_UNIT_METER, false},
       {"empty file", "", TORV_UNIT_MILLIMETER, true},
   };
   TempDir dir;

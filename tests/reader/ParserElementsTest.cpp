@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "ReaderTestSupport.h"
+#include "model/TORVEBOMDocLinkObject.h"
+#include "model/TORVEBOMIssuedFromObject.h"
 #include "model/TORVEBOMReferenceObject.h"
 #include "model/TORVEBOMRepObject.h"
 #include "model/TORVEBOMUserDefinedAttributesObject.h"
