@@ -1,0 +1,246 @@
+// Hostile E-BOM files through the whole reading road, one table: each case gives its
+// result codes, a message the user sees, the shape of the model it leaves, and stays
+// within its memory bound and deadline. Every load runs in a forked child, so that a
+// crash, a hang or a blocking open fails one case instead of the test program, and so
+// that peak memory is the load's own. Files too big to commit are generated.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "IsolatedLoad.h"
+#include "platform/base/TORVResult.h"
+
+namespace hostiletest {
+namespace {
+
+constexpr std::size_t kMiB = 1024 * 1024;
+constexpr std::size_t kMillion = 1000000;
+constexpr int kDeadlineSeconds = kSanitized ? 120 : 60;
+
+const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+std::string Fixture(const std::string& name) { return std::string(TORVEBOM_TEST_DATA) + "/hostile/" + name; }
+
+// The text before and after the children of a one-document E-BOM file.
+std::string Opening(const std::string& name) {
+  return kHead + "<E-BOM Version=\"0.2\">\n<Document Name=\"" + name + "\" Identifier=\"" + name +
+         ".asm\" FilePath=\"" + name + ".asm\" Type=\"Assembly\">\n<Exposition Version=\"0.2\">\n<Structure>\n" +
+         "<Root Name=\"" + name + "\" Identifier=\"" + name + "\" Unit=\"MILLIMETER\">\n";
+}
+const std::string kClosing = "</Root>\n</Structure>\n</Exposition>\n</Document>\n</E-BOM>\n";
+
+// A loopback port that listens and accepts nothing: a fetch of a URL naming it would
+// leave a connection in its queue.
+class Listener {
+ public:
+  Listener() : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::listen(m_socket, 4) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      return;
+    m_port = ntohs(address.sin_port);
+  }
+  ~Listener() {
+    if (m_socket >= 0) ::close(m_socket);
+  }
+  int Port() const { return m_port; }
+  bool WasConnected() const {
+    int connection = ::accept(m_socket, nullptr, nullptr);
+    if (connection < 0) return false;
+    ::close(connection);
+    return true;
+  }
+
+ private:
+  int m_socket;
+  int m_port = 0;
+};
+
+struct Context {
+  const TempDir& dir;
+  const Listener& listener;
+};
+
+struct HostileCase {
+  const char* label;
+  // Answers the path of the file to load: a fixture, or a file generated in the folder.
+  std::function<std::string(const Context&)> file;
+  std::uint32_t headerResult;
+  std::uint32_t loadResult;
+  bool hasModel;
+  long rootChildren;  // -1: no root assembly
+  const char* message;  // a line the user sees, found among the messages
+  // Peak memory: at most `perByte` times the file size plus `baseMiB` (doubled, and
+  // the base raised, under the sanitizers).
+  double perByte;
+  std::size_t baseMiB;
+  const char* marker;  // text that must reach neither the model nor any message
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.label; }
+
+std::string Generate(const Context& context, const std::string& name, const std::function<void(FileMaker&)>& body) {
+  std::string path = context.dir.File(name);
+  FileMaker maker(path);
+  body(maker);
+  EXPECT_TRUE(maker.Close()) << "cannot write " << path;
+  return path;
+}
+
+std::string NestedChildren(const Context& context) {
+  return Generate(context, "nested.xml", [](FileMaker& out) {
+    out << Opening("Deep");
+    out.Repeat("<Child Name=\"N\">", kMillion);
+    out.Repeat("</Child>", kMillion);
+    out << "\n" << kClosing;
+  });
+}
+
+std::string SiblingChildren(const Context& context) {
+  return Generate(context, "siblings.xml", [](FileMaker& out) {
+    out << Opening("Wide");
+    out.Repeat("<Child Name=\"S\"/>\n", kMillion);
+    out << kClosing;
+  });
+}
+
+std::string HugeAttribute(const Context& context) {
+  return Generate(context, "huge_attribute.xml", [](FileMaker& out) {
+    out << Opening("Huge") << "<Child Name=\"";
+    out.Repeat("n", 100 * kMiB);
+    out << "\"/>\n" << kClosing;
+  });
+}
+
+std::string HugeText(const Context& context) {
+  return Generate(context, "huge_text.xml", [](FileMaker& out) {
+    out << Opening("Text") << "<Child Name=\"Long.1\"><Position><V1>";
+    out.Repeat(" ", 100 * kMiB);
+    out << "2.5</V1></Position></Child>\n" << kClosing;
+  });
+}
+
+std::string ManyAttributes(const Context& context) {
+  return Generate(context, "many_attributes.xml", [](FileMaker& out) {
+    out << Opening("Many") << "<Child Name=\"Crowded.1\"";
+    for (int i = 0; i < 100000; ++i) out << " a" + std::to_string(i) + "=\"v\"";
+    out << "/>\n" << kClosing;
+  });
+}
+
+const char kSecret[] = "TORVEBOM-HOSTILE-SECRET-5C1E";
+
+std::string ExternalLocalFile(const Context& context) {
+  Generate(context, "secret.txt", [](FileMaker& out) { out << kSecret; });
+  return Generate(context, "external_local.xml", [&](FileMaker& out) {
+    out << kHead << "<!DOCTYPE E-BOM [\n<!ENTITY leak SYSTEM \"file://" + context.dir.File("secret.txt") +
+                        "\">\n<!ENTITY near SYSTEM \"secret.txt\">\n]>\n";
+    std::string opening = Opening("Outside");
+    out << opening.substr(kHead.size()) << "<Child Name=\"Leak.1\"><RefLink Id=\"Leak\"/><Position><T1>&leak;</T1>"
+        << "<T2>&near;</T2></Position></Child>\n" << kClosing;
+  });
+}
+
+std::string ExternalUrl(const Context& context) {
+  return Generate(context, "external_url.xml", [&](FileMaker& out) {
+    out << kHead << "<!DOCTYPE E-BOM [\n<!ENTITY remote SYSTEM \"http://127.0.0.1:" +
+                        std::to_string(context.listener.Port()) + "/" + kSecret + "\">\n]>\n";
+    std::string opening = Opening("Remote");
+    out << opening.substr(kHead.size()) << "<Child Name=\"Fetch.1\"><Position><T1>&remote;</T1></Position></Child>\n"
+        << kClosing;
+  });
+}
+
+// A FIFO opened for reading blocks until a writer comes: the load may only stat it.
+std::string FifoFilePath(const Context& context) {
+  std::string fifo = context.dir.File("pipe.prt");
+  EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  return Generate(context, "fifo.xml", [&](FileMaker& out) {
+    out << Opening("Piped") << "<Child Name=\"Pipe.1\"><RefLink Id=\"Pipe\"/></Child>\n"
+        << "</Root>\n</Structure>\n</Exposition>\n</Document>\n"
+        << "<Document Name=\"Pipe\" Identifier=\"Pipe\" FilePath=\"pipe.prt\" Type=\"prt\"/>\n</E-BOM>\n";
+  });
+}
+
+std::function<std::string(const Context&)> Kept(const char* name) {
+  return [name](const Context&) { return Fixture(name); };
+}
+
+const HostileCase kCases[] = {
+    {"entity_expansion_bomb", Kept("entity_expansion_bomb.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 0,
+     "amplification", 4.0, 16, nullptr},
+    {"external_entity_local_file", ExternalLocalFile, TORV_S_OK, TORV_S_OK, true, 1, "warning: Warning at line = ",
+     4.0, 16, kSecret},
+    {"external_entity_url", ExternalUrl, TORV_S_OK, TORV_S_OK, true, 1, "warning: Warning at line = ", 4.0, 16,
+     nullptr},
+    {"million_nested_children", NestedChildren, TORV_S_OK, TORV_S_OK, true, 1, "", 40.0, 64, nullptr},
+    {"million_sibling_children", SiblingChildren, TORV_S_OK, TORV_S_OK, true, 1000000, "", 32.0, 64, nullptr},
+    {"hundred_megabyte_attribute", HugeAttribute, TORV_S_OK, TORV_S_OK, true, 1, "", 16.0, 64, nullptr},
+    {"hundred_megabyte_text_in_v", HugeText, TORV_S_OK, TORV_S_OK, true, 1, "", 10.0, 64, nullptr},
+    {"hundred_thousand_attributes", ManyAttributes, TORV_S_OK, TORV_S_OK, true, 1, "", 32.0, 64, nullptr},
+    {"duplicate_attributes", Kept("duplicate_attributes.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 0,
+     "duplicate attribute", 4.0, 16, nullptr},
+    {"ill_formed_utf8_in_name", Kept("ill_formed_utf8_in_name.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 1,
+     "not well-formed (invalid token)", 4.0, 16, nullptr},
+    {"nul_byte", Kept("nul_byte.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 1, "not well-formed (invalid token)", 4.0,
+     16, nullptr},
+    {"utf16_with_bom", Kept("utf16le_with_bom.xml"), TORV_S_OK, TORV_S_OK, true, 2, "", 4.0, 16, nullptr},
+    {"utf16_big_endian_with_bom", Kept("utf16be_with_bom.xml"), TORV_S_OK, TORV_S_OK, true, 2, "", 4.0, 16, nullptr},
+    {"utf16_without_bom", Kept("utf16le_without_bom.xml"), TORV_S_OK, TORV_S_OK, true, 2, "", 4.0, 16, nullptr},
+    {"ends_inside_a_tag", Kept("ends_inside_tag.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 1, "unclosed token", 4.0, 16,
+     nullptr},
+    {"reflink_cycles", Kept("reflink_cycles.xml"), TORV_S_OK, TORV_S_OK, true, 4, "", 4.0, 16, nullptr},
+    {"filepath_outside_and_devices", Kept("filepath_outside_and_devices.xml"), TORV_S_OK, TORV_S_OK, true, 3, "", 4.0,
+     16, nullptr},
+    {"filepath_names_a_fifo", FifoFilePath, TORV_S_OK, TORV_S_OK, true, 1, "", 4.0, 16, nullptr},
+};
+
+class HostileFiles : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileFiles, GiveTheirResultMessageAndShapeWithinBounds) {
+  const HostileCase& c = GetParam();
+  TempDir dir;
+  Listener listener;
+  ASSERT_NE(listener.Port(), 0);
+  std::string path = c.file(Context{dir, listener});
+  std::size_t size = FileSize(path);
+  LoadReport report = LoadInChild(path, c.marker != nullptr ? c.marker : "", kDeadlineSeconds);
+  ASSERT_TRUE(report.finished) << report.failure;
+  EXPECT_EQ(report.headerResult, c.headerResult);
+  EXPECT_EQ(report.loadResult, c.loadResult) << report.messages;
+  EXPECT_EQ(report.hasModel, c.hasModel);
+  EXPECT_EQ(report.rootChildren, c.rootChildren) << report.messages;
+  if (*c.message != '\0') {
+    EXPECT_NE(report.messages.find(c.message), std::string::npos) << report.messages;
+  }
+  if (c.marker != nullptr) {
+    EXPECT_FALSE(report.markerInModel);
+    EXPECT_EQ(report.messages.find(c.marker), std::string::npos) << report.messages;
+  }
+  EXPECT_FALSE(listener.WasConnected()) << "the load connected to a URL named in the file";
+  EXPECT_EQ(report.leaks, 0);
+  const double perByte = kSanitized ? 2 * c.perByte : c.perByte;
+  const std::size_t baseMiB = kSanitized ? 4 * c.baseMiB + 256 : c.baseMiB;
+  const double bound = perByte * static_cast<double>(size) + static_cast<double>(baseMiB * kMiB);
+  EXPECT_LE(static_cast<double>(report.peakGrowthKiB) * 1024.0, bound)
+      << "file " << size << " bytes, peak growth " << report.peakGrowthKiB << " KiB";
+  std::printf("[ %s ] file %zu bytes, peak growth %ld KiB (%.1f per byte), %ld ms\n", c.label, size,
+              report.peakGrowthKiB, size > 0 ? report.peakGrowthKiB * 1024.0 / static_cast<double>(size) : 0.0,
+              report.milliseconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace hostiletest
