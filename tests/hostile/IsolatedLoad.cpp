@@ -191,7 +191,8 @@ void Parse(const std::string& text, LoadReport& report) {
 
 }  // namespace
 
-LoadReport LoadInChild(const std::string& path, const std::string& marker, int deadlineSeconds) {
+LoadReport LoadInChild(const std::string& path, const std::string& marker, int deadlineSeconds,
+                       const std::function<bool()>& prepare) {
   LoadReport report;
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) {
@@ -208,7 +209,7 @@ LoadReport LoadInChild(const std::string& path, const std::string& marker, int d
     ::close(pipeEnds[0]);
     std::string text;
     try {
-      text = RunLoad(path, marker);
+      text = !prepare || prepare() ? RunLoad(path, marker) : "prepare failed\n";
     } catch (...) {
       text = "exception\n";
     }

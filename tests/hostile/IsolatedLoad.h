@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace hostiletest {
@@ -27,8 +28,10 @@ struct LoadReport {
 };
 
 // `marker` (may be empty) is looked for in every name, identifier, RefLink id and
-// configuration name; `deadlineSeconds` bounds the child's run.
-LoadReport LoadInChild(const std::string& path, const std::string& marker, int deadlineSeconds);
+// configuration name; `deadlineSeconds` bounds the child's run. `prepare`, when given,
+// runs in the child first (to drop privileges, say); false from it fails the report.
+LoadReport LoadInChild(const std::string& path, const std::string& marker, int deadlineSeconds,
+                       const std::function<bool()>& prepare = {});
 
 // True in builds with AddressSanitizer, whose shadow memory and quarantine make peak
 // memory larger.
