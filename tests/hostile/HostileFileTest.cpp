@@ -79,6 +79,8 @@ struct HostileCase {
   std::uint32_t loadResult;
   bool hasModel;
   long rootChildren;  // -1: no root assembly
+  long nodes;         // all nodes, the root included; -1: not checked
+  long depth;         // the root alone is 1; -1: not checked
   const char* message;  // a line the user sees, found among the messages
   // Peak memory: at most `perByte` times the file size plus `baseMiB` (doubled, and
   // the base raised, under the sanitizers).
@@ -177,32 +179,32 @@ std::function<std::string(const Context&)> Kept(const char* name) {
 }
 
 const HostileCase kCases[] = {
-    {"entity_expansion_bomb", Kept("entity_expansion_bomb.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 0,
+    {"entity_expansion_bomb", Kept("entity_expansion_bomb.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 0, 1, 1,
      "amplification", 4.0, 16, nullptr},
-    {"external_entity_local_file", ExternalLocalFile, TORV_S_OK, TORV_S_OK, true, 1, "warning: Warning at line = ",
+    {"external_entity_local_file", ExternalLocalFile, TORV_S_OK, TORV_S_OK, true, 1, 2, 2, "warning: Warning at line = ",
      4.0, 16, kSecret},
-    {"external_entity_url", ExternalUrl, TORV_S_OK, TORV_S_OK, true, 1, "warning: Warning at line = ", 4.0, 16,
+    {"external_entity_url", ExternalUrl, TORV_S_OK, TORV_S_OK, true, 1, 2, 2, "warning: Warning at line = ", 4.0, 16,
      nullptr},
-    {"million_nested_children", NestedChildren, TORV_S_OK, TORV_S_OK, true, 1, "", 40.0, 64, nullptr},
-    {"million_sibling_children", SiblingChildren, TORV_S_OK, TORV_S_OK, true, 1000000, "", 32.0, 64, nullptr},
-    {"hundred_megabyte_attribute", HugeAttribute, TORV_S_OK, TORV_S_OK, true, 1, "", 16.0, 64, nullptr},
-    {"hundred_megabyte_text_in_v", HugeText, TORV_S_OK, TORV_S_OK, true, 1, "", 10.0, 64, nullptr},
-    {"hundred_thousand_attributes", ManyAttributes, TORV_S_OK, TORV_S_OK, true, 1, "", 32.0, 64, nullptr},
-    {"duplicate_attributes", Kept("duplicate_attributes.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 0,
+    {"million_nested_children", NestedChildren, TORV_S_OK, TORV_S_OK, true, 1, 1000001, 1000001, "", 40.0, 64, nullptr},
+    {"million_sibling_children", SiblingChildren, TORV_S_OK, TORV_S_OK, true, 1000000, 1000001, 2, "", 32.0, 64, nullptr},
+    {"hundred_megabyte_attribute", HugeAttribute, TORV_S_OK, TORV_S_OK, true, 1, 2, 2, "", 16.0, 64, nullptr},
+    {"hundred_megabyte_text_in_v", HugeText, TORV_S_OK, TORV_S_OK, true, 1, 2, 2, "", 10.0, 64, nullptr},
+    {"hundred_thousand_attributes", ManyAttributes, TORV_S_OK, TORV_S_OK, true, 1, 2, 2, "", 32.0, 64, nullptr},
+    {"duplicate_attributes", Kept("duplicate_attributes.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 0, 1, 1,
      "duplicate attribute", 4.0, 16, nullptr},
-    {"ill_formed_utf8_in_name", Kept("ill_formed_utf8_in_name.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 1,
+    {"ill_formed_utf8_in_name", Kept("ill_formed_utf8_in_name.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 1, 2, 2,
      "not well-formed (invalid token)", 4.0, 16, nullptr},
-    {"nul_byte", Kept("nul_byte.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 1, "not well-formed (invalid token)", 4.0,
+    {"nul_byte", Kept("nul_byte.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 1, 2, 2, "not well-formed (invalid token)", 4.0,
      16, nullptr},
-    {"utf16_with_bom", Kept("utf16le_with_bom.xml"), TORV_S_OK, TORV_S_OK, true, 2, "", 4.0, 16, nullptr},
-    {"utf16_big_endian_with_bom", Kept("utf16be_with_bom.xml"), TORV_S_OK, TORV_S_OK, true, 2, "", 4.0, 16, nullptr},
-    {"utf16_without_bom", Kept("utf16le_without_bom.xml"), TORV_S_OK, TORV_S_OK, true, 2, "", 4.0, 16, nullptr},
-    {"ends_inside_a_tag", Kept("ends_inside_tag.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 1, "unclosed token", 4.0, 16,
+    {"utf16_with_bom", Kept("utf16le_with_bom.xml"), TORV_S_OK, TORV_S_OK, true, 2, 3, 2, "", 4.0, 16, nullptr},
+    {"utf16_big_endian_with_bom", Kept("utf16be_with_bom.xml"), TORV_S_OK, TORV_S_OK, true, 2, 3, 2, "", 4.0, 16, nullptr},
+    {"utf16_without_bom", Kept("utf16le_without_bom.xml"), TORV_S_OK, TORV_S_OK, true, 2, 3, 2, "", 4.0, 16, nullptr},
+    {"ends_inside_a_tag", Kept("ends_inside_tag.xml"), TORV_S_OK, TORV_E_NOTDONE, true, 1, 2, 2, "unclosed token", 4.0, 16,
      nullptr},
-    {"reflink_cycles", Kept("reflink_cycles.xml"), TORV_S_OK, TORV_S_OK, true, 4, "", 4.0, 16, nullptr},
-    {"filepath_outside_and_devices", Kept("filepath_outside_and_devices.xml"), TORV_S_OK, TORV_S_OK, true, 3, "", 4.0,
+    {"reflink_cycles", Kept("reflink_cycles.xml"), TORV_S_OK, TORV_S_OK, true, 4, 7, 4, "", 4.0, 16, nullptr},
+    {"filepath_outside_and_devices", Kept("filepath_outside_and_devices.xml"), TORV_S_OK, TORV_S_OK, true, 3, 4, 2, "", 4.0,
      16, nullptr},
-    {"filepath_names_a_fifo", FifoFilePath, TORV_S_OK, TORV_S_OK, true, 1, "", 4.0, 16, nullptr},
+    {"filepath_names_a_fifo", FifoFilePath, TORV_S_OK, TORV_S_OK, true, 1, 2, 2, "", 4.0, 16, nullptr},
 };
 
 class HostileFiles : public ::testing::TestWithParam<HostileCase> {};
@@ -220,6 +222,16 @@ TEST_P(HostileFiles, GiveTheirResultMessageAndShapeWithinBounds) {
   EXPECT_EQ(report.loadResult, c.loadResult) << report.messages;
   EXPECT_EQ(report.hasModel, c.hasModel);
   EXPECT_EQ(report.rootChildren, c.rootChildren) << report.messages;
+  if (c.nodes >= 0) {
+    EXPECT_EQ(report.nodes, c.nodes);
+  }
+  if (c.depth >= 0) {
+    EXPECT_EQ(report.depth, c.depth);
+  }
+  // A load that succeeds reports no error, whatever it had to skip.
+  if (c.loadResult == TORV_S_OK) {
+    EXPECT_EQ(report.messages.find("error: "), std::string::npos) << report.messages;
+  }
   if (*c.message != '\0') {
     EXPECT_NE(report.messages.find(c.message), std::string::npos) << report.messages;
   }
@@ -229,6 +241,9 @@ TEST_P(HostileFiles, GiveTheirResultMessageAndShapeWithinBounds) {
   }
   EXPECT_FALSE(listener.WasConnected()) << "the load connected to a URL named in the file";
   EXPECT_EQ(report.leaks, 0);
+  if (std::string(c.label) == "hundred_megabyte_attribute") {
+    EXPECT_EQ(report.longestName, static_cast<long>(100 * kMiB));
+  }
   const double perByte = kSanitized ? 2 * c.perByte : c.perByte;
   const std::size_t baseMiB = kSanitized ? 4 * c.baseMiB + 256 : c.baseMiB;
   const double bound = perByte * static_cast<double>(size) + static_cast<double>(baseMiB * kMiB);
