@@ -79,7 +79,8 @@ std::vector<TreeCase> TreeCases() {
                                 "BIM EntityType{MainType=\"Column\"(1) AfterClose=\"still the last set\"(1)}"})}},
       {"param_value_type_bad.xml", "Bad Codes", "bad_codes.asm", {}, Root("Bad Codes", "BadCodes"),
        {Plain("Codes.1").Sets({"Codes{P.abc=\"v\"(-1) P.empty=\"v\"(-1) P.zero=\"v\"(0) P.neg=\"v\"(-7) "
-                               "P.over=\"v\"(-1) P.real=\"v\"(-1) P.blanks=\"v\"(3) P.plus=\"v\"(4) P.five=\"v\"(5)}"})}},
+                               "P.over=\"v\"(-1) P.real=\"v\"(-1) P.blanks=\"v\"(3) P.plus=\"v\"(4) "
+                               "P.five=\"v\"(5)}"})}},
       {"lower_case_child.xml", "Letter Case", "letter_case.asm", {},
        // The RefLink inside <child> acts on the innermost open child: the root.
        Root("Letter Case", "LetterCase").Links("Ghost", "none", "none", "none"),

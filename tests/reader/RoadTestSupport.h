@@ -213,8 +213,7 @@ inline TORVEBOMChildObjectHandle NodeAt(TORVEBOMChildObjectHandle top, const std
 inline bool SameValue(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
 template <std::size_t N>
-void ExpectSameValues(const std::array<double, N>& actual, const std::array<double, N>& expected,
-                      const char* what) {
+void ExpectSameValues(const std::array<double, N>& actual, const std::array<double, N>& expected, const char* what) {
   for (std::size_t i = 0; i < N; ++i)
     EXPECT_TRUE(SameValue(actual[i], expected[i]))
         << what << "[" << i << "] is " << actual[i] << ", expected " << expected[i];
@@ -239,13 +238,35 @@ struct Node {
   std::vector<std::string> sets;
   std::vector<std::string> children;
 
-  Node& Id(std::string value) { identifier = std::move(value); return *this; }
-  Node& At(const Transform& value) { transform = value; return *this; }
-  Node& Painted(const Colour& value) { hasColour = true; colour = value; return *this; }
-  Node& Layer(int value) { layer = value; return *this; }
-  Node& Visible(bool value) { visible = value; return *this; }
-  Node& Suppressed(bool value) { suppressed = value; return *this; }
-  Node& Config(std::string value) { config = std::move(value); return *this; }
+  Node& Id(std::string value) {
+    identifier = std::move(value);
+    return *this;
+  }
+  Node& At(const Transform& value) {
+    transform = value;
+    return *this;
+  }
+  Node& Painted(const Colour& value) {
+    hasColour = true;
+    colour = value;
+    return *this;
+  }
+  Node& Layer(int value) {
+    layer = value;
+    return *this;
+  }
+  Node& Visible(bool value) {
+    visible = value;
+    return *this;
+  }
+  Node& Suppressed(bool value) {
+    suppressed = value;
+    return *this;
+  }
+  Node& Config(std::string value) {
+    config = std::move(value);
+    return *this;
+  }
   Node& Links(std::string link, std::string ref, std::string doc, std::string src) {
     refLink = std::move(link);
     reference = std::move(ref);
@@ -253,8 +274,14 @@ struct Node {
     source = std::move(src);
     return *this;
   }
-  Node& Sets(std::vector<std::string> value) { sets = std::move(value); return *this; }
-  Node& Children(std::vector<std::string> value) { children = std::move(value); return *this; }
+  Node& Sets(std::vector<std::string> value) {
+    sets = std::move(value);
+    return *this;
+  }
+  Node& Children(std::vector<std::string> value) {
+    children = std::move(value);
+    return *this;
+  }
 };
 
 // A node whose identifier is its name, as in the one-purpose fixtures.
