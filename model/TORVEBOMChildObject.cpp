@@ -16,7 +16,8 @@ TORVEBOMChildObject::TORVEBOMChildObject()
       m_layer(-1),
       m_visible(true),
       m_suppressed(false),
-      m_hasColour(false) {}
+      m_hasColour(false),
+      m_walkMark(false) {}
 
 TORVEBOMChildObject::~TORVEBOMChildObject() {
   m_reference = nullptr;

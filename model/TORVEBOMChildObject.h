@@ -105,4 +105,9 @@ class TORVEBOM_EXPORT TORVEBOMChildObject : public TORVObject {
   bool m_visible;
   bool m_suppressed;
   bool m_hasColour;
+  // Set only while a walk over the model has this child on its path or in its
+  // visited list; always clear between operations.
+  bool m_walkMark;
+
+  friend class TORVEBOMChildMark;
 };

@@ -1,0 +1,213 @@
+#include "registry/TORVEBOMObject.h"
+
+#include <new>
+
+#include "model/TORVEBOMChildMark.h"
+#include "model/TORVEBOMChildObject.h"
+#include "model/TORVEBOMDocumentObject.h"
+#include "model/TORVEBOMOwnedPointers.h"
+#include "model/TORVEBOMReferenceObject.h"
+#include "model/TORVEBOMRepObject.h"
+#include "registry/TORVEBOMRefLinkWalk.h"
+
+namespace {
+constexpr int kMapCapacity = 12;
+}
+
+TORVEBOMObject::TORVEBOMObject()
+    : TORVObject("TORVEBOMObject"),
+      _documentsByIdentifier(kMapCapacity, true),
+      _definitionDocumentsByIdentifier(kMapCapacity, true),
+      _referencesByIdentifier(kMapCapacity, true),
+      _documentsByName(kMapCapacity, true) {}
+
+TORVEBOMObject::~TORVEBOMObject() {
+  ClearLinksOfReachableChildren();
+  DeleteReferences();
+  _referencesByIdentifier.Clear();
+  _removedHeldChildren.Clear();
+}
+
+TORVResult TORVEBOMObject::SetRootDocument(const TORVEBOMDocumentObjectHandle& document) {
+  if (!document.IsValid()) return TORV_E_INVALIDARG;
+  if (_rootDocument.IsValid()) return TORV_E_NOTDONE;
+  _rootDocument = document;
+  return TORV_S_OK;
+}
+
+TORVResult TORVEBOMObject::GetRootDocument(TORVEBOMDocumentObjectHandle& document) {
+  document = _rootDocument;
+  return _rootDocument.IsValid() ? TORV_S_OK : TORV_E_NOTDONE;
+}
+
+TORVResult TORVEBOMObject::AddDefinitionDocument(TORVEBOMDocumentObjectHandle& document) {
+  if (!document.IsValid()) return TORV_E_INVALIDARG;
+  TORVString identifier;
+  TORVString name;
+  document->GetIdentifier(identifier);
+  document->GetName(name);
+  _documentsByIdentifier.Add(identifier, document);
+  _documentsByName.Add(name, document);
+  _definitionDocumentsByIdentifier.Add(identifier, document);
+  return TORV_S_OK;
+}
+
+TORVResult TORVEBOMObject::AddReferenceDocument(TORVEBOMDocumentObjectHandle& document) {
+  if (!document.IsValid()) return TORV_E_INVALIDARG;
+  TORVString identifier;
+  TORVString name;
+  document->GetIdentifier(identifier);
+  document->GetName(name);
+  _documentsByIdentifier.Add(identifier, document);
+  _documentsByName.Add(name, document);
+  return TORV_S_OK;
+}
+
+void TORVEBOMObject::AddReference(TORVEBOMReferenceObject* reference) {
+  if (reference == nullptr) return;
+  TORVString identifier;
+  reference->GetIdentifier(identifier);
+  if (!identifier.isEmpty()) {
+    if (_referencesByIdentifier.Add(identifier, reference)) return;
+    TORVEBOMReferenceObject* registered = nullptr;
+    if (_referencesByIdentifier.Get(identifier, registered) && registered == reference) return;
+  }
+  // Kept only to be deleted with the model; a pointer handed over twice is still
+  // deleted once.
+  _unregisteredReferences.Add(reference);
+}
+
+void TORVEBOMObject::GetReference(TORVString& identifier, TORVEBOMReferenceObject*& reference) {
+  _referencesByIdentifier.Get(identifier, reference);
+}
+
+TORVResult TORVEBOMObject::ResolveRefLinks(TORVFilePath& filePath) {
+  if (!_rootDocument.IsValid()) return TORV_E_NOTREADY;
+  TORVEBOMChildObjectHandle rootAssembly;
+  _rootDocument->GetRootAssembly(rootAssembly);
+  if (!rootAssembly.IsValid()) return TORV_E_NOTREADY;
+  return ResolveRefLinks(rootAssembly, filePath);
+}
+
+TORVResult TORVEBOMObject::ResolveRefLinks(TORVEBOMChildObjectHandle& child, TORVFilePath& filePath) {
+  TORVEBOMRefLinkWalk walk(_documentsByIdentifier, _definitionDocumentsByIdentifier, _referencesByIdentifier,
+                           _documentsByName, filePath, _removedHeldChildren);
+  return walk.Run(child);
+}
+
+TORVResult TORVEBOMObject::ResolveShapeLinks() {
+  _referencesByIdentifier.ForEach([this](const TORVString&, TORVEBOMReferenceObject*& reference) {
+    if (reference == nullptr) return;
+    TORVEBOMRepObject* rep = nullptr;
+    reference->GetLightRep(rep);
+    if (rep != nullptr) ResolveShapeLinks(rep);
+    rep = nullptr;
+    reference->GetDetailedRep(rep);
+    if (rep != nullptr) ResolveShapeLinks(rep);
+  });
+  return TORV_S_OK;
+}
+
+TORVResult TORVEBOMObject::ResolveShapeLinks(TORVEBOMRepObject* rep) {
+  if (rep == nullptr) return TORV_E_INVALIDARG;
+  TORVString identifier;
+  rep->GetIdentifier(identifier);
+  TORVEBOMDocumentObjectHandle document;
+  bool found = FindDocument(identifier, document);
+  if (!found) {
+    TORVString shapeId;
+    rep->GetShapeId(shapeId);
+    found = FindDocument(shapeId, document);
+  }
+  if (found && document.IsValid()) rep->SetShapeDocument(document);
+  return TORV_S_OK;
+}
+
+bool TORVEBOMObject::FindDocument(const TORVString& key, TORVEBOMDocumentObjectHandle& out) {
+  return _documentsByIdentifier.Get(key, out) || _documentsByName.Get(key, out);
+}
+
+// Children hold documents through handles and documents hold their root assemblies,
+// so links can form cycles of counts; children also borrow references that are
+// about to be deleted. Every child reachable from the model loses its reference,
+// document and source-document links here, each child once.
+void TORVEBOMObject::ClearLinksOfReachableChildren() {
+  // Handles, so that releasing a document during the walk cannot destroy a child
+  // the walk still has to reach; the arrays grow without copying handles.
+  TORVDynamicArray<TORVEBOMChildObjectHandle> pending;
+  TORVDynamicArray<TORVEBOMChildObjectHandle> visited;
+  auto push = [&pending](const TORVEBOMChildObjectHandle& child) {
+    if (child.IsValid() && !TORVEBOMChildMark::IsSet(child) && !pending.Add(child)) throw std::bad_alloc();
+  };
+  auto pushRootOf = [&push](TORVEBOMDocumentObjectHandle& document) {
+    if (!document.IsValid()) return;
+    TORVEBOMChildObjectHandle rootAssembly;
+    document->GetRootAssembly(rootAssembly);
+    push(rootAssembly);
+  };
+  auto pushFromReference = [&](TORVEBOMReferenceObject* reference) {
+    if (reference == nullptr) return;
+    TORVEBOMChildObjectHandle definition;
+    reference->GetDefinitionChild(definition);
+    push(definition);
+    TORVEBOMDocumentObjectHandle document;
+    reference->GetSourceDocument(document);
+    pushRootOf(document);
+    TORVEBOMRepObject* reps[2] = {nullptr, nullptr};
+    reference->GetLightRep(reps[0]);
+    reference->GetDetailedRep(reps[1]);
+    for (TORVEBOMRepObject* rep : reps) {
+      if (rep == nullptr) continue;
+      rep->GetShapeDocument(document);
+      pushRootOf(document);
+    }
+  };
+
+  try {
+    pushRootOf(_rootDocument);
+    auto pushDocuments = [&](const TORVString&, TORVEBOMDocumentObjectHandle& document) { pushRootOf(document); };
+    _documentsByIdentifier.ForEach(pushDocuments);
+    _definitionDocumentsByIdentifier.ForEach(pushDocuments);
+    _documentsByName.ForEach(pushDocuments);
+    _referencesByIdentifier.ForEach(
+        [&](const TORVString&, TORVEBOMReferenceObject*& reference) { pushFromReference(reference); });
+    for (TORVEBOMReferenceObject* reference : _unregisteredReferences) pushFromReference(reference);
+    for (TORVEBOMChildObjectHandle& child : _removedHeldChildren) push(child);
+
+    TORVEBOMChildObjectHandle child;
+    while (pending.PopBack(child)) {
+      if (TORVEBOMChildMark::IsSet(child)) continue;
+      if (!visited.Add(child)) throw std::bad_alloc();
+      TORVEBOMChildMark::Set(child, true);
+
+      child->SetReference(nullptr);
+      TORVEBOMDocumentObjectHandle document;
+      child->GetDocument(document);
+      pushRootOf(document);
+      child->GetSourceDocument(document);
+      pushRootOf(document);
+      child->SetDocument(TORVEBOMDocumentObjectHandle());
+      child->SetSourceDocument(TORVEBOMDocumentObjectHandle());
+
+      int count = 0;
+      child->GetChildCount(count);
+      for (int i = 0; i < count; ++i) {
+        TORVEBOMChildObjectHandle next;
+        child->GetChild(i, next);
+        push(next);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory part way: the links cleared so far stay cleared.
+  }
+  for (TORVEBOMChildObjectHandle& child : visited) TORVEBOMChildMark::Set(child, false);
+}
+
+void TORVEBOMObject::DeleteReferences() {
+  TORVDynamicArray<TORVEBOMReferenceObject*> registered;
+  _referencesByIdentifier.ForEach(
+      [&registered](const TORVString&, TORVEBOMReferenceObject*& reference) { registered.Add(reference); });
+  // Each once, even one handed over twice or registered under two identifiers.
+  TORVDynamicArray<TORVEBOMReferenceObject*>* lists[] = {&registered, &_unregisteredReferences};
+  TORVEBOMDeleteEachOnce(lists, 2);
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include "frame/TORVEBOMExport.h"
+#include "model/TORVEBOMHandles.h"
+#include "platform/base/TORVDynamicArray.h"
+#include "platform/base/TORVFilePath.h"
+#include "platform/base/TORVHashMap.h"
+#include "platform/base/TORVReferenceCount.h"
+#include "platform/base/TORVResult.h"
+#include "platform/base/TORVString.h"
+
+class TORVEBOMReferenceObject;
+class TORVEBOMRepObject;
+
+// The root of one model read from an E-BOM file: the root document, and documents
+// and references registered under their keys (the first registration under a key
+// wins). It holds documents through handles and owns every reference handed to
+// AddReference, registered or not. Destroying it first clears the reference and
+// document links of every child it can reach, so that link cycles are freed and a
+// child a caller still holds answers "no reference" (a child the link pass removed
+// while a caller held it is kept until then for that); then it deletes the references.
+class TORVEBOM_EXPORT TORVEBOMObject : public TORVObject {
+ public:
+  TORVEBOMObject();
+  ~TORVEBOMObject() override;
+
+  // 0x100000b for an empty handle, 0x1000001 when a root is already set (the first
+  // stays), else 0.
+  TORVResult SetRootDocument(const TORVEBOMDocumentObjectHandle& document);
+  // Copies the root into `document` (empty when none); 0, or 0x1000001 without one.
+  TORVResult GetRootDocument(TORVEBOMDocumentObjectHandle& document);
+  // Registers under identifier, name and (definition only) identifier again;
+  // 0x100000b for an empty handle, else 0 whether or not a key was new.
+  TORVResult AddDefinitionDocument(TORVEBOMDocumentObjectHandle& document);
+  TORVResult AddReferenceDocument(TORVEBOMDocumentObjectHandle& document);
+  // Owns `reference` from now on. It is registered when its identifier is not empty
+  // and not registered yet; otherwise only kept, to be deleted with the model. Null
+  // is ignored.
+  void AddReference(TORVEBOMReferenceObject* reference);
+  // `reference` receives the registered reference (still owned here); untouched when
+  // none is registered under `identifier`.
+  void GetReference(TORVString& identifier, TORVEBOMReferenceObject*& reference);
+
+  // Binds every child under the root assembly to the reference, document and
+  // definition document of its RefLink id, and removes children whose document is
+  // marked missing or (leaves) whose file is not found relative to `filePath`, the
+  // E-BOM file, unless TORVEBOMOptionDoc::_enableMissingComponentsData is set. Files
+  // are only tested for existence. 0x100000a without root document or root assembly.
+  TORVResult ResolveRefLinks(TORVFilePath& filePath);
+  // Binds each representation of each registered reference to the document named by
+  // its identifier, else by its shape id. Always 0.
+  TORVResult ResolveShapeLinks();
+
+ private:
+  TORVEBOMObject(TORVEBOMObject&);
+  TORVEBOMObject& operator=(const TORVEBOMObject&);
+
+  // The pass over `child` and its subtree, without recursion; 0x100000b when the
+  // handle is empty.
+  TORVResult ResolveRefLinks(TORVEBOMChildObjectHandle& child, TORVFilePath& filePath);
+  // 0x100000b for null, else 0 whether or not a document was found.
+  TORVResult ResolveShapeLinks(TORVEBOMRepObject* rep);
+  bool FindDocument(const TORVString& key, TORVEBOMDocumentObjectHandle& out);
+  void ClearLinksOfReachableChildren();
+  void DeleteReferences();
+
+  TORVEBOMDocumentObjectHandle _rootDocument;
+  TORVHashMap<TORVEBOMDocumentObjectHandle> _documentsByIdentifier;
+  TORVHashMap<TORVEBOMDocumentObjectHandle> _definitionDocumentsByIdentifier;
+  TORVHashMap<TORVEBOMReferenceObject*> _referencesByIdentifier;
+  TORVHashMap<TORVEBOMDocumentObjectHandle> _documentsByName;
+  // References handed over but not registered (empty or known identifier).
+  TORVDynamicArray<TORVEBOMReferenceObject*> _unregisteredReferences;
+  // Children that ResolveRefLinks removed while someone else still held them: kept
+  // until this model goes, so that their links to it can be cleared then.
+  TORVDynamicArray<TORVEBOMChildObjectHandle> _removedHeldChildren;
+};

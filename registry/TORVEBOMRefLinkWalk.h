@@ -1,0 +1,66 @@
+#pragma once
+#include <unordered_map>
+
+#include "model/TORVEBOMHandles.h"
+#include "platform/base/TORVDynamicArray.h"
+#include "platform/base/TORVFilePath.h"
+#include "platform/base/TORVHashMap.h"
+#include "platform/base/TORVMemoryManager.h"
+#include "platform/base/TORVResult.h"
+
+class TORVEBOMChildObject;
+class TORVEBOMDocumentObject;
+class TORVEBOMReferenceObject;
+
+// The reference-link pass over one subtree, with an explicit stack: depth-first in
+// index order, a node's links set before its children are visited, a child tested
+// for removal only after its own subtree is done. Reads the model root's maps; owns
+// nothing. Internal to the product library.
+class TORVEBOMRefLinkWalk {
+ public:
+  using DocumentMap = TORVHashMap<TORVEBOMDocumentObjectHandle>;
+  using ReferenceMap = TORVHashMap<TORVEBOMReferenceObject*>;
+
+  TORVEBOMRefLinkWalk(DocumentMap& documentsByIdentifier, DocumentMap& definitionDocumentsByIdentifier,
+                      ReferenceMap& referencesByIdentifier, DocumentMap& documentsByName, TORVFilePath& eBomFile,
+                      TORVDynamicArray<TORVEBOMChildObjectHandle>& removedHeldChildren);
+
+  // 0x100000b when `top` is empty; otherwise the first 0x100000b met in the
+  // subtree, or 0. 0x1000001 when memory ran out (the walk then stops part way).
+  TORVResult Run(TORVEBOMChildObjectHandle& top);
+
+ private:
+  // Plain pointers: a node on the stack is held by its parent's slot (the top one by
+  // the caller), and a parent changes its children only after the child's frame is
+  // gone.
+  struct Frame {
+    TORVEBOMChildObject* node;
+    TORVEBOMChildObject* current;  // the child being walked below
+    int count;                     // read on entry; lowered by removals
+    int index;
+    TORVResult result;
+  };
+
+  TORVResult Walk(TORVEBOMChildObjectHandle& top);
+  // Reads the child count, sets the node's links, then puts it on the stack.
+  void Push(TORVEBOMChildObject* child);
+  void Bind(TORVEBOMChildObject* child, int childCount);
+  void FinishChild(Frame& parent, TORVEBOMChildObject* child);
+  bool IsToBeRemoved(TORVEBOMChildObject* child);
+  bool FindDocument(const TORVString& key, TORVEBOMDocumentObjectHandle& out);
+  bool FileExists(TORVEBOMDocumentObject* document);
+
+  DocumentMap& m_documentsByIdentifier;
+  DocumentMap& m_definitionDocumentsByIdentifier;
+  ReferenceMap& m_referencesByIdentifier;
+  DocumentMap& m_documentsByName;
+  TORVFilePath& m_eBomFile;
+  // Where removed children that someone else still holds are recorded.
+  TORVDynamicArray<TORVEBOMChildObjectHandle>& m_removedHeldChildren;
+  TORVDynamicArray<Frame> m_stack;
+  // Many leaves share one document: its file is asked for once per pass.
+  std::unordered_map<const TORVEBOMDocumentObject*, bool, std::hash<const TORVEBOMDocumentObject*>,
+                     std::equal_to<const TORVEBOMDocumentObject*>,
+                     TORVAllocator<std::pair<const TORVEBOMDocumentObject* const, bool>>>
+      m_fileExists;
+};
