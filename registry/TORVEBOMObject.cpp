@@ -1,6 +1,8 @@
 #include "registry/TORVEBOMObject.h"
 
+#include <functional>
 #include <new>
+#include <unordered_set>
 
 #include "model/TORVEBOMChildMark.h"
 #include "model/TORVEBOMChildObject.h"
@@ -79,6 +81,36 @@ void TORVEBOMObject::AddReference(TORVEBOMReferenceObject* reference) {
 
 void TORVEBOMObject::GetReference(TORVString& identifier, TORVEBOMReferenceObject*& reference) {
   _referencesByIdentifier.Get(identifier, reference);
+}
+
+bool TORVEBOMObject::GetRegisteredDocuments(TORVDynamicArray<TORVEBOMDocumentObjectHandle>& documents) {
+  // A document stands in up to three maps; it is listed once.
+  std::unordered_set<const TORVEBOMDocumentObject*, std::hash<const TORVEBOMDocumentObject*>,
+                     std::equal_to<const TORVEBOMDocumentObject*>, TORVAllocator<const TORVEBOMDocumentObject*>>
+      listed;
+  bool complete = true;
+  auto list = [&](const TORVString&, TORVEBOMDocumentObjectHandle& document) {
+    if (!complete || !document.IsValid()) return;
+    try {
+      if (!listed.insert(document).second) return;
+    } catch (const std::bad_alloc&) {
+      complete = false;
+      return;
+    }
+    if (!documents.Add(document)) complete = false;
+  };
+  _documentsByIdentifier.ForEach(list);
+  _definitionDocumentsByIdentifier.ForEach(list);
+  _documentsByName.ForEach(list);
+  return complete;
+}
+
+bool TORVEBOMObject::GetRegisteredReferences(TORVDynamicArray<TORVEBOMReferenceObject*>& references) {
+  bool complete = true;
+  _referencesByIdentifier.ForEach([&](const TORVString&, TORVEBOMReferenceObject*& reference) {
+    if (complete && reference != nullptr && !references.Add(reference)) complete = false;
+  });
+  return complete;
 }
 
 TORVResult TORVEBOMObject::ResolveRefLinks(TORVFilePath& filePath) {

@@ -40,6 +40,13 @@ class TORVEBOM_EXPORT TORVEBOMObject : public TORVObject {
   // none is registered under `identifier`.
   void GetReference(TORVString& identifier, TORVEBOMReferenceObject*& reference);
 
+  // Appends every registered document once (definition and reference documents, in
+  // any of the three maps; never the root) and every registered reference (still
+  // owned here), in no particular order: for walkers that must also reach what no
+  // link leads to. False when memory ran out (the list is then incomplete).
+  bool GetRegisteredDocuments(TORVDynamicArray<TORVEBOMDocumentObjectHandle>& documents);
+  bool GetRegisteredReferences(TORVDynamicArray<TORVEBOMReferenceObject*>& references);
+
   // Binds every child under the root assembly to the reference, document and
   // definition document of its RefLink id, and removes children whose document is
   // marked missing or (leaves) whose file is not found relative to `filePath`, the

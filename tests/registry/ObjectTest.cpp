@@ -154,6 +154,46 @@ TEST(RegistryReferences, FirstReferenceUnderAnIdentifierStaysAndAllAreDeletedOnc
                                            "reference first", "reference twice"}));
 }
 
+class RegistryListing : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RegistryListing, ListsEveryRegisteredDocumentAndReferenceOnce) {
+  bool standard = TORVHashOption::GetUseStdHash();
+  TORVHashOption::SetUseStdHash(GetParam());
+  {
+    Model model;
+    TORVEBOMDocumentObjectHandle reference = model.ReferenceDocument("D1", "Beta");
+    TORVEBOMDocumentObjectHandle definitionMapOnly = model.Definition("D1", "Beta");
+    TORVEBOMDocumentObjectHandle nameMapOnly = model.Definition("D1", "Gamma");
+    TORVEBOMDocumentObjectHandle inNoMap = model.ReferenceDocument("D1", "Gamma");
+    TORVEBOMDocumentObjectHandle nameless = model.Definition("D2", "");
+    TORVEBOMReferenceObject* first = model.Reference("R1");
+    model.Reference("R1");
+    model.Reference("");
+    TORVEBOMReferenceObject* second = model.Reference("R2");
+
+    TORVDynamicArray<TORVEBOMDocumentObjectHandle> documents;
+    ASSERT_TRUE(model.Registry().GetRegisteredDocuments(documents));
+    std::vector<TORVEBOMDocumentObject*> listed;
+    for (TORVEBOMDocumentObjectHandle& document : documents) listed.push_back(document);
+    std::sort(listed.begin(), listed.end());
+    std::vector<TORVEBOMDocumentObject*> expected{reference, definitionMapOnly, nameMapOnly, nameless};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), static_cast<TORVEBOMDocumentObject*>(inNoMap)), 0);
+
+    TORVDynamicArray<TORVEBOMReferenceObject*> references;
+    ASSERT_TRUE(model.Registry().GetRegisteredReferences(references));
+    std::vector<TORVEBOMReferenceObject*> refs(references.begin(), references.end());
+    std::sort(refs.begin(), refs.end());
+    std::vector<TORVEBOMReferenceObject*> expectedRefs{first, second};
+    std::sort(expectedRefs.begin(), expectedRefs.end());
+    EXPECT_EQ(refs, expectedRefs);
+  }
+  TORVHashOption::SetUseStdHash(standard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RegistryListing, ::testing::Bool());
+
 class RegistryModes : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RegistryModes, ManyDocumentsAndReferencesAreAllKept) {
