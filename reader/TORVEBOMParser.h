@@ -1,0 +1,87 @@
+#pragma once
+#include "frame/TORVEBOMExport.h"
+#include "model/TORVEBOMHandles.h"
+#include "platform/base/TORVDynamicArray.h"
+#include "platform/base/TORVFilePath.h"
+#include "platform/base/TORVMemoryManager.h"
+#include "platform/base/TORVResult.h"
+#include "platform/base/TORVString.h"
+#include "platform/base/TORVUnitValue.h"
+
+class TORVEBOMObject;
+class TORVEBOMReferenceObject;
+class TORVEBOMRepObject;
+class TORVEBOMUserDefinedAttributesObject;
+
+// Reads one E-BOM file into a model: Parse runs the SAX driver with a
+// TORVEBOMSAXHandler, whose callbacks arrive at the element operations below, then
+// resolves the model's links. The model built is handed to the caller of Parse and
+// never deleted by the parser. One parser serves one load.
+//
+// The open Root and Child elements are kept as counted handles (innermost last), so
+// a child that nothing else holds yet stays alive until its element ends. A
+// reference that never reaches the model, and a representation that its reference
+// did not keep, are deleted by the parser.
+class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
+ public:
+  TORVEBOMParser();
+  virtual ~TORVEBOMParser();
+  TORVEBOMParser(const TORVEBOMParser&) = delete;
+  TORVEBOMParser& operator=(const TORVEBOMParser&) = delete;
+
+  // Reads the file at `path`; `model` receives the model built (null when the file
+  // held no E-BOM element) whatever the result.
+  virtual TORVResult Parse(TORVFilePath& path, TORVEBOMObject*& model);
+
+  TORVUnit GetFileUnit() const { return m_fileUnit; }
+  void SetFileUnit(const TORVUnit& unit) { m_fileUnit = unit; }
+
+  // Element operations, called by the handler in document order.
+  TORVResult StartEBOM();
+  TORVResult StartDocument(TORVString& name, TORVString& type, TORVString& filePath, TORVString& identifier,
+                           TORVString& sourceUuid, TORVString& missing);
+  TORVResult EndDocument();
+  TORVResult StartIssuedFrom();
+  TORVResult StartStructure();
+  TORVResult StartRoot(TORVString& name, TORVString& identifier, bool visible, bool suppressed,
+                       TORVString& configName);
+  TORVResult StartChild(TORVString& name, TORVString& identifier, bool visible, bool suppressed,
+                        TORVString& configName, TORVString& colour, TORVString& transparency, int layer);
+  TORVResult EndChild();
+  TORVResult StartPosition();
+  TORVResult SetMatrixIndex(int index);
+  TORVResult ReadMatrixValue(TORVString text);
+  TORVResult EndPosition();
+  TORVResult SetRefLink(TORVString& id);
+  TORVResult StartReference(TORVString& name, TORVString& identifier);
+  TORVResult EndReference();
+  TORVResult StartRep(TORVString& name, TORVString& identifier);
+  TORVResult EndRep();
+  TORVResult SetShape(TORVString& id, TORVString& type);
+  TORVResult StartUserDefinedAttribute(TORVString& name);
+  TORVResult StartBIMAttribute(TORVString& name);
+  TORVResult AddParam(TORVString& name, TORVString& value, TORVString& valueType);
+
+  // True while character data would be read into the matrix (lets the handler skip
+  // the copy of texts that are not read).
+  bool IsReadingMatrixValue() const { return m_inPosition && m_matrixIndex >= 0 && m_matrixIndex < 12; }
+
+ private:
+  TORVEBOMChildObject* TopChild() const;
+  void ResetPosition();
+  void DropCurrentReference();
+  void DropStrayRep();
+  TORVResult StartPropertySet(TORVString& name, bool bim);
+
+  TORVEBOMObject* m_model;
+  TORVEBOMDocumentObjectHandle m_currentDocument;
+  TORVEBOMReferenceObject* m_currentReference;
+  TORVEBOMRepObject* m_currentRep;
+  TORVDynamicArray<TORVEBOMChildObjectHandle> m_openChildren;
+  bool m_inPosition;
+  double m_matrix[12];
+  int m_matrixIndex;
+  TORVUnit m_fileUnit;
+  // A representation that its reference did not keep (owned here until its end).
+  TORVEBOMRepObject* m_strayRep;
+};

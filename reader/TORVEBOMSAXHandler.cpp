@@ -1,0 +1,238 @@
+#include "reader/TORVEBOMSAXHandler.h"
+
+#include <cstring>
+
+#include "platform/base/TORVMessages.h"
+#include "platform/base/TORVNumFormatter.h"
+#include "platform/base/TORVUnitValue.h"
+#include "reader/TORVEBOMParser.h"
+
+namespace {
+enum class Element {
+  Other, EBOM, Document, IssuedFrom, Structure, Root, Child, Position, Matrix, RefLink,
+  Reference, Rep, Shape, UserDefinedAttribute, BIMAttribute, Param,
+};
+
+bool Is(const TORVString& name, const char16_t* literal, std::size_t size) {
+  return std::memcmp(name.data(), literal, size * sizeof(char16_t)) == 0;
+}
+
+// The element of a name (exact match), and for V1 ... V9, T1 ... T3 the matrix index.
+Element ElementOf(const TORVString& name, int& matrixIndex) {
+  switch (name.length()) {
+    case 2: {
+      char16_t letter = name.charAt(0);
+      char16_t digit = name.charAt(1);
+      if (letter == u'V' && digit >= u'1' && digit <= u'9') {
+        matrixIndex = digit - u'1';
+        return Element::Matrix;
+      }
+      if (letter == u'T' && digit >= u'1' && digit <= u'3') {
+        matrixIndex = 9 + (digit - u'1');
+        return Element::Matrix;
+      }
+      return Element::Other;
+    }
+    case 3: return Is(name, u"Rep", 3) ? Element::Rep : Element::Other;
+    case 4: return Is(name, u"Root", 4) ? Element::Root : Element::Other;
+    case 5:
+      if (Is(name, u"Child", 5)) return Element::Child;
+      if (Is(name, u"Param", 5)) return Element::Param;
+      if (Is(name, u"Shape", 5)) return Element::Shape;
+      if (Is(name, u"E-BOM", 5)) return Element::EBOM;
+      return Element::Other;
+    case 7: return Is(name, u"RefLink", 7) ? Element::RefLink : Element::Other;
+    case 8:
+      if (Is(name, u"Position", 8)) return Element::Position;
+      if (Is(name, u"Document", 8)) return Element::Document;
+      return Element::Other;
+    case 9:
+      if (Is(name, u"Reference", 9)) return Element::Reference;
+      if (Is(name, u"Structure", 9)) return Element::Structure;
+      return Element::Other;
+    case 10: return Is(name, u"IssuedFrom", 10) ? Element::IssuedFrom : Element::Other;
+    case 12: return Is(name, u"BIMAttribute", 12) ? Element::BIMAttribute : Element::Other;
+    case 20: return Is(name, u"UserDefinedAttribute", 20) ? Element::UserDefinedAttribute : Element::Other;
+    default: return Element::Other;
+  }
+}
+
+// Attribute names, built once and kept for the life of the library.
+struct AttributeNames {
+  TORVString name{u"Name"}, type{u"Type"}, filePath{u"FilePath"}, identifier{u"Identifier"};
+  TORVString sourceUuid{u"SourceUuid"}, missing{u"Missing"}, configName{u"ConfigName"};
+  TORVString visibility{u"Visibility"}, suppressed{u"Suppressed"}, color{u"Color"};
+  TORVString transparency{u"Transparency"}, unit{u"Unit"}, layer{u"Layer"}, id{u"Id"};
+  TORVString value{u"Value"}, valueType{u"ValueType"};
+};
+
+const AttributeNames& Names() {
+  static const AttributeNames* names = new AttributeNames();  // never destroyed: callbacks may run at exit
+  return *names;
+}
+
+TORVString Text(const TORVHashMap<TORVString>& attributes, const TORVString& name) {
+  TORVString value;
+  attributes.Get(name, value);
+  return value;
+}
+
+bool Flag(const TORVHashMap<TORVString>& attributes, const TORVString& name, bool preset) {
+  TORVString value;
+  if (!attributes.Get(name, value)) return preset;
+  return value.compareToIgnoreCase(TORVString(u"true")) == 0;
+}
+
+// "#RRGGBB" becomes "0XRRGGBB": the first character is dropped whatever it is.
+TORVString Colour(const TORVHashMap<TORVString>& attributes, const TORVString& name) {
+  TORVString value = Text(attributes, name);
+  if (value.isEmpty()) return value;
+  return TORVString(u"0X") + value.substring(1);
+}
+
+// The child attributes of Root and Child; a readable Unit goes to the parser.
+struct ChildAttributes {
+  TORVString name, configName, identifier, colour, transparency;
+  bool visible = true;
+  bool suppressed = false;
+  std::int32_t layer = -1;
+
+  ChildAttributes(const TORVHashMap<TORVString>& attributes, TORVEBOMParser& parser) {
+    const AttributeNames& n = Names();
+    name = Text(attributes, n.name);
+    configName = Text(attributes, n.configName);
+    identifier = Text(attributes, n.identifier);
+    visible = Flag(attributes, n.visibility, true);
+    suppressed = Flag(attributes, n.suppressed, false);
+    colour = Colour(attributes, n.color);
+    transparency = Colour(attributes, n.transparency);
+    TORVString unitName;
+    TORVUnit unit = TORV_UNIT_NONE;
+    if (attributes.Get(n.unit, unitName) && TORVUnitValue::GetUnitFromString(unit, unitName).IsSuccess())
+      parser.SetFileUnit(unit);
+    TORVString layerText;
+    if (attributes.Get(n.layer, layerText)) TORVStrToNumFormatter("C").FormatStrToInt32_t(layerText, layer);
+  }
+};
+
+void Report(void (*channel)(const char*, ...), const char* format, const TORVString& publicId,
+            const TORVString& systemId, int line, int column) {
+  channel(format, line, column, TORVStringAsciiCharUtil(publicId, false, '_').c_str(),
+          TORVStringAsciiCharUtil(systemId, false, '_').c_str());
+}
+}  // namespace
+
+TORVEBOMSAXHandler::TORVEBOMSAXHandler(TORVEBOMParser* parser) : m_parser(parser) {}
+
+TORVEBOMSAXHandler::~TORVEBOMSAXHandler() { m_parser = nullptr; }
+
+TORVResult TORVEBOMSAXHandler::StartElement(const TORVString& name, TORVHashMap<TORVString>& attributes) {
+  if (m_parser == nullptr) return TORV_E_NOTREADY;
+  int matrixIndex = -1;
+  const AttributeNames& n = Names();
+  TORVEBOMParser& parser = *m_parser;
+  switch (ElementOf(name, matrixIndex)) {
+    case Element::EBOM: parser.StartEBOM(); break;
+    case Element::Document: {
+      TORVString docName = Text(attributes, n.name), type = Text(attributes, n.type);
+      TORVString filePath = Text(attributes, n.filePath), identifier = Text(attributes, n.identifier);
+      TORVString sourceUuid = Text(attributes, n.sourceUuid), missing = Text(attributes, n.missing);
+      parser.StartDocument(docName, type, filePath, identifier, sourceUuid, missing);
+      break;
+    }
+    case Element::IssuedFrom: parser.StartIssuedFrom(); break;
+    case Element::Structure: parser.StartStructure(); break;
+    case Element::Root: {
+      ChildAttributes child(attributes, parser);
+      parser.StartRoot(child.name, child.identifier, child.visible, child.suppressed, child.configName);
+      break;
+    }
+    case Element::Child: {
+      ChildAttributes child(attributes, parser);
+      parser.StartChild(child.name, child.identifier, child.visible, child.suppressed, child.configName,
+                        child.colour, child.transparency, child.layer);
+      break;
+    }
+    case Element::Position: parser.StartPosition(); break;
+    case Element::Matrix: parser.SetMatrixIndex(matrixIndex); break;
+    case Element::RefLink: {
+      TORVString id = Text(attributes, n.id);
+      parser.SetRefLink(id);
+      break;
+    }
+    case Element::Reference: {
+      TORVString refName = Text(attributes, n.name), identifier = Text(attributes, n.identifier);
+      parser.StartReference(refName, identifier);
+      break;
+    }
+    case Element::Rep: {
+      TORVString repName = Text(attributes, n.name), identifier = Text(attributes, n.identifier);
+      parser.StartRep(repName, identifier);
+      break;
+    }
+    case Element::Shape: {
+      TORVString id = Text(attributes, n.id), type = Text(attributes, n.type);
+      parser.SetShape(id, type);
+      break;
+    }
+    case Element::UserDefinedAttribute: {
+      TORVString setName = Text(attributes, n.name);
+      parser.StartUserDefinedAttribute(setName);
+      break;
+    }
+    case Element::BIMAttribute: {
+      TORVString setName = Text(attributes, n.name);
+      parser.StartBIMAttribute(setName);
+      break;
+    }
+    case Element::Param: {
+      TORVString paramName = Text(attributes, n.name), value = Text(attributes, n.value);
+      TORVString valueType = Text(attributes, n.valueType);
+      parser.AddParam(paramName, value, valueType);
+      break;
+    }
+    case Element::Other: break;
+  }
+  return TORV_S_OK;
+}
+
+TORVResult TORVEBOMSAXHandler::EndElement(const TORVString& name) {
+  if (m_parser == nullptr) return TORV_E_NOTREADY;
+  int matrixIndex = -1;
+  switch (ElementOf(name, matrixIndex)) {
+    case Element::Document: m_parser->EndDocument(); break;
+    case Element::Root:
+    case Element::Child: m_parser->EndChild(); break;
+    case Element::Position: m_parser->EndPosition(); break;
+    case Element::Reference: m_parser->EndReference(); break;
+    case Element::Rep: m_parser->EndRep(); break;
+    default: break;
+  }
+  return TORV_S_OK;
+}
+
+TORVResult TORVEBOMSAXHandler::Characters(const TORVString& text) {
+  // Only matrix values are read; other texts are not even copied.
+  if (m_parser != nullptr && m_parser->IsReadingMatrixValue()) m_parser->ReadMatrixValue(text);
+  return TORV_S_OK;
+}
+
+TORVResult TORVEBOMSAXHandler::Error(const TORVString& publicId, const TORVString& systemId, int line, int column) {
+  Report(TORVError::Printf, "Recoverable error at line = %d, col = %d, public Id = %s, system id = %s\n", publicId,
+         systemId, line, column);
+  return TORV_S_OK;
+}
+
+TORVResult TORVEBOMSAXHandler::FatalError(const TORVString& publicId, const TORVString& systemId, int line,
+                                          int column) {
+  Report(TORVAssert::Printf, "Fatal error at line = %d, col = %d, public Id = %s, system id = %s\n", publicId,
+         systemId, line, column);
+  return TORV_S_OK;
+}
+
+TORVResult TORVEBOMSAXHandler::Warning(const TORVString& publicId, const TORVString& systemId, int line,
+                                       int column) {
+  Report(TORVWarning::Printf, "Warning at line = %d, col = %d, public Id = %s, system id = %s\n", publicId, systemId,
+         line, column);
+  return TORV_S_OK;
+}
