@@ -1,8 +1,6 @@
 #include "registry/TORVEBOMObject.h"
 
-#include <functional>
 #include <new>
-#include <unordered_set>
 
 #include "model/TORVEBOMChildMark.h"
 #include "model/TORVEBOMChildObject.h"
@@ -27,6 +25,8 @@ TORVEBOMObject::~TORVEBOMObject() {
   ClearLinksOfReachableChildren();
   DeleteReferences();
   _referencesByIdentifier.Clear();
+  _referencesInOrder.Clear();
+  _documentsInOrder.Clear();
   _removedHeldChildren.Clear();
 }
 
@@ -48,9 +48,10 @@ TORVResult TORVEBOMObject::AddDefinitionDocument(TORVEBOMDocumentObjectHandle& d
   TORVString name;
   document->GetIdentifier(identifier);
   document->GetName(name);
-  _documentsByIdentifier.Add(identifier, document);
-  _documentsByName.Add(name, document);
-  _definitionDocumentsByIdentifier.Add(identifier, document);
+  bool registered = _documentsByIdentifier.Add(identifier, document);
+  registered = _documentsByName.Add(name, document) || registered;
+  registered = _definitionDocumentsByIdentifier.Add(identifier, document) || registered;
+  if (registered && !_documentsInOrder.Add(document)) _orderComplete = false;
   return TORV_S_OK;
 }
 
@@ -60,8 +61,9 @@ TORVResult TORVEBOMObject::AddReferenceDocument(TORVEBOMDocumentObjectHandle& do
   TORVString name;
   document->GetIdentifier(identifier);
   document->GetName(name);
-  _documentsByIdentifier.Add(identifier, document);
-  _documentsByName.Add(name, document);
+  bool registered = _documentsByIdentifier.Add(identifier, document);
+  registered = _documentsByName.Add(name, document) || registered;
+  if (registered && !_documentsInOrder.Add(document)) _orderComplete = false;
   return TORV_S_OK;
 }
 
@@ -70,7 +72,10 @@ void TORVEBOMObject::AddReference(TORVEBOMReferenceObject* reference) {
   TORVString identifier;
   reference->GetIdentifier(identifier);
   if (!identifier.isEmpty()) {
-    if (_referencesByIdentifier.Add(identifier, reference)) return;
+    if (_referencesByIdentifier.Add(identifier, reference)) {
+      if (!_referencesInOrder.Add(reference)) _orderComplete = false;
+      return;
+    }
     TORVEBOMReferenceObject* registered = nullptr;
     if (_referencesByIdentifier.Get(identifier, registered) && registered == reference) return;
   }
@@ -83,34 +88,16 @@ void TORVEBOMObject::GetReference(TORVString& identifier, TORVEBOMReferenceObjec
   _referencesByIdentifier.Get(identifier, reference);
 }
 
-bool TORVEBOMObject::GetRegisteredDocuments(TORVDynamicArray<TORVEBOMDocumentObjectHandle>& documents) {
-  // A document stands in up to three maps; it is listed once.
-  std::unordered_set<const TORVEBOMDocumentObject*, std::hash<const TORVEBOMDocumentObject*>,
-                     std::equal_to<const TORVEBOMDocumentObject*>, TORVAllocator<const TORVEBOMDocumentObject*>>
-      listed;
-  bool complete = true;
-  auto list = [&](const TORVString&, TORVEBOMDocumentObjectHandle& document) {
-    if (!complete || !document.IsValid()) return;
-    try {
-      if (!listed.insert(document).second) return;
-    } catch (const std::bad_alloc&) {
-      complete = false;
-      return;
-    }
-    if (!documents.Add(document)) complete = false;
-  };
-  _documentsByIdentifier.ForEach(list);
-  _definitionDocumentsByIdentifier.ForEach(list);
-  _documentsByName.ForEach(list);
-  return complete;
+bool TORVEBOMObject::GetRegisteredDocuments(TORVDynamicArray<TORVEBOMDocumentObjectHandle>& documents) const {
+  for (TORVEBOMDocumentObject* document : _documentsInOrder)
+    if (!documents.Add(TORVEBOMDocumentObjectHandle(document))) return false;
+  return _orderComplete;
 }
 
-bool TORVEBOMObject::GetRegisteredReferences(TORVDynamicArray<TORVEBOMReferenceObject*>& references) {
-  bool complete = true;
-  _referencesByIdentifier.ForEach([&](const TORVString&, TORVEBOMReferenceObject*& reference) {
-    if (complete && reference != nullptr && !references.Add(reference)) complete = false;
-  });
-  return complete;
+bool TORVEBOMObject::GetRegisteredReferences(TORVDynamicArray<TORVEBOMReferenceObject*>& references) const {
+  for (TORVEBOMReferenceObject* reference : _referencesInOrder)
+    if (!references.Add(reference)) return false;
+  return _orderComplete;
 }
 
 TORVResult TORVEBOMObject::ResolveRefLinks(TORVFilePath& filePath) {

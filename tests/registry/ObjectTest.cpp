@@ -156,38 +156,33 @@ TEST(RegistryReferences, FirstReferenceUnderAnIdentifierStaysAndAllAreDeletedOnc
 
 class RegistryListing : public ::testing::TestWithParam<bool> {};
 
-TEST_P(RegistryListing, ListsEveryRegisteredDocumentAndReferenceOnce) {
+TEST_P(RegistryListing, ListsWhatWentIntoAMapInTheOrderItWasRegistered) {
   bool standard = TORVHashOption::GetUseStdHash();
   TORVHashOption::SetUseStdHash(GetParam());
   {
     Model model;
     TORVEBOMDocumentObjectHandle reference = model.ReferenceDocument("D1", "Beta");
+    TORVEBOMDocumentObjectHandle inNoMap = model.ReferenceDocument("D1", "Beta");
     TORVEBOMDocumentObjectHandle definitionMapOnly = model.Definition("D1", "Beta");
     TORVEBOMDocumentObjectHandle nameMapOnly = model.Definition("D1", "Gamma");
-    TORVEBOMDocumentObjectHandle inNoMap = model.ReferenceDocument("D1", "Gamma");
     TORVEBOMDocumentObjectHandle nameless = model.Definition("D2", "");
+    model.Registry().AddDefinitionDocument(nameless);  // once is enough
+    TORVEBOMReferenceObject* second = model.Reference("R2");
     TORVEBOMReferenceObject* first = model.Reference("R1");
     model.Reference("R1");
     model.Reference("");
-    TORVEBOMReferenceObject* second = model.Reference("R2");
 
     TORVDynamicArray<TORVEBOMDocumentObjectHandle> documents;
     ASSERT_TRUE(model.Registry().GetRegisteredDocuments(documents));
     std::vector<TORVEBOMDocumentObject*> listed;
     for (TORVEBOMDocumentObjectHandle& document : documents) listed.push_back(document);
-    std::sort(listed.begin(), listed.end());
-    std::vector<TORVEBOMDocumentObject*> expected{reference, definitionMapOnly, nameMapOnly, nameless};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(listed, (std::vector<TORVEBOMDocumentObject*>{reference, definitionMapOnly, nameMapOnly, nameless}));
     EXPECT_EQ(std::count(listed.begin(), listed.end(), static_cast<TORVEBOMDocumentObject*>(inNoMap)), 0);
 
     TORVDynamicArray<TORVEBOMReferenceObject*> references;
     ASSERT_TRUE(model.Registry().GetRegisteredReferences(references));
-    std::vector<TORVEBOMReferenceObject*> refs(references.begin(), references.end());
-    std::sort(refs.begin(), refs.end());
-    std::vector<TORVEBOMReferenceObject*> expectedRefs{first, second};
-    std::sort(expectedRefs.begin(), expectedRefs.end());
-    EXPECT_EQ(refs, expectedRefs);
+    EXPECT_EQ(std::vector<TORVEBOMReferenceObject*>(references.begin(), references.end()),
+              (std::vector<TORVEBOMReferenceObject*>{second, first}));
   }
   TORVHashOption::SetUseStdHash(standard);
 }
