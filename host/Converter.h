@@ -7,12 +7,9 @@ class TORVEBOMAssemblyTree;
 
 namespace ebomhost {
 
-// `ebom convert`: the full translation through the library's objects. The reading
-// road gives a neutral tree; a writing document then takes the header record through
-// the "Header" export plug-in and the tree through the "Assembly" one, and DoSave
-// closes the file. The file is written under a temporary name in the output's
-// folder and renamed only when every step succeeded; the input is never opened for
-// writing. Throws HostFailure.
+// `ebom convert`: reading road, then a writing document with the "Header" and
+// "Assembly" export plug-ins and DoSave, into a temporary file renamed over the output
+// only when every step succeeded; the input is never written. Throws HostFailure.
 class Converter {
  public:
   static void Convert(const std::string& input, const std::string& output, const HostOptions& options);

@@ -5,11 +5,9 @@ class TORVEBOMAssemblyTree;
 
 namespace ebomhost {
 
-// The structure as a Graphviz graph: each document an instance resolves to is a box
-// (missing ones dashed), an instance without a document a box of its own (dotted);
-// each instance is an edge from its parent's box to its own, labelled with its
-// identifier (dashed when hidden, grey when suppressed). Repeated sub-assemblies
-// draw their edges once. Borrows the tree; walks without recursion.
+// The structure as a Graphviz graph: documents as boxes (an instance without one gets
+// its own), instances as edges from the parent's box labelled with their identifiers;
+// repeated sub-assemblies draw their edges once. Walks without recursion.
 class DotWriter {
  public:
   static void Write(const TORVEBOMAssemblyTree& tree, std::ostream& out);

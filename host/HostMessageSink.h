@@ -8,10 +8,9 @@
 
 namespace ebomhost {
 
-// Shows the library's messages on stderr, one line each behind "ebom: <kind>: ":
-// errors always, warnings unless quiet, information only when verbose. A message
-// already shown for the current file is not repeated (the reading road fires some
-// warnings once per pass over the file). Installs itself for its lifetime.
+// Shows the library's messages on stderr behind "ebom: <kind>: ": errors always,
+// warnings unless quiet, information when verbose; a message already shown for the
+// current file is not repeated. Installs itself for its lifetime.
 class HostMessageSink : public TORVMessageSink {
  public:
   explicit HostMessageSink(Verbosity verbosity);

@@ -42,12 +42,9 @@ struct CheckReport {
   std::vector<TransformWarning> warnings;
 };
 
-// The checks of `ebom check` on a tree read with missing components kept. Which
-// instances the default link pass would drop, and why, is decided here by the
-// pass's own rules (so the library's pass is not changed): an instance goes when
-// the document its RefLink names is marked missing, or when it is a leaf (once its
-// own subtree is pruned) and that document's file is not found relative to the E-BOM
-// file. Walks without recursion.
+// The checks of `ebom check` on a tree read with missing components kept: which
+// instances the default link pass would drop and why, decided by the pass's own rules
+// (the library's pass stays as it is), and suspect transforms. Walks without recursion.
 class MissingComponentCheck {
  public:
   static CheckReport Analyse(const TORVEBOMAssemblyTree& tree, const std::string& eBomFile,

@@ -6,10 +6,9 @@
 
 namespace ebomhost {
 
-// While the library reads a large file, shows on stderr how far it has come: the
-// offset of the file's open descriptor, as the system reports it, four times a
-// second. Runs only when enabled (stderr is a terminal) and the file is larger than
-// kThreshold; stops and clears its line when destroyed. It never touches the library.
+// While the library reads a file above kThreshold, shows on stderr (when enabled) how
+// far it has come, from the offset of the file's open descriptor, four times a second.
+// Stops and clears its line when destroyed; never touches the library.
 class ReadProgress {
  public:
   static constexpr long long kThreshold = 50LL * 1024 * 1024;

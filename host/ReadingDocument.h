@@ -6,9 +6,8 @@ class TORVEBOMDocument;
 
 namespace ebomhost {
 
-// The reading road of one E-BOM file through the library's objects: a reading
-// document from the factory, its options, DoLoadHeader, DoLoad, and the import
-// plug-in that fills a neutral tree. Holds the document for its lifetime. Every
+// The reading road of one E-BOM file: a reading document from the factory, its
+// options, DoLoadHeader, DoLoad and the import plug-in. Holds the document; every
 // failure throws a HostFailure whose sentence names the file.
 class ReadingDocument {
  public:

@@ -43,8 +43,9 @@ std::string TreePrinter::Line(const TORVEBOMAssemblyTree& tree, int node, double
   const bool isRoot = node == tree.GetRoot();
   if (const TORVEBOMAssemblyDocument* document = tree.GetDocument(values.document)) {
     line += Document(*document);
-  } else if (!values.refLinkId.isEmpty() && values.reference == Tree::kNone) {
-    line += " -> \"" + Utf8(values.refLinkId) + "\" not registered";
+  } else if (!values.refLinkId.isEmpty()) {
+    line += " -> \"" + Utf8(values.refLinkId) + "\"" +
+            (values.reference == Tree::kNone ? " not registered" : " (a reference without document)");
   } else if (isRoot && RootDocument(tree) != nullptr) {
     line += Document(*RootDocument(tree));
   }

@@ -17,11 +17,9 @@ struct ShowSettings {
   TORVUnit unit = TORV_UNIT_NONE;
 };
 
-// The structure as an indented tree, one line per instance: name, identifier, the
-// document it resolves to, position, layer, colour, configuration, hidden and
-// suppressed marks and property-set names. Deep levels are indented no further
-// than a fixed width and carry their level instead, so output stays linear in the
-// tree's size. Borrows the tree; walks without recursion.
+// The structure as an indented tree, one line per instance (what it resolves to,
+// position, display values, marks, set names). Deep levels stop indenting and show
+// their level, so output stays linear in the tree's size. Walks without recursion.
 class TreePrinter {
  public:
   static void Print(const TORVEBOMAssemblyTree& tree, const ShowSettings& settings, std::ostream& out);

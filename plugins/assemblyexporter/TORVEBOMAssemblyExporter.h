@@ -8,10 +8,9 @@ class TORVEBOMDocument;
 class TORVEBOMTreeXMLWriter;
 class TORVRepType;
 
-// The export representation of the "Assembly" type: writes a neutral assembly tree
-// into the output file of the writing E-BOM document it was made for. It owns the
-// writer it creates and hands it to the document, whose DoSave closes the file; the
-// writer goes when the representation does. Borrows the document, which must outlive it.
+// The export representation of the "Assembly" type: writes a neutral tree into the
+// writing E-BOM document's file. It owns the writer it hands to the document (whose
+// DoSave closes the file) and borrows the document, which must outlive it.
 class TORVEBOMAssemblyExporter : public TORVExportRepresentation {
  public:
   explicit TORVEBOMAssemblyExporter(TORVEBOMDocument& document) noexcept : m_document(document) {}

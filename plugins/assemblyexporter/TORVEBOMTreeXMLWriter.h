@@ -12,10 +12,9 @@ struct TORVEBOMAssemblyDocument;
 struct TORVEBOMAssemblyNode;
 struct TORVEBOMAssemblyReference;
 
-// The E-BOM writer of the assembly export: writes a whole neutral tree into the file
-// it has open, element by element through the writer's operations, and puts the
-// references inside the structure through the WriteReferences hook. It borrows the
-// tree for the length of WriteTree only. Never recurses, whatever the tree's depth.
+// The writer of the assembly export: writes a whole neutral tree through the writer's
+// operations, the references inside the structure through the WriteReferences hook.
+// Borrows the tree during WriteTree only; never recurses.
 class TORVEBOMTreeXMLWriter : public TORVXMLWriteUtil {
  public:
   // Writes from the declaration to the end tag; the tree must have a root node. The

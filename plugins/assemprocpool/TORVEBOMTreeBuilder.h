@@ -15,10 +15,8 @@ class TORVEBOMObject;
 class TORVEBOMReferenceObject;
 
 // Copies one resolved E-BOM model into a neutral assembly tree: the root document,
-// every registered document and reference in the order of the file (which decides
-// which of two documents wins a key when the tree is written and read again), and
-// the node tree under the root assembly with every value and link. Walks with an
-// explicit stack. Borrows the model and the tree for its own lifetime.
+// the registered documents and references in file order (which decides who wins a key
+// when the tree is written and read again), and every node. Explicit stack; borrows both.
 class TORVEBOMTreeBuilder {
  public:
   TORVEBOMTreeBuilder(TORVEBOMObject& model, TORVEBOMAssemblyTree& tree) noexcept : m_model(model), m_tree(tree) {}
