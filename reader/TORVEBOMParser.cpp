@@ -1,5 +1,7 @@
 #include "reader/TORVEBOMParser.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,12 +20,19 @@
 
 namespace {
 // Scans one double from the start of the text as "%lf" does (leading blanks, the
-// numeric locale in force); false when the text holds no number.
+// numeric locale in force); false when the text holds no number. strtod reads plain
+// decimal numbers exactly as "%lf" does and much faster; hexadecimal forms and the
+// words inf and nan, where the two part ways on broken text, go to sscanf itself.
 bool ScanDouble(const TORVString& text, double& value) {
   TORVStringAsciiCharUtil ascii(text, false, '_');
+  const char* start = ascii.c_str();
   char* end = nullptr;
-  double scanned = std::strtod(ascii.c_str(), &end);
-  if (end == ascii.c_str()) return false;
+  double scanned = std::strtod(start, &end);
+  for (const char* at = start; at <= end && *at != '\0'; ++at) {
+    if (std::isalpha(static_cast<unsigned char>(*at)) && *at != 'e' && *at != 'E')
+      return std::sscanf(start, "%lf", &value) == 1;
+  }
+  if (end == start) return false;
   value = scanned;
   return true;
 }

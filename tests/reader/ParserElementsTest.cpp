@@ -150,7 +150,9 @@ TEST(ReaderPosition, PositionDirectlyInsideRootReplacesIdentity) {
 TEST(ReaderPosition, TextsThatHoldNoNumberOrOverflow) {
   TempDir dir;
   std::string content = "\n<Position>\n<V1>abc</V1><V2></V2><V3>1e999</V3><V4>-1e999</V4><V5> 2.5xyz</V5>"
-                        "<V6>1e-999</V6><V7>0x10</V7></Position>";
+                        "<V6>1e-999</V6><V7>0x10</V7>"
+                        // A later piece that holds no number leaves the value of an earlier one.
+                        "<V8>5</V8><V8>0x</V8><V9>6</V9><V9>infinit</V9><T1>7</T1><T1>nan</T1></Position>";
   ParseOutcome outcome;
   ParseFile(dir.Write("numbers.xml", Ebom(Child(" Name=\"N\"", content))), outcome);
   EXPECT_TRUE(outcome.result.IsSuccess());
@@ -163,6 +165,9 @@ TEST(ReaderPosition, TextsThatHoldNoNumberOrOverflow) {
   EXPECT_EQ(transform[4], 2.5);
   EXPECT_EQ(transform[5], 0.0);
   EXPECT_EQ(transform[6], 16.0);
+  EXPECT_EQ(transform[7], 5.0);
+  EXPECT_EQ(transform[8], 6.0);
+  EXPECT_TRUE(std::isnan(transform[9]));
 }
 
 TEST(ReaderPosition, NumberSplitAcrossReadBlocksIsReadWhole) {
