@@ -50,6 +50,8 @@ void ReadingDocument::ReadModel(bool progress) {
   TORVEBOMObject* model = nullptr;
   m_document->GetEBOMObject(model);
   if (model == nullptr) throw HostFailure("cannot read " + m_path + ": it holds no E-BOM model");
+  // The file was read, but the link pass found no root document or root assembly.
+  if (loaded.GetCode() == TORV_E_NOTREADY) throw HostFailure("cannot read " + m_path + ": it has no root assembly");
   throw HostFailure("cannot read " + m_path + ": it is not a well-formed E-BOM file");
 }
 

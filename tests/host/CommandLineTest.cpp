@@ -268,6 +268,12 @@ TEST(EbomBadUse, AFileThatIsNoWellFormedEBOMEndsWithExitCodeTwo) {
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(Lines(run.err).back(),
             "ebom: cannot read " TORVEBOM_TEST_DATA "/reader/not_well_formed.xml: it is not a well-formed E-BOM file");
+  ScratchFolder scratch;
+  std::ofstream(scratch / "parts_only.xml")
+      << "<E-BOM>\n<Document Name=\"Plate\" Identifier=\"Plate\" FilePath=\"plate.prt\"/>\n</E-BOM>\n";
+  Outcome rootless = Ebom({"show", scratch / "parts_only.xml"});
+  EXPECT_EQ(rootless.code, 2);
+  EXPECT_EQ(Lines(rootless.err).back(), "ebom: cannot read " + scratch / "parts_only.xml" + ": it has no root assembly");
   Outcome empty = Ebom({"json", TORVEBOM_TEST_DATA "/reader/no_ebom_element.xml"});
   EXPECT_EQ(empty.code, 2);
   EXPECT_EQ(Lines(empty.err).back(),

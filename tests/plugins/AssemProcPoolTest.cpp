@@ -184,6 +184,21 @@ TEST(AssemProcPool, RefusesWhatItCannotImport) {
   EXPECT_EQ(made, nullptr);
 }
 
+TEST(AssemProcPool, AModelWithoutRootAssemblyStillGivesItsDocuments) {
+  ScratchFolder scratch;
+  std::ofstream(scratch / "parts_only.xml")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<E-BOM>\n"
+         "<Document Name=\"Plate\" Identifier=\"Plate\" FilePath=\"parts/plate.prt\"/>\n"
+         "<Reference Name=\"Plate\" Identifier=\"Plate\">\n</Reference>\n</E-BOM>\n";
+  Tree tree;
+  EXPECT_EQ(ReadTree(scratch / "parts_only.xml", false, tree).GetCode(), TORV_E_NOTREADY);
+  EXPECT_EQ(tree.GetRoot(), Tree::kNone);
+  ASSERT_EQ(tree.GetDocumentCount(), 1);
+  EXPECT_EQ(DocumentName(tree, 0), "Plate@parts/plate.prt");
+  ASSERT_EQ(tree.GetReferenceCount(), 1);
+  EXPECT_EQ(Utf8(tree.GetReference(0)->name), "Plate");
+}
+
 // A chain of `depth` nested children, each a leaf's parent, in the writer's form.
 void WriteChain(const std::string& path, int depth) {
   std::ofstream out(path, std::ios::binary);
