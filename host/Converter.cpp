@@ -77,6 +77,7 @@ void Converter::Convert(const std::string& input, const std::string& output, con
   WritingDocument writing(written.Path());
   writing->SetUserOption(TORVString(u"EnableMissingComponentsData"), TORVValue(options.keepMissing));
   writing->ProcessUserOptions();
+  writing->SetInputDocumentOptions(&reading.Get());  // as the framework pairs the two documents
   TORVDocumentInformation* header = nullptr;
   if (reading.Get().GetFileHeader(header).IsSuccess() && header != nullptr) {
     if (writing.Representation(u"Header", output)->Export(header).IsFailure())
