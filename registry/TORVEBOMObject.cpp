@@ -25,6 +25,8 @@ TORVEBOMObject::~TORVEBOMObject() {
   ClearLinksOfReachableChildren();
   DeleteReferences();
   _referencesByIdentifier.Clear();
+  _referencesInOrder.Clear();
+  _documentsInOrder.Clear();
   _removedHeldChildren.Clear();
 }
 
@@ -46,9 +48,10 @@ TORVResult TORVEBOMObject::AddDefinitionDocument(TORVEBOMDocumentObjectHandle& d
   TORVString name;
   document->GetIdentifier(identifier);
   document->GetName(name);
-  _documentsByIdentifier.Add(identifier, document);
-  _documentsByName.Add(name, document);
-  _definitionDocumentsByIdentifier.Add(identifier, document);
+  bool registered = _documentsByIdentifier.Add(identifier, document);
+  registered = _documentsByName.Add(name, document) || registered;
+  registered = _definitionDocumentsByIdentifier.Add(identifier, document) || registered;
+  if (registered && !_documentsInOrder.Add(document)) _orderComplete = false;
   return TORV_S_OK;
 }
 
@@ -58,8 +61,9 @@ TORVResult TORVEBOMObject::AddReferenceDocument(TORVEBOMDocumentObjectHandle& do
   TORVString name;
   document->GetIdentifier(identifier);
   document->GetName(name);
-  _documentsByIdentifier.Add(identifier, document);
-  _documentsByName.Add(name, document);
+  bool registered = _documentsByIdentifier.Add(identifier, document);
+  registered = _documentsByName.Add(name, document) || registered;
+  if (registered && !_documentsInOrder.Add(document)) _orderComplete = false;
   return TORV_S_OK;
 }
 
@@ -68,7 +72,10 @@ void TORVEBOMObject::AddReference(TORVEBOMReferenceObject* reference) {
   TORVString identifier;
   reference->GetIdentifier(identifier);
   if (!identifier.isEmpty()) {
-    if (_referencesByIdentifier.Add(identifier, reference)) return;
+    if (_referencesByIdentifier.Add(identifier, reference)) {
+      if (!_referencesInOrder.Add(reference)) _orderComplete = false;
+      return;
+    }
     TORVEBOMReferenceObject* registered = nullptr;
     if (_referencesByIdentifier.Get(identifier, registered) && registered == reference) return;
   }
@@ -79,6 +86,18 @@ void TORVEBOMObject::AddReference(TORVEBOMReferenceObject* reference) {
 
 void TORVEBOMObject::GetReference(TORVString& identifier, TORVEBOMReferenceObject*& reference) {
   _referencesByIdentifier.Get(identifier, reference);
+}
+
+bool TORVEBOMObject::GetRegisteredDocuments(TORVDynamicArray<TORVEBOMDocumentObjectHandle>& documents) const {
+  for (TORVEBOMDocumentObject* document : _documentsInOrder)
+    if (!documents.Add(TORVEBOMDocumentObjectHandle(document))) return false;
+  return _orderComplete;
+}
+
+bool TORVEBOMObject::GetRegisteredReferences(TORVDynamicArray<TORVEBOMReferenceObject*>& references) const {
+  for (TORVEBOMReferenceObject* reference : _referencesInOrder)
+    if (!references.Add(reference)) return false;
+  return _orderComplete;
 }
 
 TORVResult TORVEBOMObject::ResolveRefLinks(TORVFilePath& filePath) {

@@ -8,6 +8,7 @@
 #include "platform/base/TORVResult.h"
 #include "platform/base/TORVString.h"
 
+class TORVEBOMDocumentObject;
 class TORVEBOMReferenceObject;
 class TORVEBOMRepObject;
 
@@ -39,6 +40,15 @@ class TORVEBOM_EXPORT TORVEBOMObject : public TORVObject {
   // `reference` receives the registered reference (still owned here); untouched when
   // none is registered under `identifier`.
   void GetReference(TORVString& identifier, TORVEBOMReferenceObject*& reference);
+
+  // Appends every registered document once (definition and reference documents that
+  // went into at least one of the three maps; never the root) and every registered
+  // reference (still owned here), in the order they were registered, which is the
+  // order of the file: for walkers that must also reach what no link leads to, and
+  // for writers, since that order decides which document wins a key. False when
+  // memory ran out (the list is then incomplete).
+  bool GetRegisteredDocuments(TORVDynamicArray<TORVEBOMDocumentObjectHandle>& documents) const;
+  bool GetRegisteredReferences(TORVDynamicArray<TORVEBOMReferenceObject*>& references) const;
 
   // Binds every child under the root assembly to the reference, document and
   // definition document of its RefLink id, and removes children whose document is
@@ -73,4 +83,9 @@ class TORVEBOM_EXPORT TORVEBOMObject : public TORVObject {
   // Children that ResolveRefLinks removed while someone else still held them: kept
   // until this model goes, so that their links to it can be cleared then.
   TORVDynamicArray<TORVEBOMChildObjectHandle> _removedHeldChildren;
+  // The registered documents and references in the order they went into the maps;
+  // the maps keep them alive.
+  TORVDynamicArray<TORVEBOMDocumentObject*> _documentsInOrder;
+  TORVDynamicArray<TORVEBOMReferenceObject*> _referencesInOrder;
+  bool _orderComplete = true;
 };

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds the default preset and runs the host on a bundled example.
+# Builds the default preset and runs the ebom host on a bundled example: the structure,
+# then the check, which reports the example's two missing components (and so ends
+# with exit code 1, on purpose).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
 cmake --build --preset default
 ebom=build/default/bin/ebom
-if [ -x "$ebom" ]; then
-  "$ebom" show examples/machine/machine.xml
-  "$ebom" check examples/machine/machine.xml || true
-else
-  echo "The ebom host is not built yet; running the base library's tests instead."
-  ctest --preset default -j "$(nproc)"
-fi
+"$ebom" show examples/machine/machine.xml
+status=0
+"$ebom" check examples/machine/machine.xml || status=$?
+if [ "$status" -ne 1 ]; then exit "$status"; fi
+echo "(ebom check ended with exit code 1: the machine example misses two components on purpose)"

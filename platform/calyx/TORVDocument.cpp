@@ -40,6 +40,11 @@ TORVResult TORVDocument::SetFileHandle(const TORVFileHandle& file) {
   return TORV_S_OK;
 }
 
+TORVResult TORVDocument::GetFilePath(TORVFilePath& path) const {
+  if (!m_file.IsValid()) return TORV_E_NOTDONE;
+  return m_file->GetFilePath(path);
+}
+
 TORVResult TORVDocument::Import(TORVDocument*) { return TORV_E_NOTDONE; }
 
 TORVResult TORVDocument::InitializeOptions() { return TORV_E_NOTDONE; }

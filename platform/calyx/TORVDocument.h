@@ -142,6 +142,10 @@ class TORVCALYX_EXPORT TORVDocument : public TORVReferenceCount {
   // empty name, TORV_E_NOTDONE when memory is exhausted.
   TORVResult SetUserOption(const TORVString& name, const TORVValue& value);
 
+  // The path of the file the framework gave the document: success, or TORV_E_NOTDONE
+  // with `path` untouched while the document has no file.
+  TORVResult GetFilePath(TORVFilePath& path) const;
+
   // The header record (owned by the document): success, or TORV_E_NOTDONE with null
   // before InitializeFileHeader.
   TORVResult GetFileHeader(TORVDocumentInformation*& record);

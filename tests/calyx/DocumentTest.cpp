@@ -292,6 +292,17 @@ TEST(DocumentFile, SetFileHandleSharesTheOpenFile) {
   EXPECT_EQ(file->GetReferenceCount(), 1u);
 }
 
+TEST(DocumentFile, GetFilePathGivesTheOpenFilesPathOnceThereIsOne) {
+  TestDocument document(false, true);
+  TORVFilePath path(TORVString(u"untouched.xml"));
+  EXPECT_EQ(document.GetFilePath(path).GetCode(), TORV_E_NOTDONE);
+  EXPECT_TRUE(path.GetString().equals(TORVString(u"untouched.xml")));
+
+  document.SetFileHandle(TORVFileHandle(new TORVFile(TORVFilePath(TORVString(u"/out/plant.xml")))));
+  EXPECT_EQ(document.GetFilePath(path).GetCode(), TORV_S_OK);
+  EXPECT_TRUE(path.GetString().equals(TORVString(u"/out/plant.xml")));
+}
+
 TEST(DocumentUserOptions, AbsentUntilTheHostSetsThem) {
   TestDocument document(true, false);
   TORVOptions* options = reinterpret_cast<TORVOptions*>(&document);

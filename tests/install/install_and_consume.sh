@@ -46,3 +46,23 @@ for lib in libTORVBase.so libTORVEBOMBase.so; do
   grep -q "$lib.* => $prefix/" "$work/ldd.txt" || { echo "$lib is not taken from the prefix:" >&2; cat "$work/ldd.txt" >&2; exit 1; }
 done
 "$work/build/consumer"
+
+# The host runs from the prefix and finds the installed plug-ins beside the libraries.
+for file in bin/ebom lib/libTORVEBOMAssemProcPool.so lib/libTORVEBOMAssemblyExporter.so \
+            lib/libTORVDefaultHeaderExporter.so; do
+  [ -f "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
+done
+mkdir -p "$work/model/parts" && echo part >"$work/model/parts/plate.prt"
+cat >"$work/model/plate.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<E-BOM>
+<Document Name="Holder" Identifier="holder.asm" FilePath="holder.asm" Type="Assembly">
+<Exposition Version="0.2"><Structure><Root Name="Holder" Identifier="Holder" Unit="MILLIMETER">
+<Child Name="Plate.1" Identifier="Plate.1"><RefLink Id="Plate"/></Child>
+</Root></Structure></Exposition></Document>
+<Document Name="Plate" Identifier="Plate" FilePath="parts/plate.prt"/>
+</E-BOM>
+XML
+"$prefix/bin/ebom" convert "$work/model/plate.xml" "$work/model/converted.xml"
+"$prefix/bin/ebom" show "$work/model/converted.xml" | grep -q "Plate.1 \[Plate.1\] -> Plate (parts/plate.prt)" ||
+  { echo "the installed ebom did not translate the model" >&2; exit 1; }

@@ -154,6 +154,41 @@ TEST(RegistryReferences, FirstReferenceUnderAnIdentifierStaysAndAllAreDeletedOnc
                                            "reference first", "reference twice"}));
 }
 
+class RegistryListing : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RegistryListing, ListsWhatWentIntoAMapInTheOrderItWasRegistered) {
+  bool standard = TORVHashOption::GetUseStdHash();
+  TORVHashOption::SetUseStdHash(GetParam());
+  {
+    Model model;
+    TORVEBOMDocumentObjectHandle reference = model.ReferenceDocument("D1", "Beta");
+    TORVEBOMDocumentObjectHandle inNoMap = model.ReferenceDocument("D1", "Beta");
+    TORVEBOMDocumentObjectHandle definitionMapOnly = model.Definition("D1", "Beta");
+    TORVEBOMDocumentObjectHandle nameMapOnly = model.Definition("D1", "Gamma");
+    TORVEBOMDocumentObjectHandle nameless = model.Definition("D2", "");
+    model.Registry().AddDefinitionDocument(nameless);  // once is enough
+    TORVEBOMReferenceObject* second = model.Reference("R2");
+    TORVEBOMReferenceObject* first = model.Reference("R1");
+    model.Reference("R1");
+    model.Reference("");
+
+    TORVDynamicArray<TORVEBOMDocumentObjectHandle> documents;
+    ASSERT_TRUE(model.Registry().GetRegisteredDocuments(documents));
+    std::vector<TORVEBOMDocumentObject*> listed;
+    for (TORVEBOMDocumentObjectHandle& document : documents) listed.push_back(document);
+    EXPECT_EQ(listed, (std::vector<TORVEBOMDocumentObject*>{reference, definitionMapOnly, nameMapOnly, nameless}));
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), static_cast<TORVEBOMDocumentObject*>(inNoMap)), 0);
+
+    TORVDynamicArray<TORVEBOMReferenceObject*> references;
+    ASSERT_TRUE(model.Registry().GetRegisteredReferences(references));
+    EXPECT_EQ(std::vector<TORVEBOMReferenceObject*>(references.begin(), references.end()),
+              (std::vector<TORVEBOMReferenceObject*>{second, first}));
+  }
+  TORVHashOption::SetUseStdHash(standard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RegistryListing, ::testing::Bool());
+
 class RegistryModes : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RegistryModes, ManyDocumentsAndReferencesAreAllKept) {

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/base/TORVUnitValue.h"
+
+namespace ebomhost {
+
+enum class Verbosity { kQuiet, kNormal, kVerbose };
+
+// The options every subcommand takes.
+struct HostOptions {
+  // TORV_UNIT_NONE: lengths in the file's own unit.
+  TORVUnit unit = TORV_UNIT_NONE;
+  // Sets the user option "EnableMissingComponentsData": missing components stay.
+  bool keepMissing = false;
+  Verbosity verbosity = Verbosity::kNormal;
+};
+
+}  // namespace ebomhost

@@ -1,0 +1,19 @@
+#pragma once
+#include <ostream>
+#include <string>
+
+#include "platform/base/TORVUnitValue.h"
+
+class TORVEBOMAssemblyTree;
+
+namespace ebomhost {
+
+// The whole resolved model as one JSON object (schema in the README), the nodes as a
+// flat list linked by index so that neither writing nor reading it needs recursion.
+// Streams; non-finite numbers are written as null.
+class ModelJsonWriter {
+ public:
+  static void Write(const TORVEBOMAssemblyTree& tree, const std::string& file, TORVUnit unit, std::ostream& out);
+};
+
+}  // namespace ebomhost

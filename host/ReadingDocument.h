@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+
+class TORVEBOMAssemblyTree;
+class TORVEBOMDocument;
+
+namespace ebomhost {
+
+// The reading road of one E-BOM file: a reading document from the factory, its
+// options, DoLoadHeader, DoLoad and the import plug-in. Holds the document; every
+// failure throws a HostFailure whose sentence names the file.
+class ReadingDocument {
+ public:
+  // Checks that the file can be read and opens a reading document on it.
+  explicit ReadingDocument(const std::string& path);
+  ~ReadingDocument();
+  ReadingDocument(const ReadingDocument&) = delete;
+  ReadingDocument& operator=(const ReadingDocument&) = delete;
+
+  // ReadHeader, then ReadModel.
+  void Load(bool keepMissing, bool progress);
+  // Sets "EnableMissingComponentsData" and reads the header (DoLoadHeader).
+  void ReadHeader(bool keepMissing);
+  // Loads the model (DoLoad); a file above ReadProgress::kThreshold shows its
+  // progress when `progress` is set.
+  void ReadModel(bool progress);
+  // Fills `tree` through the document's import representation.
+  void Import(TORVEBOMAssemblyTree& tree);
+
+  TORVEBOMDocument& Get() const { return *m_document; }
+  const std::string& Path() const { return m_path; }
+  long long Size() const { return m_size; }
+
+ private:
+  std::string m_path;
+  long long m_size;
+  TORVEBOMDocument* m_document = nullptr;
+};
+
+}  // namespace ebomhost

@@ -1,0 +1,54 @@
+#include "host/TemporaryOutput.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/HostFailure.h"
+
+namespace ebomhost {
+namespace {
+// The mode a new file gets from the process's umask, or the mode of the file replaced.
+mode_t ModeFor(const std::string& output) {
+  struct stat info;
+  if (::stat(output.c_str(), &info) == 0) return info.st_mode & 07777;
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+}  // namespace
+
+TemporaryOutput::TemporaryOutput(const std::string& output) : m_output(output) {
+  const std::size_t slash = output.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : output.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+  if (name.empty()) throw HostFailure("cannot write " + output + ": no file name given");
+  struct stat info;
+  if (::stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    throw HostFailure("cannot write " + output + ": it is a folder");
+  std::string pattern = folder + "." + name + ".XXXXXX";
+  std::vector<char> path(pattern.begin(), pattern.end());
+  path.push_back('\0');
+  int descriptor = ::mkstemp(path.data());
+  if (descriptor < 0) throw HostFailure("cannot write " + output + ": " + std::strerror(errno));
+  m_path = path.data();
+  ::fchmod(descriptor, ModeFor(output));
+  ::close(descriptor);
+}
+
+TemporaryOutput::~TemporaryOutput() {
+  if (!m_committed) std::remove(m_path.c_str());
+}
+
+void TemporaryOutput::Commit() {
+  if (std::rename(m_path.c_str(), m_output.c_str()) != 0)
+    throw HostFailure("cannot write " + m_output + ": " + std::strerror(errno));
+  m_committed = true;
+}
+
+}  // namespace ebomhost

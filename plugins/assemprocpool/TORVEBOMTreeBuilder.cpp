@@ -1,0 +1,204 @@
+#include "plugins/assemprocpool/TORVEBOMTreeBuilder.h"
+
+#include <new>
+
+#include "model/TORVEBOMChildObject.h"
+#include "model/TORVEBOMDocumentObject.h"
+#include "model/TORVEBOMReferenceObject.h"
+#include "model/TORVEBOMRepObject.h"
+#include "model/TORVEBOMUserDefinedAttributesObject.h"
+#include "platform/base/TORVMessages.h"
+#include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "registry/TORVEBOMObject.h"
+
+namespace {
+using Tree = TORVEBOMAssemblyTree;
+using Kind = TORVEBOMPropertySetKind;
+
+void CopySet(Kind kind, TORVEBOMUserDefinedAttributesObject* set, TORVEBOMAssemblyPropertySets& out) {
+  if (set == nullptr) return;
+  int index = out.AddSet(kind, set->GetName());
+  if (index < 0) throw std::bad_alloc();
+  for (int i = 0; i < set->GetNumberOfProperties(); ++i) {
+    const TORVProperty* property = set->GetPropertyAt(i);
+    if (property == nullptr) continue;
+    TORVEBOMAssemblyParam param;
+    param.name = property->GetName();
+    param.value = property->GetValue();
+    param.valueType = property->GetValueType();
+    if (!out.AddParam(kind, index, param)) throw std::bad_alloc();
+  }
+}
+
+// Documents and children carry their sets through the same operations.
+template <class Carrier>
+void CopySets(Carrier& carrier, TORVEBOMAssemblyPropertySets& out) {
+  for (int i = 0; i < carrier.GetNumberOfPropertySets(); ++i) CopySet(Kind::Ordinary, carrier.GetPropertySetAt(i), out);
+  for (int i = 0; i < carrier.GetNumberOfBIMPropertySets(); ++i) CopySet(Kind::BIM, carrier.GetBIMPropertySetAt(i), out);
+}
+
+template <class Carrier>
+bool HasSets(Carrier& carrier) {
+  return carrier.GetNumberOfPropertySets() > 0 || carrier.GetNumberOfBIMPropertySets() > 0;
+}
+
+}  // namespace
+
+TORVResult TORVEBOMTreeBuilder::Build() {
+  TORVEBOMDocumentObjectHandle root;
+  m_model.GetRootDocument(root);
+  DocumentIndex(root, true);
+  AddRegistered();
+  TORVEBOMChildObjectHandle rootAssembly;
+  if (root.IsValid()) root->GetRootAssembly(rootAssembly);
+  if (rootAssembly.IsValid()) AddNodes(rootAssembly);
+  LinkDefinitionNodes();
+  if (m_full) return TORV_E_NOTDONE;
+  return rootAssembly.IsValid() ? TORV_S_OK : TORV_E_NOTREADY;
+}
+
+int TORVEBOMTreeBuilder::DocumentIndex(TORVEBOMDocumentObject* document, bool isRoot) {
+  if (document == nullptr) return Tree::kNone;
+  auto known = m_documents.find(document);
+  if (known != m_documents.end()) return known->second;
+  TORVEBOMAssemblyDocument values;
+  document->GetName(values.name);
+  document->GetType(values.type);
+  document->GetFilePath(values.filePath);
+  document->GetIdentifier(values.identifier);
+  document->GetSourceUuid(values.sourceUuid);
+  values.missing = document->GetIsFilePathMissing();
+  values.role = isRoot                    ? TORVEBOMDocumentRole::Root
+                : document->IsReference() ? TORVEBOMDocumentRole::Reference
+                                          : TORVEBOMDocumentRole::Definition;
+  CopySets(*document, values.propertySets);
+  int index = m_tree.AddDocument(values);
+  if (index == Tree::kNone) m_full = true;
+  m_documents.emplace(document, index);
+  return index;
+}
+
+int TORVEBOMTreeBuilder::ReferenceIndex(TORVEBOMReferenceObject* reference) {
+  if (reference == nullptr) return Tree::kNone;
+  auto known = m_references.find(reference);
+  if (known != m_references.end()) return known->second;
+  TORVEBOMAssemblyReference values;
+  reference->GetName(values.name);
+  reference->GetIdentifier(values.identifier);
+  auto copyRep = [this](TORVEBOMRepObject* rep, TORVEBOMAssemblyRepresentation& out) {
+    if (rep == nullptr) return false;
+    rep->GetName(out.name);
+    rep->GetIdentifier(out.identifier);
+    rep->GetShapeId(out.shapeId);
+    rep->GetShapeType(out.shapeType);
+    TORVEBOMDocumentObjectHandle shape;
+    rep->GetShapeDocument(shape);
+    out.shapeDocument = DocumentIndex(shape);
+    return true;
+  };
+  TORVEBOMRepObject* rep = nullptr;
+  reference->GetLightRep(rep);
+  values.hasLight = copyRep(rep, values.light);
+  rep = nullptr;
+  reference->GetDetailedRep(rep);
+  values.hasDetailed = copyRep(rep, values.detailed);
+  TORVEBOMDocumentObjectHandle source;
+  reference->GetSourceDocument(source);
+  values.sourceDocument = DocumentIndex(source);
+  int index = m_tree.AddReference(values);
+  if (index == Tree::kNone) m_full = true;
+  m_references.emplace(reference, index);
+  m_referenceOrder.push_back(reference);
+  return index;
+}
+
+void TORVEBOMTreeBuilder::AddNodes(TORVEBOMChildObject* rootAssembly) {
+  struct Frame {
+    TORVEBOMChildObject* child;  // held by its parent's slot, which no one changes here
+    int node;
+    int next;
+    int count;
+  };
+  TORVEBOMAssemblyVector<Frame> stack;
+  int root = AddNode(Tree::kNone, *rootAssembly);
+  if (root == Tree::kNone) return;
+  int count = 0;
+  rootAssembly->GetChildCount(count);
+  stack.push_back({rootAssembly, root, 0, count});
+  bool sharedSeen = false;
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next >= frame.count) {
+      stack.pop_back();
+      continue;
+    }
+    TORVEBOMChildObjectHandle handle;
+    frame.child->GetChild(frame.next++, handle);
+    TORVEBOMChildObject* child = handle;
+    if (child == nullptr) continue;
+    // A child met twice is shared or part of a cycle: the tree keeps its first place.
+    if (m_nodes.count(child) != 0) {
+      if (!sharedSeen) TORVWarning::Printf("An instance of the model appears more than once; its first place is kept.\n");
+      sharedSeen = true;
+      continue;
+    }
+    int node = AddNode(frame.node, *child);
+    if (node == Tree::kNone) return;
+    child->GetChildCount(count);
+    stack.push_back({child, node, 0, count});  // `frame` may move here
+  }
+}
+
+int TORVEBOMTreeBuilder::AddNode(int parent, TORVEBOMChildObject& child) {
+  TORVEBOMAssemblyNode values;
+  child.GetName(values.name);
+  child.GetIdentifier(values.identifier);
+  child.GetConfigName(values.configName);
+  child.GetRefLinkId(values.refLinkId);
+  child.GetTransform(values.transform.data());
+  values.visible = child.GetVisible();
+  values.suppressed = child.GetSuppressed();
+  values.hasColor = child.GetColor(values.rgba.data());
+  values.layer = child.GetLayer();
+  TORVEBOMDocumentObjectHandle document;
+  child.GetDocument(document);
+  values.document = DocumentIndex(document);
+  child.GetSourceDocument(document);
+  values.sourceDocument = DocumentIndex(document);
+  TORVEBOMReferenceObject* reference = nullptr;
+  child.GetReference(reference);
+  values.reference = ReferenceIndex(reference);
+  int node = m_tree.AddNode(parent, values);
+  if (node == Tree::kNone) {
+    m_full = true;
+    return node;
+  }
+  m_nodes.emplace(&child, node);
+  if (HasSets(child)) {
+    TORVEBOMAssemblyPropertySets* sets = m_tree.EditNodePropertySets(node);
+    if (sets == nullptr) throw std::bad_alloc();
+    CopySets(child, *sets);
+  }
+  return node;
+}
+
+void TORVEBOMTreeBuilder::AddRegistered() {
+  TORVDynamicArray<TORVEBOMDocumentObjectHandle> documents;
+  TORVDynamicArray<TORVEBOMReferenceObject*> references;
+  if (!m_model.GetRegisteredDocuments(documents) || !m_model.GetRegisteredReferences(references))
+    throw std::bad_alloc();
+  for (TORVEBOMDocumentObjectHandle& document : documents) DocumentIndex(document);
+  for (TORVEBOMReferenceObject* reference : references) ReferenceIndex(reference);
+}
+
+void TORVEBOMTreeBuilder::LinkDefinitionNodes() {
+  for (TORVEBOMReferenceObject* reference : m_referenceOrder) {
+    TORVEBOMAssemblyReference* entry = m_tree.GetReference(m_references[reference]);
+    if (entry == nullptr) continue;
+    TORVEBOMChildObjectHandle definition;
+    reference->GetDefinitionChild(definition);
+    auto node = m_nodes.find(definition);
+    // A definition child that the link pass removed afterwards is in no tree.
+    entry->definitionNode = node != m_nodes.end() ? node->second : Tree::kNone;
+  }
+}
