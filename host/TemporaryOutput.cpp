@@ -31,6 +31,11 @@ TemporaryOutput::TemporaryOutput(const std::string& output) : m_output(output) {
   struct stat info;
   if (::stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
     throw HostFailure("cannot write " + output + ": it is a folder");
+  if (::stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    m_path = output;
+    m_inPlace = true;
+    return;
+  }
   std::string pattern = folder + "." + name + ".XXXXXX";
   std::vector<char> path(pattern.begin(), pattern.end());
   path.push_back('\0');
@@ -42,10 +47,14 @@ TemporaryOutput::TemporaryOutput(const std::string& output) : m_output(output) {
 }
 
 TemporaryOutput::~TemporaryOutput() {
-  if (!m_committed) std::remove(m_path.c_str());
+  if (!m_committed && !m_inPlace) std::remove(m_path.c_str());
 }
 
 void TemporaryOutput::Commit() {
+  if (m_inPlace) {
+    m_committed = true;
+    return;
+  }
   if (std::rename(m_path.c_str(), m_output.c_str()) != 0)
     throw HostFailure("cannot write " + m_output + ": " + std::strerror(errno));
   m_committed = true;
