@@ -3,6 +3,15 @@ add_library(torvebom_warnings INTERFACE)
 target_compile_options(torvebom_warnings INTERFACE -Wall -Wextra -Wpedantic
   $<$<BOOL:${TORVEBOM_WERROR}>:-Werror>)
 
+# torvebom_no_undefined(<target>): a shared library must resolve every symbol it uses.
+# Not in fuzz builds: clang links the sanitizer and libFuzzer runtimes into the fuzzer
+# executables only, and the libraries take those symbols from there at load time.
+function(torvebom_no_undefined target)
+  if(NOT TORVEBOM_BUILD_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
 # torvebom_library(<target> <output name> <alias>): a shared library with hidden
 # symbols, the tree root as its include root (installed under include/TORVEBOM).
 function(torvebom_library target output alias)
@@ -15,11 +24,7 @@ function(torvebom_library target output alias)
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/TORVEBOM>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${target} PRIVATE torvebom_warnings)
-  # clang links the sanitizer and libFuzzer runtimes into the fuzzer executables only;
-  # the libraries of a fuzz build take those symbols from there at load time.
-  if(NOT TORVEBOM_BUILD_FUZZ)
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
-  endif()
+  torvebom_no_undefined(${target})
   set_property(GLOBAL APPEND PROPERTY TORVEBOM_INSTALLED_TARGETS ${target})
 endfunction()
 
