@@ -12,45 +12,13 @@
 #include "frame/TORVEBOMOptionDoc.h"
 #include "platform/base/TORVFile.h"
 #include "platform/base/TORVMessages.h"
+#include "tests/support/TestFiles.h"
 
 namespace frametest {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = "/tmp/torvebom-frame-XXXXXX";
-    if (mkdtemp(&pattern[0]) != nullptr) m_path = pattern;
-  }
-  ~TempDir() {
-    if (!m_path.empty()) std::system(("rm -rf '" + m_path + "'").c_str());
-  }
-  const std::string& Path() const { return m_path; }
-  std::string Write(const std::string& name, const std::string& content) const {
-    std::string file = m_path + "/" + name;
-    std::ofstream(file, std::ios::binary) << content;
-    return file;
-  }
+using TempDir = torvtest::ScratchFolder;
+using torvtest::MessageCapture;
 
- private:
-  std::string m_path;
-};
-
-class MessageCapture : public TORVMessageSink {
- public:
-  MessageCapture() { m_previous = TORVMessages::SetSink(this); }
-  ~MessageCapture() override { TORVMessages::SetSink(m_previous); }
-  void Receive(TORVMessageKind kind, const char* text) override { messages.emplace_back(kind, text); }
-  int Count(TORVMessageKind kind, const std::string& part) const {
-    int count = 0;
-    for (const auto& message : messages)
-      if (message.first == kind && message.second.find(part) != std::string::npos) ++count;
-    return count;
-  }
-  std::vector<std::pair<TORVMessageKind, std::string>> messages;
-
- private:
-  TORVMessageSink* m_previous;
-};
 
 // A counted document from a factory, released when the test ends.
 class DocumentHolder {

@@ -16,35 +16,13 @@
 
 #include "platform/base/TORVString.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "tests/support/TestFiles.h"
 
 namespace hosttest {
 
 inline TORVString Text(const std::string& text) { return TORVString(text.c_str()); }
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/host-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& Path() const { return m_path; }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-  // Copies a folder of the source tree below the scratch folder; answers the copy's path.
-  std::string Copy(const std::string& folder, const std::string& name) const {
-    std::filesystem::copy(folder, *this / name, std::filesystem::copy_options::recursive);
-    return *this / name;
-  }
-
- private:
-  std::string m_path;
-};
+using torvtest::ScratchFolder;
 
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -20,56 +20,16 @@
 #include "platform/calyx/TORVExportRepresentation.h"
 #include "platform/calyx/TORVImportRepresentation.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "tests/support/TestFiles.h"
 
 namespace plugintest {
 
 inline TORVString Text(const std::string& text) { return TORVString(text.c_str()); }
 inline std::string Utf8(const TORVString& text) { return text.toUTF8(); }
 
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/plugins-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& Path() const { return m_path; }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class MessageCapture : public TORVMessageSink {
- public:
-  MessageCapture() : m_previous(TORVMessages::SetSink(this)) {}
-  ~MessageCapture() override { TORVMessages::SetSink(m_previous); }
-  void Receive(TORVMessageKind kind, const char* text) override { messages.emplace_back(kind, text); }
-  int Count(TORVMessageKind kind, const std::string& part = "") const {
-    int count = 0;
-    for (const auto& message : messages)
-      if (message.first == kind && message.second.find(part) != std::string::npos) ++count;
-    return count;
-  }
-  std::vector<std::pair<TORVMessageKind, std::string>> messages;
-
- private:
-  TORVMessageSink* m_previous;
-};
+using torvtest::ScratchFolder;
+using torvtest::MessageCapture;
+using torvtest::ReadBytes;
 
 // A counted document from the library's factory, held while the object lives.
 class Document {

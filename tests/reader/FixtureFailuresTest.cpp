@@ -130,7 +130,7 @@ TEST(FixtureFailureContent, ExternalEntityContentAppearsNowhere) {
     EXPECT_EQ(text.find("TORVEBOM-SECRET-MARKER"), std::string::npos) << text;
     EXPECT_EQ(text.find("4242"), std::string::npos) << text;
   }
-  for (const Captured& message : road.loadMessages) EXPECT_EQ(message.text.find("SECRET"), std::string::npos);
+  for (const Captured& message : road.loadMessages) EXPECT_EQ(message.second.find("SECRET"), std::string::npos);
   Transform transform{};
   NodeAt(road.RootNode(), "Leak.1")->GetTransform(transform.data());
   EXPECT_EQ(transform[9], 0.0);

@@ -95,7 +95,7 @@ TEST(ReaderBadInput, ExternalEntityIsNeverRead) {
     child->GetRefLinkId(text);
     EXPECT_EQ(Utf8(text).find("TOP-SECRET"), std::string::npos);
   }
-  for (const Captured& message : capture.messages) EXPECT_EQ(message.text.find("TOP-SECRET"), std::string::npos);
+  for (const auto& message : capture.messages) EXPECT_EQ(message.second.find("TOP-SECRET"), std::string::npos);
 }
 
 TEST(ReaderBadInput, HundredMegabyteAttributeValue) {
@@ -118,12 +118,12 @@ TEST(ReaderDiagnostics, ReportFormats) {
   EXPECT_EQ(handler.Error(TORVString(u"pub"), TORVString(u"sys\u00E9"), 1, 2), TORV_S_OK);
   EXPECT_EQ(handler.FatalError(TORVString(), TORVString(u"f.xml"), 10, 20), TORV_S_OK);
   ASSERT_EQ(capture.messages.size(), 3u);
-  EXPECT_EQ(capture.messages[0].kind, TORVMessageKind::Warning);
-  EXPECT_EQ(capture.messages[0].text, "Warning at line = 3, col = 7, public Id = , system id = \n");
-  EXPECT_EQ(capture.messages[1].kind, TORVMessageKind::Error);
-  EXPECT_EQ(capture.messages[1].text, "Recoverable error at line = 1, col = 2, public Id = pub, system id = sys_\n");
-  EXPECT_EQ(capture.messages[2].kind, TORVMessageKind::Assert);
-  EXPECT_EQ(capture.messages[2].text, "Fatal error at line = 10, col = 20, public Id = , system id = f.xml\n");
+  EXPECT_EQ(capture.messages[0].first, TORVMessageKind::Warning);
+  EXPECT_EQ(capture.messages[0].second, "Warning at line = 3, col = 7, public Id = , system id = \n");
+  EXPECT_EQ(capture.messages[1].first, TORVMessageKind::Error);
+  EXPECT_EQ(capture.messages[1].second, "Recoverable error at line = 1, col = 2, public Id = pub, system id = sys_\n");
+  EXPECT_EQ(capture.messages[2].first, TORVMessageKind::Assert);
+  EXPECT_EQ(capture.messages[2].second, "Fatal error at line = 10, col = 20, public Id = , system id = f.xml\n");
 }
 
 TEST(ReaderDiagnostics, HandlerWithoutParser) {

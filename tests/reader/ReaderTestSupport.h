@@ -14,51 +14,15 @@
 #include "platform/base/TORVString.h"
 #include "reader/TORVEBOMParser.h"
 #include "registry/TORVEBOMObject.h"
+#include "tests/support/TestFiles.h"
 
 namespace readertest {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = "/tmp/torvebom-reader-XXXXXX";
-    char* made = mkdtemp(&pattern[0]);
-    if (made != nullptr) m_path = made;
-  }
-  ~TempDir() {
-    if (!m_path.empty()) std::system(("rm -rf '" + m_path + "'").c_str());
-  }
-  const std::string& Path() const { return m_path; }
-  std::string Write(const std::string& name, const std::string& content) const {
-    std::string file = m_path + "/" + name;
-    std::ofstream(file, std::ios::binary) << content;
-    return file;
-  }
+using TempDir = torvtest::ScratchFolder;
+using torvtest::MessageCapture;
+// One message: its channel and its text.
+using Captured = std::pair<TORVMessageKind, std::string>;
 
- private:
-  std::string m_path;
-};
-
-struct Captured {
-  TORVMessageKind kind;
-  std::string text;
-};
-
-class MessageCapture : public TORVMessageSink {
- public:
-  MessageCapture() { m_previous = TORVMessages::SetSink(this); }
-  ~MessageCapture() override { TORVMessages::SetSink(m_previous); }
-  void Receive(TORVMessageKind kind, const char* text) override { messages.push_back({kind, text}); }
-  int Count(TORVMessageKind kind, const std::string& part) const {
-    int count = 0;
-    for (const Captured& message : messages)
-      if (message.kind == kind && message.text.find(part) != std::string::npos) ++count;
-    return count;
-  }
-  std::vector<Captured> messages;
-
- private:
-  TORVMessageSink* m_previous;
-};
 
 inline TORVString Text(const char* utf8) { return TORVString(utf8); }
 inline std::string Utf8(const TORVString& text) { return text.toUTF8(); }

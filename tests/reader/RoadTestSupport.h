@@ -38,16 +38,12 @@ inline std::string ReaderFixture(const std::string& name) {
 
 // Copies the whole fixture folder into `dir`, so that a test may add or remove the
 // files beside an E-BOM file; answers the copy's folder.
-inline std::string CopyReaderFixtures(const TempDir& dir) {
-  std::filesystem::path target = std::filesystem::path(dir.Path()) / "reader";
-  std::filesystem::copy(ReaderFixture(""), target, std::filesystem::copy_options::recursive);
-  return target.string();
-}
+inline std::string CopyReaderFixtures(const TempDir& dir) { return dir.Copy(ReaderFixture(""), "reader"); }
 
 inline int CountOf(const std::vector<Captured>& messages, TORVMessageKind kind, const std::string& part) {
   int count = 0;
   for (const Captured& message : messages)
-    if (message.kind == kind && message.text.find(part) != std::string::npos) ++count;
+    if (message.first == kind && message.second.find(part) != std::string::npos) ++count;
   return count;
 }
 
