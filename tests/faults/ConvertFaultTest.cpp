@@ -21,7 +21,7 @@ namespace faulttest {
 namespace {
 
 using hostiletest::FileMaker;
-using hostiletest::ReadAll;
+using hostiletest::ReadBytes;
 using hostiletest::TempDir;
 
 struct EbomRun {
@@ -50,7 +50,7 @@ EbomRun Ebom(const std::vector<std::string>& arguments, const std::string& errFi
   int status = 0;
   ::waitpid(child, &status, 0);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.err = ReadAll(errFile);
+  run.err = ReadBytes(errFile);
   return run;
 }
 
@@ -122,7 +122,7 @@ TEST(ConvertFault, SmallFilesystemFilledLeavesTheOutputAsItWas) {
     std::string names;
     for (const std::string& name : Entries(small)) names += name + " ";
     std::fprintf(out, "%d %d\n%s\n%s\n%s%s", fresh.code, replacing.code, names.c_str(),
-                 ReadAll(small + "/old.xml").c_str(), fresh.err.c_str(), replacing.err.c_str());
+                 ReadBytes(small + "/old.xml").c_str(), fresh.err.c_str(), replacing.err.c_str());
     std::fclose(out);
     ::_exit(0);
   }
@@ -131,7 +131,7 @@ TEST(ConvertFault, SmallFilesystemFilledLeavesTheOutputAsItWas) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace with a tmpfs here";
   ASSERT_EQ(WEXITSTATUS(status), 0);
-  std::string text = ReadAll(report);
+  std::string text = ReadBytes(report);
   EXPECT_EQ(text.substr(0, 4), "2 2\n") << text;
   EXPECT_NE(text.find("\nold.xml \nprevious content\n"), std::string::npos) << "only the old file, unchanged:\n"
                                                                            << text;

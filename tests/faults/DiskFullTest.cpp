@@ -22,21 +22,8 @@
 namespace faulttest {
 namespace {
 
-using hostiletest::ReadAll;
+using hostiletest::ReadBytes;
 using hostiletest::TempDir;
-
-class Capture : public TORVMessageSink {
- public:
-  Capture() : m_previous(TORVMessages::SetSink(this)) {}
-  ~Capture() override { TORVMessages::SetSink(m_previous); }
-  void Receive(TORVMessageKind kind, const char* text) override {
-    if (kind == TORVMessageKind::Error) errors += text;
-  }
-  std::string errors;
-
- private:
-  TORVMessageSink* m_previous;
-};
 
 bool WellFormed(const std::string& text) {
   XML_Parser parser = XML_ParserCreate(nullptr);
@@ -71,7 +58,7 @@ struct SaveOutcome {
 
 SaveOutcome SaveThroughDocument(const std::string& path, int children) {
   SaveOutcome outcome;
-  Capture capture;
+  torvtest::MessageCapture capture;
   TORVDocument* created = nullptr;
   TORVEBOMWriterCreateDocument(&created);
   auto* document = static_cast<TORVEBOMDocument*>(created);
@@ -85,7 +72,8 @@ SaveOutcome SaveThroughDocument(const std::string& path, int children) {
     outcome.errorNumber = writer.GetWriteErrorNumber();
   }
   document->LowerReference();
-  outcome.errors = capture.errors;
+  for (const auto& message : capture.messages)
+    if (message.first == TORVMessageKind::Error) outcome.errors += message.second;
   return outcome;
 }
 
@@ -114,7 +102,7 @@ TEST(DiskFull, SmallFilesystemFilledDuringTheWrite) {
       ::_exit(77);
     const std::string path = mountPoint + "/full.xml";
     SaveOutcome outcome = SaveThroughDocument(path, 5000);
-    std::string written = ReadAll(path);
+    std::string written = ReadBytes(path);
     std::FILE* out = std::fopen(report.c_str(), "w");
     if (out == nullptr) ::_exit(1);
     std::fprintf(out, "%d %u %d %zu %d %d\n%s", outcome.opened, outcome.result, outcome.errorNumber, written.size(),
@@ -128,7 +116,7 @@ TEST(DiskFull, SmallFilesystemFilledDuringTheWrite) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace with a tmpfs here";
   ASSERT_EQ(WEXITSTATUS(status), 0);
-  std::string text = ReadAll(report);
+  std::string text = ReadBytes(report);
   int opened = 0, errorNumber = 0, hasEnd = 0, wellFormed = 0;
   unsigned result = 0;
   std::size_t size = 0;

@@ -40,19 +40,13 @@ void Write(const std::string& path, const std::string& text) {
   std::fclose(file);
 }
 
-class Capture : public TORVMessageSink {
- public:
-  Capture() : m_previous(TORVMessages::SetSink(this)) {}
-  ~Capture() override { TORVMessages::SetSink(m_previous); }
-  void Receive(TORVMessageKind kind, const char* text) override {
-    text_ += std::string(TORVMessages::KindName(kind)) + ": " + text;
-  }
-  const std::string& Text() const { return text_; }
-
- private:
-  std::string text_;
-  TORVMessageSink* m_previous;
-};
+// The messages as a user reads them, one "<kind>: <text>" each.
+std::string Text(const torvtest::MessageCapture& capture) {
+  std::string text;
+  for (const auto& message : capture.messages)
+    text += std::string(TORVMessages::KindName(message.first)) + ": " + message.second;
+  return text;
+}
 
 int RootChildren(TORVEBOMObject* model) {
   if (model == nullptr) return -1;
@@ -86,7 +80,7 @@ TEST_P(InputChangedBeforeLoad, FailsWithAMessageAndKeepsWhatWasRead) {
   const std::string path = dir.File("changing.xml");
   const std::string text = SmallModel();
   Write(path, text);
-  Capture capture;
+  torvtest::MessageCapture capture;
   TORVDocument* created = nullptr;
   ASSERT_EQ(TORVEBOMReaderCreateDocument(&created), 0u);
   auto* document = static_cast<TORVEBOMDocument*>(created);
@@ -104,8 +98,8 @@ TEST_P(InputChangedBeforeLoad, FailsWithAMessageAndKeepsWhatWasRead) {
   document->GetEBOMObject(model);
   EXPECT_EQ(RootChildren(model), c.rootChildren);
   document->LowerReference();
-  EXPECT_NE(capture.Text().find(path + c.message), std::string::npos) << capture.Text();
-  EXPECT_NE(capture.Text().find("error: XML Parsing of " + path + " failed.\n"), std::string::npos) << capture.Text();
+  EXPECT_NE(Text(capture).find(path + c.message), std::string::npos) << Text(capture);
+  EXPECT_NE(Text(capture).find("error: XML Parsing of " + path + " failed.\n"), std::string::npos) << Text(capture);
 }
 
 INSTANTIATE_TEST_SUITE_P(

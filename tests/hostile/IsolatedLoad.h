@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/TestFiles.h"
+
 namespace hostiletest {
 
 struct LoadReport {
@@ -42,18 +44,11 @@ constexpr bool kSanitized =
     false;
 #endif
 
-// A fresh folder from mkdtemp under $TMPDIR (or /tmp), removed with its content.
-class TempDir {
+// A fresh folder under $TMPDIR (or /tmp), removed with its content.
+class TempDir : public torvtest::ScratchFolder {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return m_path; }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
+  TempDir() : ScratchFolder("torvebom-hostile") {}
+  std::string File(const std::string& name) const { return *this / name; }
 };
 
 // Streams a generated file to disk piece by piece, so that the test itself never
@@ -75,6 +70,6 @@ class FileMaker {
 };
 
 std::size_t FileSize(const std::string& path);
-std::string ReadAll(const std::string& path);
+using torvtest::ReadBytes;
 
 }  // namespace hostiletest

@@ -3,11 +3,9 @@
 // numeric locale override. The process runs under a decimal-comma locale meanwhile, so
 // an override that leaked to the other thread, or ended early, would change numbers.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <clocale>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "model/TORVEBOMReferenceObject.h"
 #include "platform/base/TORVFile.h"
 #include "registry/TORVEBOMObject.h"
+#include "tests/support/TestFiles.h"
 
 namespace threadtest {
 namespace {
@@ -143,9 +142,9 @@ class CommaLocale {
 };
 
 TEST(ParallelLoad, TwoDocumentsOnTwoThreadsGiveTheModelsOfSequentialLoads) {
-  char pattern[] = "/tmp/torvebom-threads-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string folder = pattern;
+  torvtest::ScratchFolder scratch("torvebom-threads");
+  ASSERT_FALSE(scratch.Path().empty());
+  const std::string folder = scratch.Path();
   const std::string first = std::string(TORVEBOM_TEST_DATA) + "/reader/complete_model.xml";
   const std::string second = WriteNumbersFile(folder);
   CommaLocale comma;
@@ -171,7 +170,6 @@ TEST(ParallelLoad, TwoDocumentsOnTwoThreadsGiveTheModelsOfSequentialLoads) {
     EXPECT_EQ(firstTogether, firstAlone) << "round " << round;
     EXPECT_EQ(secondTogether, secondAlone) << "round " << round;
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
