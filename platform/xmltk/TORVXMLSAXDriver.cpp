@@ -50,11 +50,14 @@ void DecodeValue(const char* text, TORVString& out) {
 }
 
 // Element and attribute names repeat all through a file: each one is decoded once and
-// found again by its bytes. A name is looked for among the four entries of the set its
-// first bytes choose; one that is not there replaces the set's entries in turn.
+// found again by its bytes. Names of one or two bytes (V1 to T3, Id) are found by those
+// bytes in a table of their own; a longer name is looked for among the four entries of
+// the set its first bytes choose, and one that is not there replaces the set's entries
+// in turn.
 class NameCache {
  public:
   const TORVString& Find(const char* name) {
+    if (name[0] != '\0' && (name[1] == '\0' || name[2] == '\0')) return FindShort(name);
     Set& set = m_sets[SetOf(name)];
     for (Entry& entry : set.entries)
       if (Holds(entry, name)) return entry.text;
@@ -101,7 +104,25 @@ class NameCache {
     return set % kSets;
   }
 
+  struct ShortEntry {
+    unsigned key = 0;  // the bytes, the first in the low byte; 0 matches no name
+    TORVString text;
+  };
+  const TORVString& FindShort(const char* name) {
+    const auto first = static_cast<unsigned char>(name[0]);
+    const auto second = static_cast<unsigned char>(name[1]);
+    const unsigned key = first | second << 8;
+    ShortEntry& entry = m_short[(first * 7u + second) % kShortSlots];
+    if (entry.key != key) {
+      entry.text.assignUTF8(name, second == 0 ? 1 : 2);
+      entry.key = key;
+    }
+    return entry.text;
+  }
+  static constexpr std::size_t kShortSlots = 64;
+
   Set m_sets[kSets];
+  ShortEntry m_short[kShortSlots];
   TORVString m_uncached;
 };
 
