@@ -24,6 +24,9 @@ function(torvebom_library target output alias)
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/TORVEBOM>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${target} PRIVATE torvebom_warnings)
+  # Exported functions are not meant to be replaced from outside, so calls between
+  # them inside one source file may be inlined.
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   torvebom_no_undefined(${target})
   set_property(GLOBAL APPEND PROPERTY TORVEBOM_INSTALLED_TARGETS ${target})
 endfunction()

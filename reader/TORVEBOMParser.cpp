@@ -15,28 +15,11 @@
 #include "platform/base/TORVNumFormatter.h"
 #include "platform/base/TORVProperty.h"
 #include "platform/xmltk/TORVXMLSAXDriver.h"
+#include "reader/TORVEBOMNumberScanner.h"
 #include "reader/TORVEBOMSAXHandler.h"
 #include "registry/TORVEBOMObject.h"
 
 namespace {
-// Scans one double from the start of the text as "%lf" does (leading blanks, the
-// numeric locale in force); false when the text holds no number. strtod reads plain
-// decimal numbers exactly as "%lf" does and much faster; hexadecimal forms and the
-// words inf and nan, where the two part ways on broken text, go to sscanf itself.
-bool ScanDouble(const TORVString& text, double& value) {
-  TORVStringAsciiCharUtil ascii(text, false, '_');
-  const char* start = ascii.c_str();
-  char* end = nullptr;
-  double scanned = std::strtod(start, &end);
-  for (const char* at = start; at <= end && *at != '\0'; ++at) {
-    if (std::isalpha(static_cast<unsigned char>(*at)) && *at != 'e' && *at != 'E')
-      return std::sscanf(start, "%lf", &value) == 1;
-  }
-  if (end == start) return false;
-  value = scanned;
-  return true;
-}
-
 // Gives a new property set to a carrier (a document or a child) and makes it the
 // carrier's current set.
 template <class Carrier>
@@ -58,7 +41,8 @@ TORVEBOMParser::TORVEBOMParser()
       m_matrix{},
       m_matrixIndex(-1),
       m_fileUnit(TORV_UNIT_NONE),
-      m_strayRep(nullptr) {}
+      m_strayRep(nullptr),
+      m_plainDecimals(false) {}
 
 TORVEBOMParser::~TORVEBOMParser() {
   m_model = nullptr;  // belongs to whoever received it from Parse
@@ -72,7 +56,9 @@ TORVResult TORVEBOMParser::Parse(TORVFilePath& path, TORVEBOMObject*& model) {
   {
     TORVEBOMSAXHandler handler(this);
     TORVXMLSAXDriver driver(&handler);
+    m_plainDecimals = TORVEBOMNumberScanner::PlainDecimalsReadAlike();
     result = driver.Parse(path);
+    m_plainDecimals = false;
   }
   // What the file left open is not part of the model.
   DropCurrentReference();
@@ -212,9 +198,11 @@ TORVResult TORVEBOMParser::SetMatrixIndex(int index) {
   return TORV_S_OK;
 }
 
-TORVResult TORVEBOMParser::ReadMatrixValue(TORVString text) {
+TORVResult TORVEBOMParser::ReadMatrixValue(TORVString text) { return ReadMatrixText(text); }
+
+TORVResult TORVEBOMParser::ReadMatrixText(const TORVString& text) {
   if (!IsReadingMatrixValue()) return TORV_S_OK;
-  ScanDouble(text, m_matrix[m_matrixIndex]);
+  TORVEBOMNumberScanner(m_plainDecimals).Scan(text, m_matrix[m_matrixIndex]);
   return TORV_S_OK;
 }
 

@@ -51,6 +51,8 @@ class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
   TORVResult StartPosition();
   TORVResult SetMatrixIndex(int index);
   TORVResult ReadMatrixValue(TORVString text);
+  // ReadMatrixValue without the copy of the text: what the handler calls.
+  TORVResult ReadMatrixText(const TORVString& text);
   TORVResult EndPosition();
   TORVResult SetRefLink(TORVString& id);
   TORVResult StartReference(TORVString& name, TORVString& identifier);
@@ -84,4 +86,6 @@ class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
   TORVUnit m_fileUnit;
   // A representation that its reference did not keep (owned here until its end).
   TORVEBOMRepObject* m_strayRep;
+  // Set while Parse runs when plain decimals may be read without the C library.
+  bool m_plainDecimals;
 };

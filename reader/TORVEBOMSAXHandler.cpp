@@ -213,7 +213,7 @@ TORVResult TORVEBOMSAXHandler::EndElement(const TORVString& name) {
 
 TORVResult TORVEBOMSAXHandler::Characters(const TORVString& text) {
   // Only matrix values are read; other texts are not even copied.
-  if (m_parser != nullptr && m_parser->IsReadingMatrixValue()) m_parser->ReadMatrixValue(text);
+  if (m_parser != nullptr && m_parser->IsReadingMatrixValue()) m_parser->ReadMatrixText(text);
   return TORV_S_OK;
 }
 

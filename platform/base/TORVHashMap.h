@@ -16,6 +16,12 @@
 // under a key stays. Keys are compared exactly (compareTo == 0) and hashed with
 // hashCode unless the map carries functions of its own. No entry is ever removed
 // except by Clear.
+//
+// The open-addressing table also keeps each occupied slot's hash, so that a probe
+// compares key text only where the hashes agree and growth does not hash again; the
+// slots, answers and order are those of the table without it. Clear keeps the blocks
+// of the texts it empties, so a map refilled over and over (the attributes of one
+// element after another) stops allocating.
 template <class V>
 class TORVHashMap {
  public:
@@ -50,7 +56,11 @@ class TORVHashMap {
   }
 
   // Used in place of hashCode and compareTo by the open-addressing mode.
-  void SetHashFunction(HashFunction hash) noexcept { m_hash = hash; }
+  void SetHashFunction(HashFunction hash) {
+    m_hash = hash;
+    for (int i = 0; i < m_hashes.GetCount(); ++i)
+      if (m_occupied[i]) m_hashes[i] = Hash(m_keys[i]);
+  }
   void SetEqualityFunction(EqualityFunction equal) noexcept { m_equal = equal; }
 
   // Inserts when the key is absent (true); a present key keeps its value (false).
@@ -63,13 +73,16 @@ class TORVHashMap {
     if (static_cast<float>(m_count + 1) > static_cast<float>(slots) * m_loadFactor) Rehash(2 * slots);
     slots = GetSlotCount();
     if (slots == 0) return false;
-    int i = static_cast<int>(Hash(key) % static_cast<std::uint32_t>(slots));
+    if (m_hashes.GetCount() != slots) m_hashes = TORVDynamicArray<std::uint32_t>(slots, 0);
+    const std::uint32_t hash = Hash(key);
+    int i = static_cast<int>(hash % static_cast<std::uint32_t>(slots));
     while (m_occupied[i]) {
-      if (Equal(key, m_keys[i])) return false;
+      if (SameKey(key, hash, i)) return false;
       if (++i == slots) i = 0;
     }
     m_keys[i] = key;
     m_values[i] = value;
+    m_hashes[i] = hash;
     m_occupied[i] = true;
     ++m_count;
     return true;
@@ -94,14 +107,15 @@ class TORVHashMap {
   int FindIndex(const TORVString& key) const {
     int slots = GetSlotCount();
     if (slots == 0) return -1;
-    int home = static_cast<int>(Hash(key) % static_cast<std::uint32_t>(slots));
+    const std::uint32_t hash = Hash(key);
+    int home = static_cast<int>(hash % static_cast<std::uint32_t>(slots));
     for (int i = home; i < slots; ++i) {
       if (!m_occupied[i]) return -1;
-      if (Equal(key, m_keys[i])) return i;
+      if (SameKey(key, hash, i)) return i;
     }
     for (int i = 0; i < home; ++i) {
       if (!m_occupied[i]) return -1;
-      if (Equal(key, m_keys[i])) return i;
+      if (SameKey(key, hash, i)) return i;
     }
     return -1;
   }
@@ -114,36 +128,46 @@ class TORVHashMap {
     TORVDynamicArray<TORVString> keys(slotCount);
     TORVDynamicArray<V> values(slotCount);
     TORVDynamicArray<bool> occupied(slotCount, false);
+    TORVDynamicArray<std::uint32_t> hashes(slotCount, 0);
     int oldSlots = GetSlotCount();
+    const bool known = m_hashes.GetCount() == oldSlots;
     for (int old = 0; old < oldSlots && slotCount > 0; ++old) {
       if (!m_occupied[old]) continue;
-      int i = static_cast<int>(Hash(m_keys[old]) % static_cast<std::uint32_t>(slotCount));
-      while (occupied[i] && !Equal(m_keys[old], keys[i]))
+      const std::uint32_t hash = known ? m_hashes[old] : Hash(m_keys[old]);
+      int i = static_cast<int>(hash % static_cast<std::uint32_t>(slotCount));
+      while (occupied[i] && !SameKeyIn(keys, hashes, m_keys[old], hash, i))
         if (++i == slotCount) i = 0;
       if (occupied[i]) continue;
       keys[i] = std::move(m_keys[old]);
       values[i] = std::move(m_values[old]);
+      hashes[i] = hash;
       occupied[i] = true;
     }
     m_keys.Swap(keys);
     m_values.Swap(values);
     m_occupied.Swap(occupied);
+    m_hashes.Swap(hashes);
   }
 
   // Empties the map; the open-addressing table returns to 17 slots.
   void Clear() {
     if (m_standardMode && m_standard != nullptr && !m_standard->empty()) m_standard->clear();
     if (GetSlotCount() == kClearedSlots) {
+      // Assigned from empty objects rather than moved from: texts keep their blocks
+      // for the next entries, handles are released all the same.
+      const TORVString emptyKey;
+      const V emptyValue{};
       for (int i = 0; i < kClearedSlots; ++i) {
         if (!m_occupied[i]) continue;
-        m_keys[i].clear();
-        m_values[i] = V();
+        m_keys[i] = emptyKey;
+        m_values[i] = emptyValue;
         m_occupied[i] = false;
       }
     } else {
       TORVDynamicArray<TORVString>(kClearedSlots).Swap(m_keys);
       TORVDynamicArray<V>(kClearedSlots).Swap(m_values);
       TORVDynamicArray<bool>(kClearedSlots, false).Swap(m_occupied);
+      TORVDynamicArray<std::uint32_t>().Swap(m_hashes);
     }
     m_count = 0;
   }
@@ -188,10 +212,24 @@ class TORVHashMap {
   bool Equal(const TORVString& key, const TORVString& slotKey) const {
     return m_equal != nullptr ? m_equal(key, slotKey) : key.compareTo(slotKey) == 0;
   }
+  // Equal keys have equal hashes under exact comparison, so unequal hashes settle it;
+  // an equality function of the map's own is always asked, as it may match keys whose
+  // hashes differ.
+  bool SameKeyIn(const TORVDynamicArray<TORVString>& keys, const TORVDynamicArray<std::uint32_t>& hashes,
+                 const TORVString& key, std::uint32_t hash, int slot) const {
+    if (m_equal != nullptr) return m_equal(key, keys[slot]);
+    return hashes[slot] == hash && key.equals(keys[slot]);
+  }
+  bool SameKey(const TORVString& key, std::uint32_t hash, int slot) const {
+    return SameKeyIn(m_keys, m_hashes, key, hash, slot);
+  }
 
   TORVDynamicArray<TORVString> m_keys;
   TORVDynamicArray<V> m_values;
   TORVDynamicArray<bool> m_occupied;
+  // The hash of each occupied slot's key; built with the first entry, so that a map
+  // never filled costs no block for it.
+  TORVDynamicArray<std::uint32_t> m_hashes;
   HashFunction m_hash;
   EqualityFunction m_equal;
   bool m_standardMode;

@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <functional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <new>
 #include <stdexcept>
 
@@ -26,6 +29,105 @@ char16_t UpperOfLatinExtendedA(char16_t unit) {
     return (unit % 2 == 0) ? static_cast<char16_t>(unit - 1) : unit;
   if (unit == 0x130 || unit == 0x138 || unit == 0x149 || unit == 0x178) return unit;
   return (unit % 2 == 1) ? static_cast<char16_t>(unit - 1) : unit;
+}
+// Widens eight ASCII bytes to UTF-16 units.
+inline void WidenAscii8(const unsigned char* in, char16_t* out) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+  unsigned char chunk[8];
+  std::memcpy(chunk, in, sizeof(chunk));  // a copy the widening cannot alias
+  for (std::size_t k = 0; k < 8; ++k) out[k] = chunk[k];
+#endif
+}
+
+// True when the eight bytes at `in` are all ASCII.
+inline bool AsciiWord(const unsigned char* in) {
+  std::uint64_t word;
+  std::memcpy(&word, in, sizeof(word));
+  return (word & 0x8080808080808080ull) == 0;
+}
+
+// Decodes bytes [i, count) with i units written for the bytes before them, and answers
+// the units written in all. Kept out of line: most texts never get here.
+[[gnu::noinline]] std::size_t DecodeMixed(const unsigned char* in, std::size_t count, char16_t* out, std::size_t i,
+                                          std::size_t written) {
+  while (i < count) {
+    // Runs of ASCII, eight bytes at a time.
+    while (count - i >= 8 && AsciiWord(in + i)) {
+      WidenAscii8(in + i, out + written);
+      i += 8;
+      written += 8;
+    }
+    while (i < count && in[i] < 0x80) out[written++] = in[i++];
+    if (i == count) break;
+    unsigned char lead = in[i];
+    int need;
+    unsigned char low = 0x80, high = 0xBF;
+    std::uint32_t code;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      need = 1;
+      code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      need = 2;
+      code = lead & 0x0F;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;  // no encoded surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      need = 3;
+      code = lead & 0x07;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+      out[written++] = kReplacement;
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    int got = 0;
+    while (got < need && j < count) {
+      unsigned char next = in[j];
+      if (next < low || next > high) break;
+      code = (code << 6) | (next & 0x3F);
+      low = 0x80;
+      high = 0xBF;
+      ++j;
+      ++got;
+    }
+    if (got < need) {
+      out[written++] = kReplacement;
+    } else if (code >= 0x10000) {
+      code -= 0x10000;
+      out[written++] = static_cast<char16_t>(0xD800 + (code >> 10));
+      out[written++] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+    } else {
+      out[written++] = static_cast<char16_t>(code);
+    }
+    i = j;
+  }
+  return written;
+}
+
+// Writes the UTF-16 of `count` UTF-8 bytes to `out` (room for `count` units) and
+// answers the units written. Texts of ASCII, the bulk of engineering data, go eight
+// bytes at a time; the last bytes of one of eight or more are done as the eight that
+// end it (the ones widened twice get the same units again).
+inline std::size_t DecodeUtf8Into(const unsigned char* in, std::size_t count, char16_t* out) {
+  std::size_t i = 0;
+  while (count - i >= 8 && AsciiWord(in + i)) {
+    WidenAscii8(in + i, out + i);
+    i += 8;
+  }
+  if (i >= 8 && count - i < 8 && AsciiWord(in + count - 8)) {
+    WidenAscii8(in + count - 8, out + count - 8);
+    return count;
+  }
+  while (i < count && in[i] < 0x80) {
+    out[i] = in[i];
+    ++i;
+  }
+  return i == count ? count : DecodeMixed(in, count, out, i, i);
 }
 }  // namespace
 
@@ -175,68 +277,24 @@ void TORVString::Reserve(std::size_t count) {
 }
 
 void TORVString::Assign(const char16_t* units, std::size_t count) {
-  m_length = 0;
-  Reserve(count);
+  if (count > m_capacity) {
+    m_length = 0;  // nothing to carry over into the new block
+    Reserve(count);
+  }
   if (count != 0) std::memmove(MutableData(), units, count * sizeof(char16_t));
   m_length = static_cast<std::uint32_t>(count);
 }
 
+TORVString& TORVString::assignUTF8(const char* bytes, std::size_t count) {
+  m_length = 0;
+  if (bytes == nullptr || count == 0) return *this;
+  if (count > m_capacity) Reserve(count);  // never more units than bytes
+  m_length = static_cast<std::uint32_t>(DecodeUtf8Into(reinterpret_cast<const unsigned char*>(bytes), count, MutableData()));
+  return *this;
+}
+
 void TORVString::DecodeUTF8(const unsigned char* in, std::size_t count) {
-  Reserve(count);  // never more units than bytes
-  char16_t* out = MutableData();
-  std::size_t written = 0;
-  std::size_t i = 0;
-  while (i < count) {
-    unsigned char lead = in[i];
-    if (lead < 0x80) {
-      out[written++] = lead;
-      ++i;
-      continue;
-    }
-    int need;
-    unsigned char low = 0x80, high = 0xBF;
-    std::uint32_t code;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      need = 1;
-      code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      need = 2;
-      code = lead & 0x0F;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;  // no encoded surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      need = 3;
-      code = lead & 0x07;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-      out[written++] = kReplacement;
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    int got = 0;
-    while (got < need && j < count) {
-      unsigned char next = in[j];
-      if (next < low || next > high) break;
-      code = (code << 6) | (next & 0x3F);
-      low = 0x80;
-      high = 0xBF;
-      ++j;
-      ++got;
-    }
-    if (got < need) {
-      out[written++] = kReplacement;
-    } else if (code >= 0x10000) {
-      code -= 0x10000;
-      out[written++] = static_cast<char16_t>(0xD800 + (code >> 10));
-      out[written++] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-    } else {
-      out[written++] = static_cast<char16_t>(code);
-    }
-    i = j;
-  }
-  m_length = static_cast<std::uint32_t>(written);
+  assignUTF8(reinterpret_cast<const char*>(in), count);
 }
 
 char16_t TORVString::charAt(int index) const noexcept {

@@ -35,6 +35,10 @@ class TORVBASE_EXPORT TORVString {
   TORVString& operator+=(const TORVString& other);
   // `units` may point into this text itself; null appends nothing.
   TORVString& append(const char16_t* units, std::size_t count);
+  // Replaces the text by the UTF-8 bytes decoded (the rule above), keeping the block
+  // when it is large enough: a reader filling one text over and over allocates only
+  // for the longest. Null or no bytes give the empty text.
+  TORVString& assignUTF8(const char* bytes, std::size_t count);
   void clear() noexcept;
 
   int length() const noexcept { return static_cast<int>(m_length); }

@@ -4,20 +4,16 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "platform/base/TORVMessages.h"
 
 namespace {
-using Bytes = std::basic_string<char, std::char_traits<char>, TORVAllocator<char>>;
-using Units = std::vector<char16_t, TORVAllocator<char16_t>>;
 
 struct FileCloser {
   void operator()(std::FILE* file) const noexcept { std::fclose(file); }
@@ -38,71 +34,96 @@ constexpr std::size_t kLargestBlock = 1u << 30;  // XML_GetBuffer takes an int
 
 int ToInt(XML_Size value) { return value > static_cast<XML_Size>(INT_MAX) ? INT_MAX : static_cast<int>(value); }
 
-// Turns expat's UTF-8 into UTF-16 in a text whose buffer is kept from call to call, so
-// that decoding allocates only when a text is longer than any before it.
-class Utf8Decoder {
- public:
-  void Decode(const char* bytes, std::size_t count, TORVString& out) {
-    out = m_empty;  // keeps the buffer
-    if (count == 0) return;
-    if (m_units.size() < count) m_units.resize(count);  // never more units than bytes
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-    char16_t* units = m_units.data();
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < count;) {
-      if (in[i] < 0x80) {  // runs of ASCII, the bulk of engineering data
-        do units[written++] = static_cast<char16_t>(in[i++]);
-        while (i < count && in[i] < 0x80);
-        continue;
-      }
-      unsigned lead = in[i];
-      std::size_t need;
-      std::uint32_t code;
-      if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 1;
-        code = lead & 0x1F;
-      } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 2;
-        code = lead & 0x0F;
-      } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 3;
-        code = lead & 0x07;
-      } else {
-        need = 0;
-        code = 0;
-      }
-      bool good = need != 0 && count - i > need;
-      for (std::size_t k = 1; good && k <= need; ++k) {
-        unsigned next = in[i + k];
-        good = (next & 0xC0) == 0x80;
-        code = (code << 6) | (next & 0x3F);
-      }
-      if (good && need == 2) good = code >= 0x800 && (code < 0xD800 || code > 0xDFFF);
-      if (good && need == 3) good = code >= 0x10000 && code <= 0x10FFFF;
-      if (!good) {  // expat hands over well-formed UTF-8 only; this is a safety net
-        units[written++] = 0xFFFD;
-        ++i;
-        continue;
-      }
-      i += need + 1;
-      if (code >= 0x10000) {
-        code -= 0x10000;
-        units[written++] = static_cast<char16_t>(0xD800 + (code >> 10));
-        units[written++] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-      } else {
-        units[written++] = static_cast<char16_t>(code);
-      }
-    }
-    out.append(units, written);
-  }
+// Expat hands over well-formed UTF-8 only; each text is decoded into a TORVString that
+// is kept from callback to callback, so decoding allocates only for a text longer than
+// any before it.
+void Decode(const char* text, TORVString& out) { out.assignUTF8(text, text == nullptr ? 0 : std::strlen(text)); }
 
-  void Decode(const char* text, TORVString& out) {
-    Decode(text, text == nullptr ? 0 : std::strlen(text), out);
+// The same for an attribute value, which expat has written just before the call: its
+// length is counted byte by byte, as wide reads of bytes still on their way to memory
+// wait for them.
+void DecodeValue(const char* text, TORVString& out) {
+  std::size_t size = 0;
+  while (text[size] != '\0' && text[size + 1] != '\0') size += 2;  // two at a time: no strlen
+  if (text[size] != '\0') ++size;
+  out.assignUTF8(text, size);
+}
+
+// Element and attribute names repeat all through a file: each one is decoded once and
+// found again by its bytes. Names of one or two bytes (V1 to T3, Id) are found by those
+// bytes in a table of their own; a longer name is looked for among the four entries of
+// the set its first bytes choose, and one that is not there replaces the set's entries
+// in turn.
+class NameCache {
+ public:
+  const TORVString& Find(const char* name) {
+    if (name[0] != '\0' && (name[1] == '\0' || name[2] == '\0')) return FindShort(name);
+    Set& set = m_sets[SetOf(name)];
+    for (Entry& entry : set.entries)
+      if (Holds(entry, name)) return entry.text;
+    const std::size_t size = std::strlen(name);
+    if (size >= kLongestCached) {
+      m_uncached.assignUTF8(name, size);
+      return m_uncached;
+    }
+    Entry& entry = set.entries[set.next];
+    set.next = (set.next + 1) % kWays;
+    entry.text.assignUTF8(name, size);
+    std::memcpy(entry.bytes, name, size + 1);
+    return entry.text;
   }
 
  private:
-  Units m_units;
-  const TORVString m_empty;
+  static constexpr std::size_t kLongestCached = 32;  // bytes with the zero
+  static constexpr std::size_t kSets = 32;
+  static constexpr std::size_t kWays = 4;
+  struct Entry {
+    char bytes[kLongestCached] = {'\xFF', '\0'};  // no name: expat's UTF-8 never holds FF
+    TORVString text;
+  };
+  struct Set {
+    Entry entries[kWays];
+    std::size_t next = 0;
+  };
+
+  // The cached bytes end with their zero, so bytes equal up to a zero are equal names.
+  static bool Holds(const Entry& entry, const char* name) {
+    for (std::size_t k = 0; k < kLongestCached; ++k) {
+      if (entry.bytes[k] != name[k]) return false;
+      if (name[k] == '\0') return true;
+    }
+    return false;
+  }
+  // From the first three bytes, reading no further than the name's zero.
+  static std::size_t SetOf(const char* name) {
+    std::size_t set = static_cast<unsigned char>(name[0]);
+    if (name[0] != '\0' && name[1] != '\0') {
+      set = set * 16u + static_cast<unsigned char>(name[1]);
+      set = set * 57u + static_cast<unsigned char>(name[2]);
+    }
+    return set % kSets;
+  }
+
+  struct ShortEntry {
+    unsigned key = 0;  // the bytes, the first in the low byte; 0 matches no name
+    TORVString text;
+  };
+  const TORVString& FindShort(const char* name) {
+    const auto first = static_cast<unsigned char>(name[0]);
+    const auto second = static_cast<unsigned char>(name[1]);
+    const unsigned key = first | second << 8;
+    ShortEntry& entry = m_short[(first * 7u + second) % kShortSlots];
+    if (entry.key != key) {
+      entry.text.assignUTF8(name, second == 0 ? 1 : 2);
+      entry.key = key;
+    }
+    return entry.text;
+  }
+  static constexpr std::size_t kShortSlots = 64;
+
+  Set m_sets[kSets];
+  ShortEntry m_short[kShortSlots];
+  TORVString m_uncached;
 };
 
 // The state of one parse: the handler, expat's parser and the buffers reused for every
@@ -167,10 +188,20 @@ class SaxRun {
 
   // Hands the pending text run over in one piece.
   void FlushText() {
-    if (m_text.empty()) return;
-    m_decoder.Decode(m_text.data(), m_text.size(), m_first);
-    m_text.clear();  // keeps the buffer
-    m_handler.Characters(m_first);
+    if (!m_hasText) return;
+    m_hasText = false;
+    m_handler.Characters(m_text);
+  }
+  // Expat hands text over in whole characters, so each piece is decoded as it comes and
+  // the pieces of one run are joined in UTF-16.
+  void AddText(const char* text, std::size_t size) {
+    if (!m_hasText) {
+      m_text.assignUTF8(text, size);
+      m_hasText = true;
+      return;
+    }
+    m_piece.assignUTF8(text, size);
+    m_text += m_piece;
   }
 
   int Line() const { return ToInt(XML_GetCurrentLineNumber(m_parser)); }
@@ -184,12 +215,10 @@ class SaxRun {
       // Only what the tag says: defaults declared in the DTD change nothing.
       int specified = XML_GetSpecifiedAttributeCount(run.m_parser);
       for (int i = 0; i + 1 < specified && attributes[i] != nullptr; i += 2) {
-        run.m_decoder.Decode(attributes[i], run.m_first);
-        run.m_decoder.Decode(attributes[i + 1], run.m_second);
-        run.m_attributes.Add(run.m_first, run.m_second);  // expat refuses duplicates
+        DecodeValue(attributes[i + 1], run.m_second);
+        run.m_attributes.Add(run.m_names.Find(attributes[i]), run.m_second);  // expat refuses duplicates
       }
-      run.m_decoder.Decode(name, run.m_name);
-      run.m_handler.StartElement(run.m_name, run.m_attributes);
+      run.m_handler.StartElement(run.m_names.Find(name), run.m_attributes);
     });
   }
 
@@ -197,22 +226,21 @@ class SaxRun {
     SaxRun& run = From(data);
     run.Guard([&] {
       run.FlushText();
-      run.m_decoder.Decode(name, run.m_name);
-      run.m_handler.EndElement(run.m_name);
+      run.m_handler.EndElement(run.m_names.Find(name));
     });
   }
 
   static void XMLCALL OnCharacters(void* data, const XML_Char* text, int length) {
     SaxRun& run = From(data);
-    run.Guard([&] { run.m_text.append(text, static_cast<std::size_t>(length)); });
+    run.Guard([&] { run.AddText(text, static_cast<std::size_t>(length)); });
   }
 
   static void XMLCALL OnProcessingInstruction(void* data, const XML_Char* target, const XML_Char* text) {
     SaxRun& run = From(data);
     run.Guard([&] {
       run.FlushText();
-      run.m_decoder.Decode(target, run.m_first);
-      run.m_decoder.Decode(text, run.m_second);
+      Decode(target, run.m_first);
+      Decode(text, run.m_second);
       run.m_handler.ProcessingInstruction(run.m_first, run.m_second);
     });
   }
@@ -221,7 +249,7 @@ class SaxRun {
     SaxRun& run = From(data);
     run.Guard([&] {
       run.FlushText();
-      run.m_decoder.Decode(text, run.m_first);
+      Decode(text, run.m_first);
       run.m_handler.Comment(run.m_first);
     });
   }
@@ -230,7 +258,7 @@ class SaxRun {
     SaxRun& run = From(data);
     run.Guard([&] {
       run.FlushText();
-      run.m_decoder.Decode(name, run.m_first);
+      Decode(name, run.m_first);
       run.m_handler.SkippedEntity(run.m_first);
     });
   }
@@ -239,9 +267,9 @@ class SaxRun {
                                      const XML_Char* publicId, int /*hasInternalSubset*/) {
     SaxRun& run = From(data);
     run.Guard([&] {
-      run.m_decoder.Decode(name, run.m_first);
-      run.m_decoder.Decode(publicId, run.m_second);
-      run.m_decoder.Decode(systemId, run.m_third);
+      Decode(name, run.m_first);
+      Decode(publicId, run.m_second);
+      Decode(systemId, run.m_third);
       run.m_handler.DocumentType(run.m_first, run.m_second, run.m_third);
     });
   }
@@ -252,8 +280,8 @@ class SaxRun {
     SaxRun& run = From(XML_GetUserData(parser));
     run.Guard([&] {
       run.FlushText();
-      run.m_decoder.Decode(publicId, run.m_first);
-      run.m_decoder.Decode(systemId, run.m_second);
+      Decode(publicId, run.m_first);
+      Decode(systemId, run.m_second);
       run.m_handler.Warning(run.m_first, run.m_second, run.Line(), run.Column());
     });
     return XML_STATUS_OK;
@@ -263,12 +291,13 @@ class SaxRun {
   XML_Parser m_parser;
   const TORVString m_systemId;
   const TORVString m_empty;
-  Utf8Decoder m_decoder;
-  TORVString m_name;
+  NameCache m_names;
   TORVString m_first;
   TORVString m_second;
   TORVString m_third;
-  Bytes m_text;  // the pending text run, as UTF-8
+  TORVString m_text;  // the pending text run
+  TORVString m_piece;
+  bool m_hasText = false;
   TORVHashMap<TORVString> m_attributes{12, false};
   bool m_stopped = false;
   const char* m_stopReason = "";

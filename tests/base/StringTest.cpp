@@ -24,6 +24,16 @@ TEST_P(Utf8Decode, GivesTheExpectedUnits) {
   EXPECT_EQ(Units(text), c.units) << c.label;
 }
 
+// The same rule when a text is refilled, whatever it held before (inline or on the heap).
+TEST_P(Utf8Decode, AssignGivesTheSameUnits) {
+  const DecodeCase& c = GetParam();
+  for (const char* before : {"", "x", "a text long enough for a heap block"}) {
+    TORVString text(before);
+    text.assignUTF8(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(Units(text), c.units) << c.label << " after \"" << before << "\"";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf8Decode,
     ::testing::Values(
@@ -53,13 +63,33 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"truncated then valid", "\xE2\x82\xE2\x82\xAC", u"\uFFFD\u20AC"},
         DecodeCase{"truncated four then ascii", "\xF0\x9F\x98z", u"\uFFFDz"},
         DecodeCase{"lead alone at end", "ab\xC3", u"ab\uFFFD"},
-        DecodeCase{"continuation run", "\x80\xBF\x80", u"\uFFFD\uFFFD\uFFFD"}),
+        DecodeCase{"continuation run", "\x80\xBF\x80", u"\uFFFD\uFFFD\uFFFD"},
+        DecodeCase{"long ascii runs around two bytes", "Seal 40 mm, NBR \xC3\x98 40 x 52 x 7 DIN 3760",
+                   u"Seal 40 mm, NBR \u00D8 40 x 52 x 7 DIN 3760"},
+        DecodeCase{"bad byte after eight ascii", "ABCDEFGH\xFFIJKLMNOPQ", u"ABCDEFGH\uFFFDIJKLMNOPQ"},
+        DecodeCase{"pair at the end of a long run", "0123456789abcdef\xF0\x9F\x98\x80",
+                   u"0123456789abcdef\xD83D\xDE00"},
+        DecodeCase{"truncated after sixteen ascii", "0123456789abcdef\xE2\x82", u"0123456789abcdef\uFFFD"}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) {
       std::string name = info.param.label;
       for (char& ch : name)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;
     });
+
+TEST(StringBuild, AssignKeepsABlockThatIsLargeEnough) {
+  TORVString text;
+  const std::string longest = "Hex Nut M8 0042.17 \xC3\x98";
+  text.assignUTF8(longest.data(), longest.size());
+  TORVMemoryManager::SetFailAfter(0);  // from here every allocation fails
+  const std::string shorter = "Washer 8.4 007.3";
+  text.assignUTF8(shorter.data(), shorter.size());
+  text.assignUTF8(longest.data(), longest.size());
+  TORVMemoryManager::SetFailAfter(-1);
+  EXPECT_EQ(Units(text), u"Hex Nut M8 0042.17 \u00D8");
+  text.assignUTF8(nullptr, 5);
+  EXPECT_TRUE(text.isEmpty());
+}
 
 TEST(StringEncode, RoundTripsEveryForm) {
   TORVString text(u"a\u00D8\u20AC\xD83D\xDE00");

@@ -1,5 +1,10 @@
 // What the reader makes of each element and attribute of the E-BOM vocabulary.
+#include <locale.h>
+
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ReaderTestSupport.h"
 #include "model/TORVEBOMDocLinkObject.h"
@@ -168,6 +173,96 @@ TEST(ReaderPosition, TextsThatHoldNoNumberOrOverflow) {
   EXPECT_EQ(transform[7], 5.0);
   EXPECT_EQ(transform[8], 6.0);
   EXPECT_TRUE(std::isnan(transform[9]));
+}
+
+// Texts of matrix values, each read as the C library reads it: the writer's form of many
+// values, and every form around it that a faster reading could get wrong.
+std::vector<std::string> MatrixTexts() {
+  std::vector<std::string> texts = {
+      "           0.000000000000000", "          -0.000000000000000", "-0", ".5", "5.", "-.5", "1.5.3", "12abc",
+      "\t\n -3.25", "00012.5000", "-", ".", "-.", "+1", "\n", " \t\r\n", "\n5", "", "1e5", "1E-3", "2.5e", "0x1p4", "0X10", "  inf",
+      "-nan", "1,5", "7-3", "--5", "0.1", "0.3", "2.675", "1e999", "1.7976931348623157e308",
+      std::string(63, '9'), std::string(64, '9'), "0." + std::string(61, '0') + "1",
+      "0." + std::string(62, '0') + "1", "-" + std::string(40, '1') + "." + std::string(22, '3'),
+      "123456789012345678901234567890.5", "9007199254740993", "9007199254740992", "9007199254740992.5",
+      "0.1000000000000000055511151231257827", "0.000000000000001", "0.0000000000000000000001",
+      "0.00000000000000000000001", "1000000000000000000000.0", "-00000.000", "4503599627370496.5"};
+  std::uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 11;
+  };
+  char text[400];
+  for (int i = 0; i < 3000; ++i) {
+    double value = static_cast<double>(next()) / 9007199254740992.0;
+    if (i % 3 == 0) value = value * 10000.0 - 5000.0;
+    if (i % 7 == 0) value = std::ldexp(value, static_cast<int>(next() % 200) - 100);
+    if (i % 5 == 1) {
+      std::snprintf(text, sizeof(text), "%.*f", i % 23, value);  // short and long decimal parts
+    } else {
+      std::snprintf(text, sizeof(text), i % 2 == 0 ? "%28.15lf" : "%.17g", value);
+    }
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+void ExpectMatrixValuesOfTheLibrary(const std::vector<std::string>& texts, const ParseOutcome& outcome) {
+  TORVEBOMChildObjectHandle root = RootAssembly(outcome.model);
+  ASSERT_EQ(static_cast<std::size_t>(ChildCount(root)), (texts.size() + 11) / 12);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    double transform[12];
+    ChildAt(root, static_cast<int>(i / 12))->GetTransform(transform);
+    const double got = transform[i % 12];
+    char* end = nullptr;
+    double expected = std::strtod(texts[i].c_str(), &end);
+    if (end == texts[i].c_str()) expected = 0.0;  // no number: the value stays as it was
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(got)) << "\"" << texts[i] << "\"";
+    } else {
+      EXPECT_EQ(got, expected) << "\"" << texts[i] << "\"";
+      EXPECT_EQ(std::signbit(got), std::signbit(expected)) << "\"" << texts[i] << "\"";
+    }
+  }
+}
+
+std::string MatrixFile(const std::vector<std::string>& texts) {
+  static const char* const kTags[12] = {"V1", "V2", "V3", "V4", "V5", "V6", "V7", "V8", "V9", "T1", "T2", "T3"};
+  std::string content;
+  for (std::size_t i = 0; i < texts.size(); i += 12) {
+    std::string position = "\n<Position>\n";
+    for (std::size_t k = 0; k < 12 && i + k < texts.size(); ++k)
+      position += std::string("<") + kTags[k] + ">" + texts[i + k] + "</" + kTags[k] + ">\n";
+    content += Child(" Name=\"N\"", position + "</Position>");
+  }
+  return Ebom(content);
+}
+
+TEST(ReaderPosition, ValuesAreThoseOfTheCLibrary) {
+  TempDir dir;
+  const std::vector<std::string> texts = MatrixTexts();
+  ParseOutcome outcome;
+  ParseFile(dir.Write("values.xml", MatrixFile(texts)), outcome);
+  ExpectMatrixValuesOfTheLibrary(texts, outcome);
+}
+
+// Under a numeric locale with a decimal comma the C library reads "1,5" as 1.5 and
+// "1.5" as 1; a parse run outside DoLoad's "C" locale reads the same.
+TEST(ReaderPosition, ValuesFollowTheNumericLocaleInForce) {
+  locale_t comma = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+  if (comma == static_cast<locale_t>(0)) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  locale_t previous = uselocale(comma);
+  TempDir dir;
+  const std::vector<std::string> texts = {"1,5", "1.5", "  -2,25", "3", "-0,5e1", "7.25"};
+  ParseOutcome outcome;
+  ParseFile(dir.Write("comma.xml", MatrixFile(texts)), outcome);
+  ExpectMatrixValuesOfTheLibrary(texts, outcome);
+  double transform[12];
+  ChildAt(RootAssembly(outcome.model), 0)->GetTransform(transform);
+  EXPECT_EQ(transform[0], 1.5);
+  EXPECT_EQ(transform[1], 1.0);
+  uselocale(previous);
+  freelocale(comma);
 }
 
 TEST(ReaderPosition, NumberSplitAcrossReadBlocksIsReadWhole) {

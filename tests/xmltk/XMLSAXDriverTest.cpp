@@ -183,6 +183,34 @@ TEST_F(SAXDriver, AttributeNamesAreMatchedExactly) {
   EXPECT_EQ(probe.count, 2);
 }
 
+// Names are decoded once and found again by their bytes: names that share their first
+// bytes, names longer than any kept, names of one or two bytes, names of other scripts
+// and more names than are kept must each come back exactly, at their start and end.
+TEST_F(SAXDriver, EveryNameComesBackExactly) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 150; ++i) {
+    std::string name = (i % 3 == 0) ? "UserDefinedAttribute" : (i % 3 == 1) ? "V" : "\xC3\x98";
+    name += std::string(static_cast<std::size_t>(i % 45), 'x') + std::to_string(i);
+    names.push_back(name);
+  }
+  // Names of one or two bytes, two of them sharing a slot of the table they are kept in.
+  for (const char* name : {"a", "b", "V1", "U8", "T3", "\xC3\x98", "Id", "I", "x"}) names.push_back(name);
+  std::string xml = "<r>";
+  std::string expected = "start-document\n<r>\n";
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string& element = names[i];
+      const std::string& attribute = names[(i * 7 + 3) % names.size()];
+      xml += "<" + element + " " + attribute + "=\"" + element + "\"/>";
+      expected += "<" + element + " " + attribute + "=\"" + element + "\">\n</" + element + ">\n";
+    }
+  }
+  xml += "</r>";
+  expected += "</r>\nend-document\n";
+  EXPECT_EQ(Events(xml), expected);
+  EXPECT_EQ(Events(xml, 3), expected);
+}
+
 TEST_F(SAXDriver, AnInternalSubsetOnlyReplacesEntities) {
   std::string events = Events(
       "<!DOCTYPE r [\n"

@@ -1,0 +1,70 @@
+// bench-doload: the reading road as a host takes it: a document from the exported
+// factory, the file handed over, DoLoad (parse, build the model, resolve the links),
+// the model taken and its children counted, then the document released, which frees
+// the model. Freeing is part of the time, as it is for a host.
+#include <cstdio>
+
+#include "BenchRoadSupport.h"
+#include "frame/TORVEBOMDocument.h"
+#include "frame/TORVEBOMEntryPoints.h"
+#include "model/TORVEBOMChildObject.h"
+#include "model/TORVEBOMDocumentObject.h"
+#include "platform/base/TORVFile.h"
+#include "registry/TORVEBOMObject.h"
+
+namespace {
+const char kProgram[] = "bench-doload";
+
+// Every child below the root assembly, counted with an explicit stack.
+unsigned long long CountChildren(TORVEBOMObject& model) {
+  TORVEBOMDocumentObjectHandle root;
+  if (model.GetRootDocument(root).IsFailure()) return 0;
+  TORVEBOMChildObjectHandle top;
+  root->GetRootAssembly(top);
+  if (!top.IsValid()) return 0;
+  unsigned long long count = 0;
+  TORVDynamicArray<TORVEBOMChildObject*> pending;
+  pending.Add(top);
+  TORVEBOMChildObject* node = nullptr;
+  while (pending.PopBack(node)) {
+    int children = 0;
+    node->GetChildCount(children);
+    for (int i = 0; i < children; ++i) {
+      TORVEBOMChildObjectHandle child;
+      node->GetChild(i, child);
+      ++count;
+      pending.Add(child);  // held by its parent for the whole walk
+    }
+  }
+  return count;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FILE\n", kProgram);
+    return 2;
+  }
+  BenchQuietMessages messages;
+  TORVEBOMInitialize();
+  TORVDocument* created = nullptr;
+  if (TORVEBOMReaderCreateDocument(&created) != TORV_S_OK || created == nullptr) {
+    std::fprintf(stderr, "%s: no reading document\n", kProgram);
+    return 1;
+  }
+  created->RaiseReference();
+  auto* document = static_cast<TORVEBOMDocument*>(created);
+  document->SetFileHandle(TORVFileHandle(new TORVFile(TORVFilePath(TORVString(argv[1])))));
+  TORVResult loaded = document->DoLoad();
+  TORVEBOMObject* model = nullptr;
+  document->GetEBOMObject(model);
+  unsigned long long children = model != nullptr ? CountChildren(*model) : 0;
+  document->LowerReference();  // the last handle: the document and its model go
+  TORVEBOMFinalize();
+  if (loaded.IsFailure() || model == nullptr || messages.GetErrorCount() != 0) {
+    std::fprintf(stderr, "%s: loading %s failed: %s", kProgram, argv[1], messages.GetFirstError());
+    return 1;
+  }
+  std::printf("%s children=%llu\n", kProgram, children);
+  return 0;
+}

@@ -1,0 +1,54 @@
+// bench-sax-noop: our SAX driver over a file with a handler that does nothing, the
+// price of the driver alone (decoding, attribute maps, text joining) above the engine.
+// Built twice: on expat (the product's driver) and, as bench-sax-noop-libxml2, on the
+// libxml2 prototype of bench/engine.
+#include <cstdio>
+#include <cstring>
+
+#include "BenchRoadSupport.h"
+#include "platform/xmltk/TORVXMLSAXDriver.h"
+
+namespace {
+const char* ProgramName(const char* invoked) {
+  const char* slash = std::strrchr(invoked, '/');
+  return slash != nullptr ? slash + 1 : invoked;
+}
+
+// Counts what it is given, so that the pass cannot be optimised away and two engines
+// can be seen to deliver the same; does nothing else.
+class NoopHandler : public TORVAbstractSAXHandler {
+ public:
+  TORVResult StartElement(const TORVString&, TORVHashMap<TORVString>& attributes) override {
+    ++elements;
+    this->attributes += static_cast<unsigned long long>(attributes.GetCount());
+    return TORV_S_OK;
+  }
+  TORVResult Characters(const TORVString& text) override {
+    units += static_cast<unsigned long long>(text.length());
+    return TORV_S_OK;
+  }
+  unsigned long long elements = 0;
+  unsigned long long attributes = 0;
+  unsigned long long units = 0;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* kProgram = ProgramName(argc > 0 ? argv[0] : "bench-sax-noop");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FILE\n", kProgram);
+    return 2;
+  }
+  BenchQuietMessages messages;
+  NoopHandler handler;
+  TORVXMLSAXDriver driver(&handler);
+  TORVFilePath path{TORVString(argv[1])};
+  TORVResult result = driver.Parse(path);
+  if (result.IsFailure() || messages.GetErrorCount() != 0) {
+    std::fprintf(stderr, "%s: %s: %s", kProgram, argv[1], messages.GetFirstError());
+    return 1;
+  }
+  std::printf("%s elements=%llu attributes=%llu text_units=%llu\n", kProgram, handler.elements, handler.attributes,
+              handler.units);
+  return 0;
+}
