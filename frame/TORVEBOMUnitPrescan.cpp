@@ -1,5 +1,7 @@
 #include "frame/TORVEBOMUnitPrescan.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +14,13 @@ constexpr int kLineBuffer = 2500;
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+// Only a regular file is scanned: reading a device such as /dev/zero never ends, and
+// opening a FIFO waits for a writer.
+bool IsRegularFile(const TORVFilePath& path) {
+  struct stat info;
+  return ::stat(path.GetNativePath().c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 // The unit named in the piece of text that holds "Root", or none.
 TORVUnit UnitInLine(const char* line) {
@@ -30,7 +39,7 @@ TORVUnit UnitInLine(const char* line) {
 
 TORVUnit TORVEBOMScanFileUnit(const TORVFilePath& path) {
   TORVUnit unit = TORV_UNIT_NONE;
-  std::unique_ptr<std::FILE, FileCloser> file(path.OpenFile("r"));
+  std::unique_ptr<std::FILE, FileCloser> file(IsRegularFile(path) ? path.OpenFile("r") : nullptr);
   if (file != nullptr) {
     char line[kLineBuffer];
     std::memset(line, 0, sizeof(line));

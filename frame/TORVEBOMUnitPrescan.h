@@ -5,6 +5,7 @@
 // The unit of an E-BOM file found by a plain text scan, without parsing: the first
 // double-quoted value after "Unit=" on the first line read that contains "Root"
 // (lines read in pieces of at most 2499 bytes). Answers millimetre, after firing the
-// warning event, when the file cannot be read or names no recognised unit there.
+// warning event, when the file cannot be read, is no regular file (a device, a FIFO)
+// or names no recognised unit there.
 // Internal to the library.
 TORVUnit TORVEBOMScanFileUnit(const TORVFilePath& path);

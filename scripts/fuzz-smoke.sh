@@ -13,7 +13,7 @@ seconds=${FUZZ_SECONDS:-30}
 jobs=${FUZZ_JOBS:-1}
 
 cmake --preset fuzz
-cmake --build --preset fuzz
+cmake --build --preset fuzz --target torvebom_fuzzers
 
 bin=build/fuzz/bin
 work=build/fuzz

@@ -174,6 +174,13 @@ std::string FifoFilePath(const Context& context) {
   });
 }
 
+// The input itself names a device: the prescan must not read /dev/zero for ever.
+std::string InputLinkedToDevZero(const Context& context) {
+  std::string link = context.dir.File("zero.xml");
+  EXPECT_EQ(::symlink("/dev/zero", link.c_str()), 0);
+  return link;
+}
+
 std::function<std::string(const Context&)> Kept(const char* name) {
   return [name](const Context&) { return Fixture(name); };
 }
@@ -204,6 +211,8 @@ const HostileCase kCases[] = {
     {"reflink_cycles", Kept("reflink_cycles.xml"), TORV_S_OK, TORV_S_OK, true, 4, 7, 4, "", 4.0, 16, nullptr},
     {"filepath_outside_and_devices", Kept("filepath_outside_and_devices.xml"), TORV_S_OK, TORV_S_OK, true, 3, 4, 2, "", 4.0,
      16, nullptr},
+    {"input_is_a_link_to_dev_zero", InputLinkedToDevZero, TORV_S_OK, TORV_E_NOTDONE, false, -1, -1, -1,
+     "not well-formed (invalid token)", 4.0, 16, nullptr},
     {"filepath_names_a_fifo", FifoFilePath, TORV_S_OK, TORV_S_OK, true, 1, 2, 2, "", 4.0, 16, nullptr},
 };
 
