@@ -90,17 +90,25 @@ class TORVHashMap {
 
   // Assigns the value of a present key to `out` (true); `out` untouched otherwise.
   bool Get(const TORVString& key, V& out) const {
+    const V* found = Find(key);
+    if (found == nullptr) return false;
+    out = *found;
+    return true;
+  }
+
+  // The value stored under a present key, null otherwise: Get without the copy. The
+  // pointer holds until the map next changes.
+  V* Find(const TORVString& key) {
+    return const_cast<V*>(static_cast<const TORVHashMap&>(*this).Find(key));
+  }
+  const V* Find(const TORVString& key) const {
     if (m_standardMode) {
-      if (m_standard == nullptr || m_standard->empty()) return false;
+      if (m_standard == nullptr || m_standard->empty()) return nullptr;
       auto found = m_standard->find(key);
-      if (found == m_standard->end()) return false;
-      out = found->second;
-      return true;
+      return found == m_standard->end() ? nullptr : &found->second;
     }
     int i = FindIndex(key);
-    if (i == -1) return false;
-    out = m_values[i];
-    return true;
+    return i == -1 ? nullptr : &m_values[i];
   }
 
   // Open-addressing mode: the slot of the key, or -1.
