@@ -1,5 +1,6 @@
 // TORVHashMap keeps each slot's hash beside its key and keeps text blocks over Clear;
-// neither may change a slot, an answer or the order of a walk. These tests hold the map
+// neither may change a slot, an answer or the order of a walk. Find is Get without the
+// copy. These tests hold the map
 // against the plain algorithm (home slot hashCode mod S, linear probe comparing keys,
 // growth to 2S before the look-up, Clear back to 17 slots), written out here.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/TORVHashMap.h"
+#include "platform/base/TORVHashOption.h"
 #include "platform/base/TORVMemoryManager.h"
 
 namespace {
@@ -168,5 +170,36 @@ TEST(HashMapStoredHash, RefillingAfterClearTakesNoMemory) {
   EXPECT_EQ(map.GetCount(), 0);
   EXPECT_FALSE(map.Get(TORVString(u"Name"), out));
 }
+
+// Find answers what Get would copy, in both modes: the first value stored, null for a
+// key that is absent (letter case counts) or after Clear.
+class HashMapFind : public ::testing::TestWithParam<bool> {};
+
+TEST_P(HashMapFind, GivesTheStoredValueWithoutACopy) {
+  const bool before = TORVHashOption::GetUseStdHash();
+  TORVHashOption::SetUseStdHash(GetParam());
+  {
+    TORVHashMap<TORVString> map(12, true);
+    ASSERT_EQ(map.IsStandardMode(), GetParam());
+    EXPECT_EQ(map.Find(TORVString(u"Name")), nullptr);
+    map.Add(TORVString(u"Name"), TORVString(u"Bracket Left 001.1"));
+    map.Add(TORVString(u"Name"), TORVString(u"second"));
+    for (int i = 0; i < 40; ++i) map.Add(TORVString(std::to_string(i).c_str()), TORVString(u"x"));
+    const TORVString* found = map.Find(TORVString(u"Name"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->equals(TORVString(u"Bracket Left 001.1")));
+    EXPECT_EQ(map.Find(TORVString(u"name")), nullptr);
+    const TORVHashMap<TORVString>& readOnly = map;
+    EXPECT_EQ(readOnly.Find(TORVString(u"Name")), found);
+    map.Clear();
+    EXPECT_EQ(map.Find(TORVString(u"Name")), nullptr);
+  }
+  TORVHashOption::SetUseStdHash(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HashMapFind, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Standard") : std::string("OpenAddressing");
+                         });
 
 }  // namespace
