@@ -1,6 +1,6 @@
 // TORVHashMap keeps each slot's hash beside its key and keeps text blocks over Clear;
 // neither may change a slot, an answer or the order of a walk. Find is Get without the
-// copy. These tests hold the map
+// copy, AddEmpty Add without it. These tests hold the map
 // against the plain algorithm (home slot hashCode mod S, linear probe comparing keys,
 // growth to 2S before the look-up, Clear back to 17 slots), written out here.
 #include <gtest/gtest.h>
@@ -193,6 +193,34 @@ TEST_P(HashMapFind, GivesTheStoredValueWithoutACopy) {
     EXPECT_EQ(readOnly.Find(TORVString(u"Name")), found);
     map.Clear();
     EXPECT_EQ(map.Find(TORVString(u"Name")), nullptr);
+  }
+  TORVHashOption::SetUseStdHash(before);
+}
+
+// AddEmpty is Add for a value filled in place: first wins, growth as for Add.
+TEST_P(HashMapFind, AddEmptyGivesAnEmptyValueToFillOnlyForANewKey) {
+  const bool before = TORVHashOption::GetUseStdHash();
+  TORVHashOption::SetUseStdHash(GetParam());
+  {
+    TORVHashMap<TORVString> map(12, true);
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < 30; ++i) {
+        TORVString key(("k" + std::to_string(i)).c_str());
+        TORVString* value = map.AddEmpty(key);
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_TRUE(value->isEmpty()) << i;
+        value->assignUTF8("a value long enough for a block", 31);
+        EXPECT_EQ(map.AddEmpty(key), nullptr) << i;
+      }
+      EXPECT_EQ(map.GetCount(), 30);
+      if (!GetParam()) {
+        EXPECT_EQ(map.GetSlotCount(), 68);
+      }
+      TORVString out;
+      EXPECT_TRUE(map.Get(TORVString(u"k29"), out));
+      EXPECT_EQ(out.toUTF8(), "a value long enough for a block");
+      map.Clear();  // the second round refills the 17 slots left by Clear
+    }
   }
   TORVHashOption::SetUseStdHash(before);
 }
