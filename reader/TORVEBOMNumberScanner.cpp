@@ -56,29 +56,18 @@ constexpr std::uint64_t kWholePowersOfTen[] = {1ull,
                                                1000000000000000000ull,
                                                10000000000000000000ull};
 constexpr std::uint64_t kLargestExact = std::uint64_t{1} << 53;
-constexpr int kMostDigits = 19;  // a whole number of 19 digits fits 64 bits
+constexpr std::size_t kMostDigits = 19;  // a whole number of 19 digits fits 64 bits
 
-// The digits of a plain decimal as they are read: the number they make while it fits,
-// and the same number without its trailing zeros.
-struct Digits {
-  std::uint64_t whole = 0;
-  std::uint64_t withoutTrailingZeros = 0;
-  int count = 0;
-  int trailingZeros = 0;
-
-  // Reads digits from `i` on; answers where they end.
-  std::size_t Read(const char16_t* units, std::size_t i, std::size_t end) {
-    for (; i < end; ++i) {
-      const auto digit = static_cast<unsigned>(units[i]) - u'0';
-      if (digit > 9) break;
-      if (count < kMostDigits) whole = whole * 10 + digit;
-      ++count;
-      trailingZeros = digit == 0 ? trailingZeros + 1 : 0;
-      if (digit != 0) withoutTrailingZeros = whole;
-    }
-    return i;
+// Reads the digits from `i` on into `whole` (which wraps when there are more than 19;
+// the caller tells by their number) and answers where they end.
+std::size_t ReadDigits(const char16_t* units, std::size_t i, std::size_t end, std::uint64_t& whole) {
+  for (; i < end; ++i) {
+    const auto digit = static_cast<unsigned>(units[i]) - u'0';
+    if (digit > 9) break;
+    whole = whole * 10 + digit;
   }
-};
+  return i;
+}
 
 // The form the writer produces and nearly every file holds ("   -12.500000000000000"):
 // blanks, a minus, digits with at most one point, and nothing after it that could
@@ -100,29 +89,31 @@ PlainScan ScanPlainDecimal(const TORVString& text, double& value) {
   const std::size_t start = i;
   const bool negative = units[i] == u'-';
   if (negative) ++i;
-  Digits digits;
-  i = digits.Read(units, i, count);
-  int decimals = 0;
+  std::uint64_t whole = 0;
+  const std::size_t wholeStart = i;
+  i = ReadDigits(units, i, count, whole);
+  std::size_t digits = i - wholeStart;
+  std::size_t decimals = 0;
   if (i < count && units[i] == u'.') {
-    const int before = digits.count;
-    i = digits.Read(units, i + 1, count);
-    decimals = digits.count - before;
+    const std::size_t point = i;
+    i = ReadDigits(units, point + 1, count, whole);
+    decimals = i - point - 1;
+    digits += decimals;
   }
-  if (digits.count == 0 || i - start >= kLongest) return PlainScan::Other;
+  if (digits == 0 || i - start >= kLongest) return PlainScan::Other;
   if (i < count) {
     const char16_t next = units[i];
     const bool extends = next == u'e' || next == u'E' || next == u'x' || next == u'X' || next == u'p' || next == u'P';
     if (extends) return PlainScan::Other;
   }
-  if (digits.count <= kMostDigits) {
-    // Trailing zeros of the decimals change nothing; dropping them keeps more numbers exact.
-    std::uint64_t whole = digits.whole;
-    if (digits.trailingZeros >= decimals) {
-      whole = digits.withoutTrailingZeros * kWholePowersOfTen[digits.trailingZeros - decimals];
-      decimals = 0;
-    } else if (digits.trailingZeros > 0) {
-      whole = digits.withoutTrailingZeros;
-      decimals -= digits.trailingZeros;
+  if (digits <= kMostDigits) {
+    if (whole > kLargestExact) {
+      // Trailing zeros of the decimals change nothing; dropping them keeps more numbers
+      // exact ("-598.000000000000000").
+      std::size_t zeros = 0;
+      while (zeros < decimals && units[i - 1 - zeros] == u'0') ++zeros;
+      whole /= kWholePowersOfTen[zeros];
+      decimals -= zeros;
     }
     if (whole <= kLargestExact && decimals <= 22) {
       const double magnitude = static_cast<double>(whole) / kPowersOfTen[decimals];

@@ -64,6 +64,7 @@ struct AttributeNames {
   TORVString visibility{u"Visibility"}, suppressed{u"Suppressed"}, color{u"Color"};
   TORVString transparency{u"Transparency"}, unit{u"Unit"}, layer{u"Layer"}, id{u"Id"};
   TORVString value{u"Value"}, valueType{u"ValueType"};
+  TORVString flagTrue{u"true"};
 };
 
 const AttributeNames& Names() {
@@ -71,47 +72,53 @@ const AttributeNames& Names() {
   return *names;
 }
 
-TORVString Text(const TORVHashMap<TORVString>& attributes, const TORVString& name) {
-  TORVString value;
-  attributes.Get(name, value);
-  return value;
+// The value of an attribute as the map holds it, or `none` (an empty text) when the tag
+// does not carry it: the parser reads the driver's text without a copy of its own.
+TORVString& Text(TORVHashMap<TORVString>& attributes, const TORVString& name, TORVString& none) {
+  TORVString* value = attributes.Find(name);
+  return value != nullptr ? *value : none;
 }
 
-bool Flag(const TORVHashMap<TORVString>& attributes, const TORVString& name, bool preset) {
-  TORVString value;
-  if (!attributes.Get(name, value)) return preset;
-  return value.compareToIgnoreCase(TORVString(u"true")) == 0;
+bool Flag(TORVHashMap<TORVString>& attributes, const TORVString& name, bool preset) {
+  const TORVString* value = attributes.Find(name);
+  if (value == nullptr) return preset;
+  return value->compareToIgnoreCase(Names().flagTrue) == 0;
 }
 
 // "#RRGGBB" becomes "0XRRGGBB": the first character is dropped whatever it is.
-TORVString Colour(const TORVHashMap<TORVString>& attributes, const TORVString& name) {
-  TORVString value = Text(attributes, name);
-  if (value.isEmpty()) return value;
-  return TORVString(u"0X") + value.substring(1);
+TORVString Colour(TORVHashMap<TORVString>& attributes, const TORVString& name) {
+  const TORVString* value = attributes.Find(name);
+  if (value == nullptr || value->isEmpty()) return TORVString();
+  TORVString colour(u"0X");
+  colour.append(value->data() + 1, static_cast<std::size_t>(value->length() - 1));
+  return colour;
 }
 
 // The child attributes of Root and Child; a readable Unit goes to the parser.
 struct ChildAttributes {
-  TORVString name, configName, identifier, colour, transparency;
+  TORVString none;
+  TORVString& name;
+  TORVString& configName;
+  TORVString& identifier;
+  TORVString colour, transparency;
   bool visible = true;
   bool suppressed = false;
   std::int32_t layer = -1;
 
-  ChildAttributes(const TORVHashMap<TORVString>& attributes, TORVEBOMParser& parser) {
+  ChildAttributes(TORVHashMap<TORVString>& attributes, TORVEBOMParser& parser)
+      : name(Text(attributes, Names().name, none)),
+        configName(Text(attributes, Names().configName, none)),
+        identifier(Text(attributes, Names().identifier, none)) {
     const AttributeNames& n = Names();
-    name = Text(attributes, n.name);
-    configName = Text(attributes, n.configName);
-    identifier = Text(attributes, n.identifier);
     visible = Flag(attributes, n.visibility, true);
     suppressed = Flag(attributes, n.suppressed, false);
     colour = Colour(attributes, n.color);
     transparency = Colour(attributes, n.transparency);
-    TORVString unitName;
     TORVUnit unit = TORV_UNIT_NONE;
-    if (attributes.Get(n.unit, unitName) && TORVUnitValue::GetUnitFromString(unit, unitName).IsSuccess())
-      parser.SetFileUnit(unit);
-    TORVString layerText;
-    if (attributes.Get(n.layer, layerText)) TORVStrToNumFormatter("C").FormatStrToInt32_t(layerText, layer);
+    const TORVString* unitName = attributes.Find(n.unit);
+    if (unitName != nullptr && TORVUnitValue::GetUnitFromString(unit, *unitName).IsSuccess()) parser.SetFileUnit(unit);
+    const TORVString* layerText = attributes.Find(n.layer);
+    if (layerText != nullptr) TORVStrToNumFormatter("C").FormatStrToInt32_t(*layerText, layer);
   }
 };
 
@@ -131,12 +138,14 @@ TORVResult TORVEBOMSAXHandler::StartElement(const TORVString& name, TORVHashMap<
   int matrixIndex = -1;
   const AttributeNames& n = Names();
   TORVEBOMParser& parser = *m_parser;
+  // Stands for every attribute the tag does not carry; the parser only reads its texts.
+  TORVString none;
   switch (ElementOf(name, matrixIndex)) {
     case Element::EBOM: parser.StartEBOM(); break;
     case Element::Document: {
-      TORVString docName = Text(attributes, n.name), type = Text(attributes, n.type);
-      TORVString filePath = Text(attributes, n.filePath), identifier = Text(attributes, n.identifier);
-      TORVString sourceUuid = Text(attributes, n.sourceUuid), missing = Text(attributes, n.missing);
+      TORVString& docName = Text(attributes, n.name, none), &type = Text(attributes, n.type, none);
+      TORVString& filePath = Text(attributes, n.filePath, none), &identifier = Text(attributes, n.identifier, none);
+      TORVString& sourceUuid = Text(attributes, n.sourceUuid, none), &missing = Text(attributes, n.missing, none);
       parser.StartDocument(docName, type, filePath, identifier, sourceUuid, missing);
       break;
     }
@@ -156,38 +165,38 @@ TORVResult TORVEBOMSAXHandler::StartElement(const TORVString& name, TORVHashMap<
     case Element::Position: parser.StartPosition(); break;
     case Element::Matrix: parser.SetMatrixIndex(matrixIndex); break;
     case Element::RefLink: {
-      TORVString id = Text(attributes, n.id);
+      TORVString& id = Text(attributes, n.id, none);
       parser.SetRefLink(id);
       break;
     }
     case Element::Reference: {
-      TORVString refName = Text(attributes, n.name), identifier = Text(attributes, n.identifier);
+      TORVString& refName = Text(attributes, n.name, none), &identifier = Text(attributes, n.identifier, none);
       parser.StartReference(refName, identifier);
       break;
     }
     case Element::Rep: {
-      TORVString repName = Text(attributes, n.name), identifier = Text(attributes, n.identifier);
+      TORVString& repName = Text(attributes, n.name, none), &identifier = Text(attributes, n.identifier, none);
       parser.StartRep(repName, identifier);
       break;
     }
     case Element::Shape: {
-      TORVString id = Text(attributes, n.id), type = Text(attributes, n.type);
+      TORVString& id = Text(attributes, n.id, none), &type = Text(attributes, n.type, none);
       parser.SetShape(id, type);
       break;
     }
     case Element::UserDefinedAttribute: {
-      TORVString setName = Text(attributes, n.name);
+      TORVString& setName = Text(attributes, n.name, none);
       parser.StartUserDefinedAttribute(setName);
       break;
     }
     case Element::BIMAttribute: {
-      TORVString setName = Text(attributes, n.name);
+      TORVString& setName = Text(attributes, n.name, none);
       parser.StartBIMAttribute(setName);
       break;
     }
     case Element::Param: {
-      TORVString paramName = Text(attributes, n.name), value = Text(attributes, n.value);
-      TORVString valueType = Text(attributes, n.valueType);
+      TORVString& paramName = Text(attributes, n.name, none), &value = Text(attributes, n.value, none);
+      TORVString& valueType = Text(attributes, n.valueType, none);
       parser.AddParam(paramName, value, valueType);
       break;
     }

@@ -76,8 +76,8 @@ void TORVEBOMRefLinkWalk::Push(TORVEBOMChildObject* child) {
 }
 
 void TORVEBOMRefLinkWalk::Bind(TORVEBOMChildObject* child, int childCount) {
-  TORVString key;
-  child->GetRefLinkId(key);
+  child->GetRefLinkId(m_key);
+  const TORVString& key = m_key;
   if (key.length() < 1) return;
 
   TORVEBOMReferenceObject* reference = nullptr;
@@ -112,8 +112,8 @@ void TORVEBOMRefLinkWalk::FinishChild(Frame& parent, TORVEBOMChildObject* child)
 bool TORVEBOMRefLinkWalk::IsToBeRemoved(TORVEBOMChildObject* child) {
   if (TORVEBOMOptionDoc::_enableMissingComponentsData) return false;
   // The empty RefLink is looked up like any other key here.
-  TORVString key;
-  child->GetRefLinkId(key);
+  child->GetRefLinkId(m_key);
+  const TORVString& key = m_key;
   TORVEBOMDocumentObjectHandle document;
   if (!FindDocument(key, document) || !document.IsValid()) return false;
   if (document->GetIsFilePathMissing()) return true;

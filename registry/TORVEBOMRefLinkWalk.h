@@ -7,6 +7,7 @@
 #include "platform/base/TORVHashMap.h"
 #include "platform/base/TORVMemoryManager.h"
 #include "platform/base/TORVResult.h"
+#include "platform/base/TORVString.h"
 
 class TORVEBOMChildObject;
 class TORVEBOMDocumentObject;
@@ -58,6 +59,9 @@ class TORVEBOMRefLinkWalk {
   // Where removed children that someone else still holds are recorded.
   TORVDynamicArray<TORVEBOMChildObjectHandle>& m_removedHeldChildren;
   TORVDynamicArray<Frame> m_stack;
+  // The RefLink id being looked up, one text for the whole pass so that its block is
+  // taken once.
+  TORVString m_key;
   // Many leaves share one document: its file is asked for once per pass.
   std::unordered_map<const TORVEBOMDocumentObject*, bool, std::hash<const TORVEBOMDocumentObject*>,
                      std::equal_to<const TORVEBOMDocumentObject*>,

@@ -47,12 +47,14 @@ class TORVDynamicArray : public TORVArrayFreeCallback {
     torvArrayClear(header);
   }
 
-  int GetCount() const noexcept { return torvArrayCount(m_header); }
+  // Read here rather than through torvArrayCount and torvArrayAt (the same answers), as
+  // the model asks for counts and elements all the time.
+  int GetCount() const noexcept { return m_header == nullptr ? 0 : m_header->count; }
   bool IsEmpty() const noexcept { return GetCount() == 0; }
 
   // Bounds-tested access: null for an index outside 0 ... count-1.
-  T* At(int index) noexcept { return static_cast<T*>(torvArrayAt(m_header, index)); }
-  const T* At(int index) const noexcept { return static_cast<const T*>(torvArrayAt(m_header, index)); }
+  T* At(int index) noexcept { return index < 0 || index >= GetCount() ? nullptr : begin() + index; }
+  const T* At(int index) const noexcept { return index < 0 || index >= GetCount() ? nullptr : begin() + index; }
   // Copies the element at index into `out`; false (out untouched) when out of range.
   bool Get(int index, T& out) const {
     const T* item = At(index);

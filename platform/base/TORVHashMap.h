@@ -88,19 +88,54 @@ class TORVHashMap {
     return true;
   }
 
+  // Add for a value the caller fills in place: inserts the key with an empty value when
+  // it is absent and answers that value; null when the key is present (its value stays)
+  // or the map stores nothing. The pointer holds until the map next changes.
+  V* AddEmpty(const TORVString& key) {
+    if (m_standardMode) {
+      if (m_standard == nullptr) return nullptr;
+      auto added = m_standard->emplace(key, V());
+      return added.second ? &added.first->second : nullptr;
+    }
+    int slots = GetSlotCount();
+    if (static_cast<float>(m_count + 1) > static_cast<float>(slots) * m_loadFactor) Rehash(2 * slots);
+    slots = GetSlotCount();
+    if (slots == 0) return nullptr;
+    if (m_hashes.GetCount() != slots) m_hashes = TORVDynamicArray<std::uint32_t>(slots, 0);
+    const std::uint32_t hash = Hash(key);
+    int i = static_cast<int>(hash % static_cast<std::uint32_t>(slots));
+    while (m_occupied[i]) {
+      if (SameKey(key, hash, i)) return nullptr;
+      if (++i == slots) i = 0;
+    }
+    m_keys[i] = key;
+    m_hashes[i] = hash;
+    m_occupied[i] = true;
+    ++m_count;
+    return &m_values[i];  // a free slot's value is empty
+  }
+
   // Assigns the value of a present key to `out` (true); `out` untouched otherwise.
   bool Get(const TORVString& key, V& out) const {
+    const V* found = Find(key);
+    if (found == nullptr) return false;
+    out = *found;
+    return true;
+  }
+
+  // The value stored under a present key, null otherwise: Get without the copy. The
+  // pointer holds until the map next changes.
+  V* Find(const TORVString& key) {
+    return const_cast<V*>(static_cast<const TORVHashMap&>(*this).Find(key));
+  }
+  const V* Find(const TORVString& key) const {
     if (m_standardMode) {
-      if (m_standard == nullptr || m_standard->empty()) return false;
+      if (m_standard == nullptr || m_standard->empty()) return nullptr;
       auto found = m_standard->find(key);
-      if (found == m_standard->end()) return false;
-      out = found->second;
-      return true;
+      return found == m_standard->end() ? nullptr : &found->second;
     }
     int i = FindIndex(key);
-    if (i == -1) return false;
-    out = m_values[i];
-    return true;
+    return i == -1 ? nullptr : &m_values[i];
   }
 
   // Open-addressing mode: the slot of the key, or -1.

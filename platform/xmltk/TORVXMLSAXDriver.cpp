@@ -215,8 +215,9 @@ class SaxRun {
       // Only what the tag says: defaults declared in the DTD change nothing.
       int specified = XML_GetSpecifiedAttributeCount(run.m_parser);
       for (int i = 0; i + 1 < specified && attributes[i] != nullptr; i += 2) {
-        DecodeValue(attributes[i + 1], run.m_second);
-        run.m_attributes.Add(run.m_names.Find(attributes[i]), run.m_second);  // expat refuses duplicates
+        // Decoded straight into the map's slot, which keeps its block from element to element.
+        TORVString* value = run.m_attributes.AddEmpty(run.m_names.Find(attributes[i]));
+        if (value != nullptr) DecodeValue(attributes[i + 1], *value);  // expat refuses duplicates
       }
       run.m_handler.StartElement(run.m_names.Find(name), run.m_attributes);
     });

@@ -1,5 +1,6 @@
 // TORVHashMap keeps each slot's hash beside its key and keeps text blocks over Clear;
-// neither may change a slot, an answer or the order of a walk. These tests hold the map
+// neither may change a slot, an answer or the order of a walk. Find is Get without the
+// copy, AddEmpty Add without it. These tests hold the map
 // against the plain algorithm (home slot hashCode mod S, linear probe comparing keys,
 // growth to 2S before the look-up, Clear back to 17 slots), written out here.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/TORVHashMap.h"
+#include "platform/base/TORVHashOption.h"
 #include "platform/base/TORVMemoryManager.h"
 
 namespace {
@@ -168,5 +170,64 @@ TEST(HashMapStoredHash, RefillingAfterClearTakesNoMemory) {
   EXPECT_EQ(map.GetCount(), 0);
   EXPECT_FALSE(map.Get(TORVString(u"Name"), out));
 }
+
+// Find answers what Get would copy, in both modes: the first value stored, null for a
+// key that is absent (letter case counts) or after Clear.
+class HashMapFind : public ::testing::TestWithParam<bool> {};
+
+TEST_P(HashMapFind, GivesTheStoredValueWithoutACopy) {
+  const bool before = TORVHashOption::GetUseStdHash();
+  TORVHashOption::SetUseStdHash(GetParam());
+  {
+    TORVHashMap<TORVString> map(12, true);
+    ASSERT_EQ(map.IsStandardMode(), GetParam());
+    EXPECT_EQ(map.Find(TORVString(u"Name")), nullptr);
+    map.Add(TORVString(u"Name"), TORVString(u"Bracket Left 001.1"));
+    map.Add(TORVString(u"Name"), TORVString(u"second"));
+    for (int i = 0; i < 40; ++i) map.Add(TORVString(std::to_string(i).c_str()), TORVString(u"x"));
+    const TORVString* found = map.Find(TORVString(u"Name"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->equals(TORVString(u"Bracket Left 001.1")));
+    EXPECT_EQ(map.Find(TORVString(u"name")), nullptr);
+    const TORVHashMap<TORVString>& readOnly = map;
+    EXPECT_EQ(readOnly.Find(TORVString(u"Name")), found);
+    map.Clear();
+    EXPECT_EQ(map.Find(TORVString(u"Name")), nullptr);
+  }
+  TORVHashOption::SetUseStdHash(before);
+}
+
+// AddEmpty is Add for a value filled in place: first wins, growth as for Add.
+TEST_P(HashMapFind, AddEmptyGivesAnEmptyValueToFillOnlyForANewKey) {
+  const bool before = TORVHashOption::GetUseStdHash();
+  TORVHashOption::SetUseStdHash(GetParam());
+  {
+    TORVHashMap<TORVString> map(12, true);
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < 30; ++i) {
+        TORVString key(("k" + std::to_string(i)).c_str());
+        TORVString* value = map.AddEmpty(key);
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_TRUE(value->isEmpty()) << i;
+        value->assignUTF8("a value long enough for a block", 31);
+        EXPECT_EQ(map.AddEmpty(key), nullptr) << i;
+      }
+      EXPECT_EQ(map.GetCount(), 30);
+      if (!GetParam()) {
+        EXPECT_EQ(map.GetSlotCount(), 68);
+      }
+      TORVString out;
+      EXPECT_TRUE(map.Get(TORVString(u"k29"), out));
+      EXPECT_EQ(out.toUTF8(), "a value long enough for a block");
+      map.Clear();  // the second round refills the 17 slots left by Clear
+    }
+  }
+  TORVHashOption::SetUseStdHash(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HashMapFind, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Standard") : std::string("OpenAddressing");
+                         });
 
 }  // namespace
