@@ -289,7 +289,8 @@ TORVString& TORVString::assignUTF8(const char* bytes, std::size_t count) {
   m_length = 0;
   if (bytes == nullptr || count == 0) return *this;
   if (count > m_capacity) Reserve(count);  // never more units than bytes
-  m_length = static_cast<std::uint32_t>(DecodeUtf8Into(reinterpret_cast<const unsigned char*>(bytes), count, MutableData()));
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+  m_length = static_cast<std::uint32_t>(DecodeUtf8Into(in, count, MutableData()));
   return *this;
 }
 
