@@ -1,5 +1,6 @@
 // The reading road of an E-BOM document: header, load, and the model handed out.
 #include "frame/TORVEBOMDocument.h"
+#include "frame/TORVEBOMUnitPrescan.h"
 #include "platform/base/TORVLocalNumericLocaleOverride.h"
 #include "platform/base/TORVMessages.h"
 #include "reader/TORVEBOMParser.h"
@@ -21,7 +22,7 @@ TORVResult TORVEBOMDocument::DoLoad() {
   TORVResult result = parser.Parse(path, m_model);
   TORVUnit unit = parser.GetFileUnit();
   if (unit == TORV_UNIT_NONE) {
-    TORVWarningEvent::Fire("XML file does not contain unit information, assuming unit as MILLIMETER");
+    TORVWarningEvent::Fire(kTORVEBOMNoUnitWarning);
     unit = TORV_UNIT_MILLIMETER;
   }
   SetUnit(unit, false);

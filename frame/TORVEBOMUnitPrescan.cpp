@@ -51,7 +51,7 @@ TORVUnit TORVEBOMScanFileUnit(const TORVFilePath& path) {
     }
   }
   if (unit == TORV_UNIT_NONE) {
-    TORVWarningEvent::Fire("XML file does not contain unit information, assuming unit as MILLIMETER");
+    TORVWarningEvent::Fire(kTORVEBOMNoUnitWarning);
     unit = TORV_UNIT_MILLIMETER;
   }
   return unit;

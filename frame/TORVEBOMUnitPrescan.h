@@ -8,4 +8,8 @@
 // warning event, when the file cannot be read, is no regular file (a device, a FIFO)
 // or names no recognised unit there.
 // Internal to the library.
+// The warning event of a file that names no unit, from the prescan and from the load.
+constexpr const char* kTORVEBOMNoUnitWarning =
+    "XML file does not contain unit information, assuming unit as MILLIMETER";
+
 TORVUnit TORVEBOMScanFileUnit(const TORVFilePath& path);
