@@ -9,6 +9,7 @@
 #include "host/ReadingDocument.h"
 #include "host/TemporaryOutput.h"
 #include "host/TreeText.h"
+#include "host/Units.h"
 #include "platform/base/TORVDocumentInformation.h"
 #include "platform/base/TORVFile.h"
 #include "platform/calyx/TORVExportRepresentation.h"
