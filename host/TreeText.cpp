@@ -1,25 +1,21 @@
 #include "host/TreeText.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "plugins/assembly/TORVEBOMAssemblyNode.h"
+#include "writer/TORVXMLWriteUtil.h"
 
 namespace ebomhost {
 namespace {
 
-// One colour component as a byte, rounded the way the E-BOM writer rounds it.
-int ColourByte(double component) {
-  if (!(component > 0.0)) return 0;
-  int byte = static_cast<int>(static_cast<double>(static_cast<float>(component * 255.0)) + 0.5);
-  return byte > 255 ? 255 : byte;
+// The colour packed as the E-BOM writer packs it, so that the host shows the bytes a
+// conversion writes.
+unsigned long WriterColour(const TORVEBOMAssemblyNode& node) {
+  std::array<double, 4> rgba = node.rgba;
+  return TORVXMLWriteUtil().GetARGBColorHex(rgba.data());
 }
-
-int AlphaByte(double alpha) {
-  if (!(alpha >= 0.0 && alpha <= 1.0)) return 255;
-  return ColourByte(alpha);
-}
-
 }  // namespace
 
 std::string Utf8(const TORVString& text) { return text.toUTF8(); }
@@ -35,9 +31,8 @@ std::string Number(double value) {
 
 std::string ColourHex(const TORVEBOMAssemblyNode& node) {
   if (!node.hasColor) return std::string();
-  char text[32];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", ColourByte(node.rgba[0]), ColourByte(node.rgba[1]),
-                ColourByte(node.rgba[2]));
+  char text[16];
+  std::snprintf(text, sizeof text, "#%06lX", WriterColour(node) & 0xFFFFFFul);
   return text;
 }
 
@@ -45,7 +40,7 @@ std::string TransparencyHex(const TORVEBOMAssemblyNode& node) {
   // A colour read without a transparency keeps 0 as its fourth value.
   if (!node.hasColor || node.rgba[3] == 0.0) return std::string();
   char text[16];
-  std::snprintf(text, sizeof text, "#%02X", 255 - AlphaByte(node.rgba[3]));
+  std::snprintf(text, sizeof text, "#%02lX", 255ul - ((WriterColour(node) >> 24) & 0xFFul));
   return text;
 }
 
