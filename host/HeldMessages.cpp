@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
-#include "frame/TORVEBOMUnitPrescan.h"
 
 namespace ebomhost {
 namespace {
+// The library's warning event for a file that names no unit (prescan and load alike).
+constexpr const char* kNoUnitWarning = "XML file does not contain unit information, assuming unit as MILLIMETER";
+
 bool IsNoUnitWarning(const HeldMessages::Message& message) {
-  return message.first == TORVMessageKind::WarningEvent && message.second == kTORVEBOMNoUnitWarning;
+  return message.first == TORVMessageKind::WarningEvent && message.second == kNoUnitWarning;
 }
 }  // namespace
 

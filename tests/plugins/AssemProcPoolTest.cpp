@@ -171,7 +171,7 @@ TEST(AssemProcPool, CopiesNumbersThatAreNotFinite) {
 }
 
 TEST(AssemProcPool, RefusesWhatItCannotImport) {
-  Document unloaded(true);
+  DocumentHolder unloaded(true);
   TORVRepType type = AssemblyType();
   TORVImportRepresentation* made = nullptr;
   ASSERT_EQ(unloaded->GetKestrelImportRep(type, made).GetCode(), TORV_S_OK);
