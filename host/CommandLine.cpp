@@ -17,6 +17,7 @@
 #include "host/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/HostMessageSink.h"
+#include "host/HtmlCommand.h"
 #include "host/LoadBenchmark.h"
 #include "host/MissingComponentCheck.h"
 #include "host/ModelJsonWriter.h"
@@ -195,8 +196,11 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App* bench = AddFileCommand(app, "bench", "Measure the load time and peak memory of one file", arguments);
   bench->add_flag("--json", arguments.json, "Print the figures as one JSON object");
 
+  CLI::App* html = AddFileCommand(app, "html", "Write the structure and the BOM as one interactive HTML page", arguments);
+  html->add_option("-o,--output", arguments.output, "The page to write (default: standard output)");
+
   // CLI11 would only say that a subcommand is required.
-  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench};
+  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, html};
   if (argc > 1 && argv[1][0] != '-' &&
       std::none_of(commands.begin(), commands.end(), [&](CLI::App* c) { return c->get_name() == argv[1]; })) {
     ErrorStream::WriteLine(std::string("ebom: unknown subcommand \"") + argv[1] + "\" (see ebom --help)");
@@ -225,6 +229,7 @@ int RunCommandLine(int argc, char** argv) {
     if (check->parsed()) code = Check(arguments, session.Sink());
     if (convert->parsed()) code = Convert(arguments);
     if (bench->parsed()) code = Bench(arguments);
+    if (html->parsed()) code = HtmlCommand::Run(arguments.input, arguments.output, arguments.options);
   } catch (const HostFailure& failure) {
     std::cout.flush();
     ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
