@@ -24,7 +24,7 @@
 #include "platform/calyx/TORVExportRepresentation.h"
 #include "platform/calyx/TORVImportRepresentation.h"
 #include "platform/calyx/TORVRepType.h"
-#include "plugins/assembly/TORVEBOMAssemblyComparison.h"
+#include "tests/support/TORVEBOMAssemblyComparison.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "registry/TORVEBOMObject.h"
 #include "writer/TORVXMLWriteUtil.h"

@@ -15,18 +15,6 @@ using Kind = TORVEBOMPropertySetKind;
 
 Json Index(int index) { return index >= 0 ? Json(index) : Json(nullptr); }
 
-const char* RoleName(TORVEBOMDocumentRole role) {
-  switch (role) {
-    case TORVEBOMDocumentRole::Root:
-      return "root";
-    case TORVEBOMDocumentRole::Reference:
-      return "reference";
-    case TORVEBOMDocumentRole::Definition:
-      break;
-  }
-  return "definition";
-}
-
 Json Sets(const TORVEBOMAssemblyPropertySets& sets, Kind kind) {
   Json list = Json::array();
   for (int i = 0; i < sets.GetCount(kind); ++i) {
@@ -50,7 +38,7 @@ Json Representation(bool present, const TORVEBOMAssemblyRepresentation& rep) {
 
 Json Document(int index, const TORVEBOMAssemblyDocument& document) {
   return {{"index", index},
-          {"role", RoleName(document.role)},
+          {"role", TORVEBOMDocumentRoleName(document.role)},
           {"name", Utf8(document.name)},
           {"type", Utf8(document.type)},
           {"filePath", Utf8(document.filePath)},

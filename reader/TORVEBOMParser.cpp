@@ -15,7 +15,7 @@
 #include "platform/base/TORVNumFormatter.h"
 #include "platform/base/TORVProperty.h"
 #include "platform/xmltk/TORVXMLSAXDriver.h"
-#include "reader/TORVEBOMNumberScanner.h"
+#include "reader/internal/TORVEBOMNumberScanner.h"
 #include "reader/TORVEBOMSAXHandler.h"
 #include "registry/TORVEBOMObject.h"
 

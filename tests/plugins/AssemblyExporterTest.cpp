@@ -2,7 +2,7 @@
 // writes for a neutral tree, and how it fails.
 #include "PluginTestSupport.h"
 #include "platform/calyx/TORVRepresentation.h"
-#include "plugins/assembly/TORVEBOMAssemblyComparison.h"
+#include "tests/support/TORVEBOMAssemblyComparison.h"
 
 namespace {
 
