@@ -17,18 +17,6 @@ using Kind = TORVEBOMPropertySetKind;
 constexpr int kHidden = 1;
 constexpr int kSuppressed = 2;
 
-const char* RoleName(TORVEBOMDocumentRole role) {
-  switch (role) {
-    case TORVEBOMDocumentRole::Root:
-      return "root";
-    case TORVEBOMDocumentRole::Reference:
-      return "reference";
-    case TORVEBOMDocumentRole::Definition:
-      break;
-  }
-  return "definition";
-}
-
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -76,7 +64,7 @@ void Documents(const Tree& tree, HtmlJsonWriter& json) {
     json.Key("identifier");
     json.String(Utf8(document.identifier));
     json.Key("role");
-    json.String(RoleName(document.role));
+    json.String(TORVEBOMDocumentRoleName(document.role));
     json.Key("missing");
     json.Bool(document.missing);
     if (!document.propertySets.IsEmpty()) {

@@ -13,10 +13,15 @@
   const SUPPRESSED = 2;
 
   const byId = (id) => document.getElementById(id);
+  // Control characters, line separators and direction overrides would hide or reorder
+  // text: they are shown as \uXXXX.
+  const INVISIBLE = /[\u0000-\u001f\u007f-\u009f\u2028\u2029\u202a-\u202e\u2066-\u2069]/g;
+  const visible = (text) => String(text).replace(INVISIBLE,
+    (c) => '\\u' + c.charCodeAt(0).toString(16).toUpperCase().padStart(4, '0'));
   function make(tag, className, text) {
     const element = document.createElement(tag);
     if (className) element.className = className;
-    if (text !== undefined && text !== null) element.textContent = String(text);
+    if (text !== undefined && text !== null) element.textContent = visible(text);
     return element;
   }
 
@@ -86,9 +91,9 @@
 
   // ---- header -------------------------------------------------------------------
   function fillHeader() {
-    document.title = data.title + ' \u2013 E-BOM';
-    byId('title').textContent = count > 0 ? names[0] || data.title : data.title;
-    byId('file').textContent = data.file;
+    document.title = visible(data.title) + ' \u2013 E-BOM';
+    byId('title').textContent = visible(count > 0 ? names[0] || data.title : data.title);
+    byId('file').textContent = visible(data.file);
     const facts = byId('facts');
     const c = data.counts;
     const items = [
@@ -166,7 +171,8 @@
   }
 
   // The text with every occurrence of the query in a <mark>, built from text nodes only.
-  function setMarked(element, text) {
+  function setMarked(element, raw) {
+    const text = visible(raw);
     element.replaceChildren();
     if (!query || pathQuery || !text) { element.textContent = text; return; }
     const lower = text.toLowerCase();
@@ -204,16 +210,16 @@
     if (found) {
       for (const [verdict, reason] of found) {
         const badge = make('span', 'mark ' + markClass(verdict), markLabel(verdict));
-        badge.title = reason;
+        badge.title = visible(reason);
         parts.badges.append(badge);
       }
-      row.title = found.map(([verdict, reason]) => verdict + ': ' + reason).join('\n');
+      row.title = visible(found.map(([verdict, reason]) => verdict + ': ' + reason).join(' \u00B7 '));
     }
     setMarked(parts.name, names[node]);
     const ident = identOf(node);
     if (ident !== names[node]) setMarked(parts.ident, '[' + ident + ']'); else parts.ident.textContent = '';
     const doc = documentOf(node);
-    parts.doc.textContent = doc ? '\u2192 ' + doc.name + (doc.missing ? ' (missing)' : '') : '';
+    parts.doc.textContent = doc ? visible('\u2192 ' + doc.name + (doc.missing ? ' (missing)' : '')) : '';
   }
 
   let drawPending = false;
@@ -387,7 +393,7 @@
       const cell = make('dd');
       if (value instanceof Node) cell.append(value);
       else if (value === '' || value === undefined || value === null) cell.append(make('span', 'empty', 'none'));
-      else cell.textContent = String(value);
+      else cell.textContent = visible(value);
       list.append(cell);
     }
     return list;
@@ -421,7 +427,7 @@
         swatch.style.opacity = String(1 - parseInt(transparency.slice(1), 16) / 255);
       box.append(swatch);
     }
-    box.append(document.createTextNode(rgb + (transparency ? '  transparency ' + transparency : '')));
+    box.append(document.createTextNode(visible(rgb + (transparency ? '  transparency ' + transparency : ''))));
     return box;
   }
 
