@@ -112,6 +112,7 @@ ExitCode Dot(const Arguments& arguments) {
 ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   ExitCode worst = ExitCode::kOk;
   int withMissing = 0;
+  int withReplacedRoot = 0;
   int unreadable = 0;
   for (const std::string& file : arguments.files) {
     sink.BeginFile();
@@ -121,10 +122,10 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
       CheckReport report = MissingComponentCheck::Analyse(tree, file, arguments.searchFolders);
       MissingComponentCheck::Print(tree, report, file, arguments.options.keepMissing,
                                    arguments.options.verbosity == Verbosity::kVerbose, std::cout);
-      if (MissingComponentCheck::HasMissing(report)) {
-        ++withMissing;
+      if (MissingComponentCheck::HasMissing(report)) ++withMissing;
+      if (MissingComponentCheck::HasReplacedRoot(report)) ++withReplacedRoot;
+      if (MissingComponentCheck::HasMissing(report) || MissingComponentCheck::HasReplacedRoot(report))
         worst = std::max(worst, ExitCode::kProblemFound);
-      }
     } catch (const HostFailure& failure) {
       std::cout.flush();
       ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
@@ -134,6 +135,7 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   }
   if (arguments.files.size() > 1) {
     std::cout << arguments.files.size() << " files checked: " << withMissing << " with missing components";
+    if (withReplacedRoot > 0) std::cout << ", " << withReplacedRoot << " with a replaced root assembly";
     if (unreadable > 0) std::cout << ", " << unreadable << " not readable";
     std::cout << "\n";
   }

@@ -30,6 +30,12 @@ TORVEBOMObject::~TORVEBOMObject() {
   _removedHeldChildren.Clear();
 }
 
+void TORVEBOMObject::AddReplacedRoot(const TORVEBOMReplacedRoot& replaced) { _replacedRoots.Add(replaced); }
+
+bool TORVEBOMObject::GetReplacedRoot(int index, TORVEBOMReplacedRoot& replaced) const {
+  return _replacedRoots.Get(index, replaced);
+}
+
 TORVResult TORVEBOMObject::SetRootDocument(const TORVEBOMDocumentObjectHandle& document) {
   if (!document.IsValid()) return TORV_E_INVALIDARG;
   if (_rootDocument.IsValid()) return TORV_E_NOTDONE;
