@@ -12,11 +12,47 @@
 #include "host/MissingComponentCheck.h"
 #include "host/ReadingDocument.h"
 #include "host/TemporaryOutput.h"
+#include "host/html/HtmlBomData.h"
+#include "host/html/HtmlJsonWriter.h"
 #include "host/html/HtmlPage.h"
 #include "host/html/HtmlPageData.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
+namespace {
+
+std::unique_ptr<TORVEBOMAssemblyTree> Read(const std::string& input, bool keepMissing, const HostOptions& options) {
+  auto tree = std::make_unique<TORVEBOMAssemblyTree>();
+  ReadingDocument reading(input);
+  reading.Load(keepMissing, options.verbosity != Verbosity::kQuiet);
+  reading.Import(*tree);
+  return tree;
+}
+
+// The page: the structure read with missing components kept, so that it can show what
+// the default reading drops and why; the BOM tables from the tree `ebom bom` would
+// read. The two differ only when the reading drops something without --keep-missing;
+// then the first tree is let go before the file is read again.
+void WritePage(const std::string& input, const HostOptions& options, std::ostream& out) {
+  std::unique_ptr<TORVEBOMAssemblyTree> tree = Read(input, true, options);
+  const CheckReport report = MissingComponentCheck::Analyse(*tree, input, {});
+  HtmlPageSettings settings;
+  settings.file = input;
+  settings.made = HtmlCommand::MadeDate();
+  settings.unit = options.unit;
+  settings.keptMissing = options.keepMissing;
+  HtmlPage::Write(out, [&](HtmlJsonWriter& json) {
+    json.BeginObject();
+    HtmlPageData::WriteMembers(*tree, report, settings, json);
+    if (!options.keepMissing && report.removed > 0) {
+      tree.reset();
+      tree = Read(input, false, options);
+    }
+    HtmlBomData::WriteMember(*tree, options, json);
+    json.EndObject();
+  });
+}
+}  // namespace
 
 std::string HtmlCommand::MadeDate() {
   std::time_t now = std::time(nullptr);
@@ -35,37 +71,18 @@ std::string HtmlCommand::MadeDate() {
 
 ExitCode HtmlCommand::Run(const std::string& input, const std::string& output, const HostOptions& options) {
   CheckInputFile(input);
-  const bool toFile = !output.empty() && output != "-";
-  if (toFile && IsSameFile(input, output))
-    throw HostFailure("refusing to write " + output + ": it is the input file; give another output file");
-  // The output's folder is tried before a big file is read.
-  std::unique_ptr<TemporaryOutput> written;
-  if (toFile) written = std::make_unique<TemporaryOutput>(output);
-
-  // Missing components stay in the tree, so that the page can show what the default
-  // reading drops, and why.
-  TORVEBOMAssemblyTree tree;
-  {
-    ReadingDocument reading(input);
-    reading.Load(true, options.verbosity != Verbosity::kQuiet);
-    reading.Import(tree);
-  }
-  const CheckReport report = MissingComponentCheck::Analyse(tree, input, {});
-  HtmlPageSettings settings;
-  settings.file = input;
-  settings.made = MadeDate();
-  settings.unit = options.unit;
-  settings.keptMissing = options.keepMissing;
-
-  if (!toFile) {
-    HtmlPage::Write(tree, report, settings, std::cout);
+  if (output.empty() || output == "-") {
+    WritePage(input, options, std::cout);
     return ExitCode::kOk;
   }
-  std::ofstream out(written->Path(), std::ios::binary | std::ios::trunc);
-  HtmlPage::Write(tree, report, settings, out);
+  if (IsSameFile(input, output))
+    throw HostFailure("refusing to write " + output + ": it is the input file; give another output file");
+  TemporaryOutput written(output);  // the output's folder is tried before a big file is read
+  std::ofstream out(written.Path(), std::ios::binary | std::ios::trunc);
+  WritePage(input, options, out);
   out.close();
   if (!out) throw HostFailure("cannot write " + output + ": " + std::strerror(errno));
-  written->Commit();
+  written.Commit();
   return ExitCode::kOk;
 }
 

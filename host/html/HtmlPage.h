@@ -1,20 +1,18 @@
 #pragma once
+#include <functional>
 #include <ostream>
-
-class TORVEBOMAssemblyTree;
 
 namespace ebomhost {
 
-struct CheckReport;
-struct HtmlPageSettings;
+class HtmlJsonWriter;
 
 // One self-contained HTML file: the page's own style and script (built into the
 // program, allowed by the page's Content-Security-Policy through their hashes) and
-// the file's data as JSON in a data block that no text can break out of.
+// the file's data, written by `data` as one JSON value into a data block that no
+// text can break out of.
 class HtmlPage {
  public:
-  static void Write(const TORVEBOMAssemblyTree& tree, const CheckReport& report, const HtmlPageSettings& settings,
-                    std::ostream& out);
+  static void Write(std::ostream& out, const std::function<void(HtmlJsonWriter&)>& data);
 };
 
 }  // namespace ebomhost

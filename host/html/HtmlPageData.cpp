@@ -192,8 +192,8 @@ void Counts(const CheckReport& report, HtmlJsonWriter& json) {
 }
 }  // namespace
 
-void HtmlPageData::Write(const TORVEBOMAssemblyTree& tree, const CheckReport& report,
-                         const HtmlPageSettings& settings, HtmlJsonWriter& json) {
+void HtmlPageData::WriteMembers(const TORVEBOMAssemblyTree& tree, const CheckReport& report,
+                                const HtmlPageSettings& settings, HtmlJsonWriter& json) {
   const TORVUnit shown = settings.unit != TORV_UNIT_NONE ? settings.unit : tree.GetUnit();
   std::vector<int> order;  // pre-order position -> node
   std::vector<int> depths;
@@ -207,7 +207,6 @@ void HtmlPageData::Write(const TORVEBOMAssemblyTree& tree, const CheckReport& re
     depths.push_back(walk.GetDepth());
   }
 
-  json.BeginObject();
   json.Key("format");
   json.Integer(1);
   json.Key("file");
@@ -225,7 +224,6 @@ void HtmlPageData::Write(const TORVEBOMAssemblyTree& tree, const CheckReport& re
   Columns(tree, order, depths, UnitFactor(tree.GetUnit(), shown), json);
   SparseValues(tree, order, json);
   Marks(tree, report, rank, settings.keptMissing, json);
-  json.EndObject();
 }
 
 }  // namespace ebomhost

@@ -18,15 +18,16 @@ struct HtmlPageSettings {
   bool keptMissing = false;        // read with missing components kept by request
 };
 
-// The page's data as one compact JSON object: the header, the documents, the nodes in
-// pre-order as columns (so a million instances cost a few numbers and two texts each,
-// and the page finds a subtree as a range), the sparse values (rotations, colours,
-// configurations, property sets) as lists, and the check's findings with their
-// reasons. `tree` was read with missing components kept; `report` is its check.
+// The page's data about the structure, as members of the JSON object being written:
+// the header, the documents, the nodes in pre-order as columns (so a million
+// instances cost a few numbers and two texts each, and the page finds a subtree as a
+// range), the sparse values (rotations, colours, configurations, property sets) as
+// lists, and the check's findings with their reasons. `tree` was read with missing
+// components kept; `report` is its check.
 class HtmlPageData {
  public:
-  static void Write(const TORVEBOMAssemblyTree& tree, const CheckReport& report, const HtmlPageSettings& settings,
-                    HtmlJsonWriter& json);
+  static void WriteMembers(const TORVEBOMAssemblyTree& tree, const CheckReport& report,
+                           const HtmlPageSettings& settings, HtmlJsonWriter& json);
 };
 
 }  // namespace ebomhost

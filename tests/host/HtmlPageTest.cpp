@@ -8,6 +8,7 @@
 #include "HostTestSupport.h"
 #include "host/MissingComponentCheck.h"
 #include "host/TreeText.h"
+#include "host/html/HtmlJsonWriter.h"
 #include "host/html/HtmlPage.h"
 #include "host/html/HtmlPageData.h"
 
@@ -25,7 +26,11 @@ std::string Page(const TORVEBOMAssemblyTree& tree, bool keptMissing = false) {
   settings.made = "2026-01-01 00:00 UTC";
   settings.keptMissing = keptMissing;
   std::ostringstream out;
-  ebomhost::HtmlPage::Write(tree, report, settings, out);
+  ebomhost::HtmlPage::Write(out, [&](ebomhost::HtmlJsonWriter& json) {
+    json.BeginObject();
+    ebomhost::HtmlPageData::WriteMembers(tree, report, settings, json);
+    json.EndObject();
+  });
   return out.str();
 }
 
