@@ -21,6 +21,7 @@
 #include "host/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/HostMessageSink.h"
+#include "host/HtmlCommand.h"
 #include "host/LoadBenchmark.h"
 #include "host/MissingComponentCheck.h"
 #include "host/ModelJsonWriter.h"
@@ -228,8 +229,12 @@ int RunCommandLine(int argc, char** argv) {
   ReportSettings reportSettings;
   CLI::App* report = BatchReport::AddCommand(app, reportSettings);
 
+  CLI::App* html =
+      AddFileCommand(app, "html", "Write the structure and the BOM as one interactive HTML page", arguments, false);
+  html->add_option("-o,--output", arguments.output, "The page to write (default: standard output)");
+
   // CLI11 would only say that a subcommand is required.
-  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report};
+  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html};
   if (argc > 1 && argv[1][0] != '-' &&
       std::none_of(commands.begin(), commands.end(), [&](CLI::App* c) { return c->get_name() == argv[1]; })) {
     ErrorStream::WriteLine(std::string("ebom: unknown subcommand \"") + argv[1] + "\" (see ebom --help)");
@@ -250,7 +255,9 @@ int RunCommandLine(int argc, char** argv) {
   }
 
   CLI::App* const* many = std::find_if(commands.data(), commands.data() + commands.size(),
-                                       [&](CLI::App* c) { return c->parsed() && c != dot && c != convert && c != report; });
+                                       [&](CLI::App* c) {
+                                         return c->parsed() && c != dot && c != convert && c != report && c != html;
+                                       });
   const bool batch = many != commands.data() + commands.size();
   if (batch && !arguments.batch.worker && BatchRun::Wanted(arguments.batch))
     return Guarded([&] { return BatchRun::Run((*many)->get_name(), arguments.batch, argc, argv); });
@@ -266,6 +273,7 @@ int RunCommandLine(int argc, char** argv) {
       if (dot->parsed()) return Dot(arguments);
       if (check->parsed()) return Check(arguments, session.Sink());
       if (convert->parsed()) return Convert(arguments);
+      if (html->parsed()) return HtmlCommand::Run(arguments.input, arguments.output, arguments.options);
       return Bench(arguments);
     };
     if (!arguments.batch.worker) return run();
