@@ -70,7 +70,9 @@ pybind11::object ReferenceOrNone(const AssemblyRef& data, int index);
 void BindTransform(pybind11::module_& module);
 void BindNode(pybind11::module_& module);
 void BindCatalog(pybind11::module_& module);
-void BindAssembly(pybind11::module_& module);
+// The Assembly class, which BindBom extends with the quantity engine's views.
+pybind11::class_<AssemblyData, AssemblyRef> BindAssembly(pybind11::module_& module);
+void BindBom(pybind11::module_& module, pybind11::class_<AssemblyData, AssemblyRef>& assembly);
 void BindErrors(pybind11::module_& module);
 
 }  // namespace torvebompy
