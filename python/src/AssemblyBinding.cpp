@@ -81,14 +81,15 @@ AssemblyRef SetState(const py::tuple& state) {
 
 py::object Find(const AssemblyRef& data, const std::string& path) { return NodeOrNone(data, data->tree.FindNode(FromPython(path))); }
 
-NodeWalk Walk(const AssemblyRef& data, const py::object& start) {
+py::object Walk(const AssemblyRef& data, const py::object& start) {
   int from = TORVEBOMAssemblyTree::kNone;  // the whole tree
   if (!start.is_none()) {
-    const NodeView& node = py::cast<const NodeView&>(start);
-    if (node.data != data) throw py::value_error("the start node belongs to another assembly");
-    from = node.index;
+    const NodeObject* node = AsNode(start);
+    if (node == nullptr) throw py::type_error("walk starts at a torvebom.Node");
+    if (node->data != data) throw py::value_error("the start node belongs to another assembly");
+    from = node->index;
   }
-  return NodeWalk(data, from);
+  return MakeWalk(data, from);
 }
 
 }  // namespace
