@@ -462,7 +462,7 @@
       panel.append(make('p', 'empty', 'linked to no document'));
     }
     const sets = [];
-    if (nodeSets.has(node)) sets.push(...setTables(nodeSets.get(node)[1], 'instance'));
+    if (nodeSets.has(node)) sets.push(...setTables(data.setLists[nodeSets.get(node)[1]] || [], 'instance'));
     if (doc && doc.sets) sets.push(...setTables(doc.sets, 'document'));
     panel.append(make('h3', '', 'Property sets'));
     if (sets.length > 0) panel.append(...sets); else panel.append(make('p', 'empty', 'none'));

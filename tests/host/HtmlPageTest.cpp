@@ -49,6 +49,9 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 
 TEST(HtmlPage, DataHoldsTheTreeInPreOrderWithItsValues) {
   TORVEBOMAssemblyTree tree = SmallTree();
+  const TORVEBOMAssemblyPropertySets same = tree.GetNodePropertySets(3);
+  *tree.EditNodePropertySets(4) = same;  // the same sets: one list
+  tree.EditNodePropertySets(1)->AddSet(TORVEBOMPropertySetKind::Ordinary, Text("Other"));
   json data = Data(Page(tree));
   EXPECT_EQ(data["file"], "vault/frame.xml");
   EXPECT_EQ(data["title"], "frame.xml");
@@ -65,9 +68,11 @@ TEST(HtmlPage, DataHoldsTheTreeInPreOrderWithItsValues) {
   EXPECT_EQ(nodes["pos"][10], -2.5);
   EXPECT_EQ(data["color"], json::parse(R"([[3,"#FF8000","#80"]])"));
   EXPECT_EQ(data["config"], json::parse(R"([[3,"M8"]])"));
-  ASSERT_EQ(data["sets"].size(), 1u);
-  EXPECT_EQ(data["sets"][0][1][1]["name"], "Placement");
-  EXPECT_EQ(data["sets"][0][1][1]["bim"], true);
+  EXPECT_EQ(data["sets"], json::parse("[[1,0],[3,1],[4,1]]"));
+  ASSERT_EQ(data["setLists"].size(), 2u);
+  EXPECT_EQ(data["setLists"][0], json::parse(R"([{"name":"Other","bim":false,"params":[]}])"));
+  EXPECT_EQ(data["setLists"][1][1]["name"], "Placement");
+  EXPECT_EQ(data["setLists"][1][1]["bim"], true);
   EXPECT_EQ(data["documents"][2]["name"], "Housing \"H\"");
   EXPECT_EQ(data["documents"][2]["missing"], true);
 }
