@@ -7,6 +7,7 @@
 
 #include "host/MissingComponentCheck.h"
 #include "host/TreeText.h"
+#include "host/Units.h"
 #include "host/html/HtmlJsonWriter.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
