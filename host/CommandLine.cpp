@@ -12,7 +12,9 @@
 #include <CLI/CLI.hpp>
 
 #include "frame/TORVEBOMEntryPoints.h"
+#include "host/BomCommand.h"
 #include "host/Converter.h"
+#include "host/DiffCommand.h"
 #include "host/DotWriter.h"
 #include "host/ErrorStream.h"
 #include "host/HostFailure.h"
@@ -23,6 +25,7 @@
 #include "host/ReadingDocument.h"
 #include "host/TreePrinter.h"
 #include "host/TreeText.h"
+#include "host/WhereUsedCommand.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
@@ -195,8 +198,21 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App* bench = AddFileCommand(app, "bench", "Measure the load time and peak memory of one file", arguments);
   bench->add_flag("--json", arguments.json, "Print the figures as one JSON object");
 
+  BomArguments bomArguments;
+  CLI::App* bom = AddFileCommand(app, "bom", "Print the bill of materials: quantities, columns, roll-ups", arguments);
+  AddBomOptions(*bom, bomArguments);
+  WhereUsedArguments whereUsedArguments;
+  CLI::App* whereUsed = AddFileCommand(app, "where-used", "List every instance path that uses a part", arguments);
+  AddWhereUsedOptions(*whereUsed, whereUsedArguments);
+  DiffArguments diffArguments;
+  CLI::App* diff = app.add_subcommand("diff", "Compare two revisions: exit 0 the same, 1 different, 2 trouble");
+  diff->add_option("A", arguments.input, "The older E-BOM file")->required();
+  diff->add_option("B", arguments.output, "The newer E-BOM file")->required();
+  AddCommonOptions(*diff, arguments);
+  AddDiffOptions(*diff, diffArguments);
+
   // CLI11 would only say that a subcommand is required.
-  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench};
+  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, bom, whereUsed, diff};
   if (argc > 1 && argv[1][0] != '-' &&
       std::none_of(commands.begin(), commands.end(), [&](CLI::App* c) { return c->get_name() == argv[1]; })) {
     ErrorStream::WriteLine(std::string("ebom: unknown subcommand \"") + argv[1] + "\" (see ebom --help)");
@@ -225,6 +241,9 @@ int RunCommandLine(int argc, char** argv) {
     if (check->parsed()) code = Check(arguments, session.Sink());
     if (convert->parsed()) code = Convert(arguments);
     if (bench->parsed()) code = Bench(arguments);
+    if (bom->parsed()) code = RunBom(arguments.input, arguments.options, bomArguments);
+    if (whereUsed->parsed()) code = RunWhereUsed(arguments.input, arguments.options, whereUsedArguments);
+    if (diff->parsed()) code = RunDiff(arguments.input, arguments.output, arguments.options, diffArguments);
   } catch (const HostFailure& failure) {
     std::cout.flush();
     ErrorStream::WriteLine(std::string("ebom: ") + failure.what());

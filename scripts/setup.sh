@@ -8,6 +8,7 @@ apt-get install -y --no-install-recommends \
   ca-certificates cmake ninja-build g++ make pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev \
   libcli11-dev nlohmann-json3-dev libxml2-utils \
+  libxlsxwriter-dev \
   clang libclang-rt-14-dev binutils locales
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
