@@ -12,7 +12,11 @@
 #include <CLI/CLI.hpp>
 
 #include "frame/TORVEBOMEntryPoints.h"
+#include "host/BatchReport.h"
+#include "host/BatchRun.h"
+#include "host/BatchWorker.h"
 #include "host/BomCommand.h"
+#include "host/CheckRecord.h"
 #include "host/Converter.h"
 #include "host/DiffCommand.h"
 #include "host/DotWriter.h"
@@ -25,6 +29,7 @@
 #include "host/ReadingDocument.h"
 #include "host/TreePrinter.h"
 #include "host/TreeText.h"
+#include "host/Units.h"
 #include "host/WhereUsedCommand.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
@@ -39,6 +44,7 @@ struct Arguments {
   std::string input;
   std::string output;
   std::vector<std::string> files;
+  BatchSettings batch;
   int depth = -1;
   std::string path;
   std::vector<std::string> searchFolders;
@@ -67,9 +73,15 @@ void AddCommonOptions(CLI::App& command, Arguments& arguments) {
   quiet->excludes(verbose);
 }
 
-CLI::App* AddFileCommand(CLI::App& app, const char* name, const char* description, Arguments& arguments) {
+CLI::App* AddFileCommand(CLI::App& app, const char* name, const char* description, Arguments& arguments,
+                         bool batch = true) {
   CLI::App* command = app.add_subcommand(name, description);
-  command->add_option("FILE", arguments.input, "E-BOM file (.xml)")->required();
+  if (batch) {
+    command->add_option("FILE", arguments.batch.files, "E-BOM files (.xml)");
+    BatchRun::AddOptions(*command, arguments.batch);
+  } else {
+    command->add_option("FILE", arguments.input, "E-BOM file (.xml)")->required();
+  }
   AddCommonOptions(*command, arguments);
   return command;
 }
@@ -114,6 +126,7 @@ ExitCode Dot(const Arguments& arguments) {
 ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   ExitCode worst = ExitCode::kOk;
   int withMissing = 0;
+  int withReplacedRoot = 0;
   int unreadable = 0;
   for (const std::string& file : arguments.files) {
     sink.BeginFile();
@@ -121,12 +134,13 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
       TORVEBOMAssemblyTree tree;
       Read(file, arguments, true, tree);
       CheckReport report = MissingComponentCheck::Analyse(tree, file, arguments.searchFolders);
+      CheckRecord::Note(tree, report);
       MissingComponentCheck::Print(tree, report, file, arguments.options.keepMissing,
                                    arguments.options.verbosity == Verbosity::kVerbose, std::cout);
-      if (MissingComponentCheck::HasMissing(report)) {
-        ++withMissing;
+      if (MissingComponentCheck::HasMissing(report)) ++withMissing;
+      if (MissingComponentCheck::HasReplacedRoot(report)) ++withReplacedRoot;
+      if (MissingComponentCheck::HasMissing(report) || MissingComponentCheck::HasReplacedRoot(report))
         worst = std::max(worst, ExitCode::kProblemFound);
-      }
     } catch (const HostFailure& failure) {
       std::cout.flush();
       ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
@@ -136,6 +150,7 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   }
   if (arguments.files.size() > 1) {
     std::cout << arguments.files.size() << " files checked: " << withMissing << " with missing components";
+    if (withReplacedRoot > 0) std::cout << ", " << withReplacedRoot << " with a replaced root assembly";
     if (unreadable > 0) std::cout << ", " << unreadable << " not readable";
     std::cout << "\n";
   }
@@ -148,7 +163,9 @@ ExitCode Convert(const Arguments& arguments) {
 }
 
 ExitCode Bench(const Arguments& arguments) {
-  LoadBenchmark::Print(LoadBenchmark::Run(arguments.input, arguments.options), arguments.json, std::cout);
+  const BenchResult result = LoadBenchmark::Run(arguments.input, arguments.options);
+  CheckRecord::Note(result);
+  LoadBenchmark::Print(result, arguments.json, std::cout);
   return ExitCode::kOk;
 }
 
@@ -168,6 +185,21 @@ ExitCode FinishOutput(ExitCode code) {
   }
   return code;
 }
+
+// Runs a command; every failure ends as one line on stderr and its exit code.
+template <typename Command>
+int Guarded(const Command& command) {
+  try {
+    return static_cast<int>(FinishOutput(command()));
+  } catch (const HostFailure& failure) {
+    std::cout.flush();
+    ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
+    return static_cast<int>(failure.Code());
+  } catch (const std::bad_alloc&) {
+    ErrorStream::WriteLine("ebom: out of memory");
+    return static_cast<int>(ExitCode::kUsageOrInput);
+  }
+}
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
@@ -181,14 +213,12 @@ int RunCommandLine(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   show->add_option("--path", arguments.path, "Show only the instance at this path: names from the root, joined by '/'");
   CLI::App* json = AddFileCommand(app, "json", "Print the whole resolved model as JSON", arguments);
-  CLI::App* dot = AddFileCommand(app, "dot", "Print the structure as a Graphviz graph", arguments);
+  CLI::App* dot = AddFileCommand(app, "dot", "Print the structure as a Graphviz graph", arguments, false);
 
-  CLI::App* check = app.add_subcommand("check", "Report links, missing components and suspect transforms");
-  check->add_option("FILE", arguments.files, "E-BOM files (.xml)")->required();
+  CLI::App* check = AddFileCommand(app, "check", "Report links, missing components and suspect transforms", arguments);
   check->add_option("--search-path", arguments.searchFolders, "Also look for missing files in this folder (repeatable)")
       ->type_size(1)
       ->allow_extra_args(false);
-  AddCommonOptions(*check, arguments);
 
   CLI::App* convert = app.add_subcommand("convert", "Translate IN into OUT through the library's documents and plug-ins");
   convert->add_option("IN", arguments.input, "E-BOM file to read")->required();
@@ -198,11 +228,14 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App* bench = AddFileCommand(app, "bench", "Measure the load time and peak memory of one file", arguments);
   bench->add_flag("--json", arguments.json, "Print the figures as one JSON object");
 
+  ReportSettings reportSettings;
+  CLI::App* report = BatchReport::AddCommand(app, reportSettings);
+
   BomArguments bomArguments;
-  CLI::App* bom = AddFileCommand(app, "bom", "Print the bill of materials: quantities, columns, roll-ups", arguments);
+  CLI::App* bom = AddFileCommand(app, "bom", "Print the bill of materials: quantities, columns, roll-ups", arguments, false);
   AddBomOptions(*bom, bomArguments);
   WhereUsedArguments whereUsedArguments;
-  CLI::App* whereUsed = AddFileCommand(app, "where-used", "List every instance path that uses a part", arguments);
+  CLI::App* whereUsed = AddFileCommand(app, "where-used", "List every instance path that uses a part", arguments, false);
   AddWhereUsedOptions(*whereUsed, whereUsedArguments);
   DiffArguments diffArguments;
   CLI::App* diff = app.add_subcommand("diff", "Compare two revisions: exit 0 the same, 1 different, 2 trouble");
@@ -210,9 +243,10 @@ int RunCommandLine(int argc, char** argv) {
   diff->add_option("B", arguments.output, "The newer E-BOM file")->required();
   AddCommonOptions(*diff, arguments);
   AddDiffOptions(*diff, diffArguments);
+  const std::vector<CLI::App*> single{bom, whereUsed, diff};
 
   // CLI11 would only say that a subcommand is required.
-  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, bom, whereUsed, diff};
+  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, bom, whereUsed, diff};
   if (argc > 1 && argv[1][0] != '-' &&
       std::none_of(commands.begin(), commands.end(), [&](CLI::App* c) { return c->get_name() == argv[1]; })) {
     ErrorStream::WriteLine(std::string("ebom: unknown subcommand \"") + argv[1] + "\" (see ebom --help)");
@@ -232,27 +266,38 @@ int RunCommandLine(int argc, char** argv) {
     return static_cast<int>(ExitCode::kUsageOrInput);
   }
 
-  ExitCode code = ExitCode::kOk;
-  try {
+  CLI::App* const* many = std::find_if(commands.data(), commands.data() + commands.size(),
+                                       [&](CLI::App* c) {
+                                         return c->parsed() && c != dot && c != convert && c != report &&
+                                                std::find(single.begin(), single.end(), c) == single.end();
+                                       });
+  const bool batch = many != commands.data() + commands.size();
+  if (batch && !arguments.batch.worker && BatchRun::Wanted(arguments.batch))
+    return Guarded([&] { return BatchRun::Run((*many)->get_name(), arguments.batch, argc, argv); });
+  if (batch) arguments.files = arguments.batch.files;
+  if (batch && arguments.files.size() == 1) arguments.input = arguments.files[0];
+  if (report->parsed()) return Guarded([&] { return BatchReport::Run(reportSettings, std::cout); });
+  return Guarded([&] {
+    if (batch && arguments.files.empty() && !arguments.batch.worker) throw HostFailure("FILE is required: give E-BOM files or --files-from LIST");
     LibrarySession session(arguments.options.verbosity);
-    if (show->parsed()) code = Show(arguments);
-    if (json->parsed()) code = Json(arguments);
-    if (dot->parsed()) code = Dot(arguments);
-    if (check->parsed()) code = Check(arguments, session.Sink());
-    if (convert->parsed()) code = Convert(arguments);
-    if (bench->parsed()) code = Bench(arguments);
-    if (bom->parsed()) code = RunBom(arguments.input, arguments.options, bomArguments);
-    if (whereUsed->parsed()) code = RunWhereUsed(arguments.input, arguments.options, whereUsedArguments);
-    if (diff->parsed()) code = RunDiff(arguments.input, arguments.output, arguments.options, diffArguments);
-  } catch (const HostFailure& failure) {
-    std::cout.flush();
-    ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
-    return static_cast<int>(failure.Code());
-  } catch (const std::bad_alloc&) {
-    ErrorStream::WriteLine("ebom: out of memory");
-    return static_cast<int>(ExitCode::kUsageOrInput);
-  }
-  return static_cast<int>(FinishOutput(code));
+    auto run = [&] {
+      if (show->parsed()) return Show(arguments);
+      if (json->parsed()) return Json(arguments);
+      if (dot->parsed()) return Dot(arguments);
+      if (check->parsed()) return Check(arguments, session.Sink());
+      if (convert->parsed()) return Convert(arguments);
+      if (bom->parsed()) return RunBom(arguments.input, arguments.options, bomArguments);
+      if (whereUsed->parsed()) return RunWhereUsed(arguments.input, arguments.options, whereUsedArguments);
+      if (diff->parsed()) return RunDiff(arguments.input, arguments.output, arguments.options, diffArguments);
+      return Bench(arguments);
+    };
+    if (!arguments.batch.worker) return run();
+    return static_cast<ExitCode>(BatchWorker::Serve([&](const std::string& file) {
+      arguments.input = file;
+      arguments.files = {file};
+      return static_cast<int>(Guarded(run));
+    }));
+  });
 }
 
 }  // namespace ebomhost

@@ -73,6 +73,7 @@ CheckReport MissingComponentCheck::Analyse(const TORVEBOMAssemblyTree& tree, con
     report.boundRepresentations += (reference.hasLight && reference.light.shapeDocument >= 0 ? 1 : 0) +
                                    (reference.hasDetailed && reference.detailed.shapeDocument >= 0 ? 1 : 0);
   }
+  for (int i = 0; i < tree.GetReplacedRootCount(); ++i) report.replacedRoots.push_back(*tree.GetReplacedRoot(i));
   const int root = tree.GetRoot();
   if (root == Tree::kNone) return report;
 
@@ -166,6 +167,9 @@ void MissingComponentCheck::Print(const TORVEBOMAssemblyTree& tree, const CheckR
     if (!missing.foundAt.empty()) out << "; a file of that name is at " << missing.foundAt;
     out << "\n";
   }
+  for (const TORVEBOMAssemblyReplacedRoot& replaced : report.replacedRoots)
+    out << "  replaced root: the Root element at line " << replaced.line
+        << " replaced the root assembly read before it (" << replaced.instances << " instances dropped)\n";
   for (const TransformWarning& warning : report.warnings)
     out << "  warning: " << Utf8(tree.GetPath(warning.node, kPathComponents)) << ": " << warning.problem << "\n";
 }

@@ -1,8 +1,9 @@
 #pragma once
 #include <string>
 
+#include "host/CountedDocument.h"
+
 class TORVEBOMAssemblyTree;
-class TORVEBOMDocument;
 
 namespace ebomhost {
 
@@ -13,9 +14,6 @@ class ReadingDocument {
  public:
   // Checks that the file can be read and opens a reading document on it.
   explicit ReadingDocument(const std::string& path);
-  ~ReadingDocument();
-  ReadingDocument(const ReadingDocument&) = delete;
-  ReadingDocument& operator=(const ReadingDocument&) = delete;
 
   // ReadHeader, then ReadModel.
   void Load(bool keepMissing, bool progress);
@@ -27,14 +25,14 @@ class ReadingDocument {
   // Fills `tree` through the document's import representation.
   void Import(TORVEBOMAssemblyTree& tree);
 
-  TORVEBOMDocument& Get() const { return *m_document; }
+  TORVEBOMDocument& Get() const { return m_document.Get(); }
   const std::string& Path() const { return m_path; }
   long long Size() const { return m_size; }
 
  private:
   std::string m_path;
   long long m_size;
-  TORVEBOMDocument* m_document = nullptr;
+  CountedDocument m_document;
 };
 
 }  // namespace ebomhost
