@@ -88,7 +88,7 @@ CLI::App* AddFileCommand(CLI::App& app, const char* name, const char* descriptio
 
 // Reads one file into `tree` through the whole reading road.
 void Read(const std::string& file, const Arguments& arguments, bool keepMissing, TORVEBOMAssemblyTree& tree) {
-  ReadingDocument reading(file);
+  ReadingDocument reading(file, arguments.options.verbosity);
   reading.Load(keepMissing, arguments.options.verbosity != Verbosity::kQuiet);
   reading.Import(tree);
 }

@@ -1,5 +1,7 @@
 #include "host/Converter.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "frame/TORVEBOMDocument.h"
@@ -38,10 +40,21 @@ class WritingDocument {
   CountedDocument m_document;
 };
 
+// What ebom (and the library) reads back: a name whose last extension is .xml.
+bool HasXmlName(const std::string& path) {
+  return TORVFilePath(FromUtf8(path), false).HasLastExtensionIgnoringCase(TORVString(u"xml"));
+}
+
 void CheckOutput(const std::string& input, const std::string& output) {
   if (output.empty()) throw HostFailure("no output file given");
   if (IsSameFile(input, output))
     throw HostFailure("refusing to write " + output + ": it is the input file; give another output file");
+  // A device or a pipe is written as it is; a folder is refused by the output itself.
+  struct stat info;
+  const bool exists = ::stat(output.c_str(), &info) == 0;
+  if ((!exists || S_ISREG(info.st_mode)) && !HasXmlName(output))
+    throw HostFailure("refusing to write " + output +
+                      ": an E-BOM file's name ends in .xml, and ebom reads no other; give OUT a .xml name");
 }
 }  // namespace
 
@@ -54,7 +67,7 @@ void Converter::ChangeUnit(TORVEBOMAssemblyTree& tree, TORVUnit unit) {
 }
 
 void Converter::Convert(const std::string& input, const std::string& output, const HostOptions& options) {
-  ReadingDocument reading(input);  // checks the input file
+  ReadingDocument reading(input, options.verbosity);  // checks the input file
   CheckOutput(input, output);
   TemporaryOutput written(output);
 

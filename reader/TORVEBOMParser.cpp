@@ -105,6 +105,7 @@ TORVEBOMChildObject* TORVEBOMParser::TopChild() const {
 void TORVEBOMParser::ResetPosition() {
   m_inPosition = false;
   m_matrixIndex = -1;
+  m_hasMatrixText = false;
   for (double& value : m_matrix) value = 0.0;
 }
 
@@ -235,6 +236,7 @@ TORVResult TORVEBOMParser::StartPosition() {
 
 TORVResult TORVEBOMParser::SetMatrixIndex(int index) {
   m_matrixIndex = index;
+  m_hasMatrixText = false;
   return TORV_S_OK;
 }
 
@@ -242,7 +244,21 @@ TORVResult TORVEBOMParser::ReadMatrixValue(TORVString text) { return ReadMatrixT
 
 TORVResult TORVEBOMParser::ReadMatrixText(const TORVString& text) {
   if (!IsReadingMatrixValue()) return TORV_S_OK;
-  TORVEBOMNumberScanner(m_plainDecimals).Scan(text, m_matrix[m_matrixIndex]);
+  // The block of the text kept is reused from value to value.
+  if (m_hasMatrixText) {
+    m_matrixText += text;
+  } else {
+    m_matrixText = text;
+    m_hasMatrixText = true;
+  }
+  return TORV_S_OK;
+}
+
+TORVResult TORVEBOMParser::EndMatrixValue() {
+  if (IsReadingMatrixValue() && m_hasMatrixText)
+    TORVEBOMNumberScanner(m_plainDecimals).Scan(m_matrixText, m_matrix[m_matrixIndex]);
+  m_hasMatrixText = false;
+  m_matrixIndex = -1;
   return TORV_S_OK;
 }
 
