@@ -40,6 +40,7 @@ struct Arguments {
   std::string path;
   std::vector<std::string> searchFolders;
   bool json = false;
+  bool instances = false;
 };
 
 // The library is initialised once for the run, with its messages routed to stderr.
@@ -102,7 +103,9 @@ ExitCode Json(const Arguments& arguments) {
 ExitCode Dot(const Arguments& arguments) {
   TORVEBOMAssemblyTree tree;
   Read(arguments.input, arguments, arguments.options.keepMissing, tree);
-  DotWriter::Write(tree, std::cout);
+  const int edges = DotWriter::Write(tree, std::cout, DotSettings{arguments.instances, arguments.depth});
+  if (arguments.options.verbosity != Verbosity::kQuiet && !DotWriter::ScaleHint(edges).empty())
+    ErrorStream::WriteLine(DotWriter::ScaleHint(edges));
   return ExitCode::kOk;
 }
 
@@ -181,6 +184,8 @@ int RunCommandLine(int argc, char** argv) {
   show->add_option("--path", arguments.path, "Show only the instance at this path: names from the root, joined by '/'");
   CLI::App* json = AddFileCommand(app, "json", "Print the whole resolved model as JSON", arguments);
   CLI::App* dot = AddFileCommand(app, "dot", "Print the structure as a Graphviz graph", arguments);
+  dot->add_option("--depth", arguments.depth, "Draw this many levels below the first one")->check(CLI::NonNegativeNumber);
+  dot->add_flag("--instances", arguments.instances, "One edge per instance instead of one per pair of documents");
 
   CLI::App* check = app.add_subcommand("check", "Report links, missing components and suspect transforms");
   check->add_option("FILE", arguments.files, "E-BOM files (.xml)")->required();

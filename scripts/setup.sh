@@ -14,3 +14,5 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
   locale-gen
 fi
+# Graphviz: the host tests draw every example's `ebom dot` picture with a real dot.
+apt-get install -y --no-install-recommends graphviz
