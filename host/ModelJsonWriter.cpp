@@ -4,6 +4,7 @@
 
 #include "host/JsonStream.h"
 #include "host/TreeText.h"
+#include "host/Units.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 

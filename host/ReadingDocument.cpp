@@ -5,32 +5,20 @@
 #include <memory>
 
 #include "frame/TORVEBOMDocument.h"
-#include "frame/TORVEBOMEntryPoints.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
 #include "host/LoadFailureText.h"
 #include "host/ReadProgress.h"
-#include "host/TreeText.h"
-#include "platform/base/TORVFile.h"
 #include "platform/calyx/TORVImportRepresentation.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
 
 ReadingDocument::ReadingDocument(const std::string& path, Verbosity verbosity)
-    : m_path(path), m_size(CheckInputFile(path)), m_verbosity(verbosity) {
-  TORVDocument* created = nullptr;
-  if (TORVEBOMReaderCreateDocument(&created) != TORV_S_OK || created == nullptr)
-    throw HostFailure("cannot read " + m_path + ": out of memory");
-  m_document = static_cast<TORVEBOMDocument*>(created);
-  m_document->RaiseReference();
-  m_document->SetFileHandle(TORVFileHandle(new TORVFile(TORVFilePath(FromUtf8(m_path)))));
-}
-
-ReadingDocument::~ReadingDocument() {
-  m_held.reset();
-  m_document->LowerReference();
-}
+    : m_path(path),
+      m_size(CheckInputFile(path)),
+      m_verbosity(verbosity),
+      m_document(CountedDocument::Kind::kReading, path) {}
 
 void ReadingDocument::Load(bool keepMissing, bool progress) {
   ReadHeader(keepMissing);

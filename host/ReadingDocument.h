@@ -2,11 +2,11 @@
 #include <memory>
 #include <string>
 
+#include "host/CountedDocument.h"
 #include "host/HeldMessages.h"
 #include "host/HostOptions.h"
 
 class TORVEBOMAssemblyTree;
-class TORVEBOMDocument;
 
 namespace ebomhost {
 
@@ -20,9 +20,6 @@ class ReadingDocument {
  public:
   // Checks that the file can be read and opens a reading document on it.
   explicit ReadingDocument(const std::string& path, Verbosity verbosity = Verbosity::kNormal);
-  ~ReadingDocument();
-  ReadingDocument(const ReadingDocument&) = delete;
-  ReadingDocument& operator=(const ReadingDocument&) = delete;
 
   // ReadHeader, then ReadModel.
   void Load(bool keepMissing, bool progress);
@@ -34,7 +31,7 @@ class ReadingDocument {
   // Fills `tree` through the document's import representation.
   void Import(TORVEBOMAssemblyTree& tree);
 
-  TORVEBOMDocument& Get() const { return *m_document; }
+  TORVEBOMDocument& Get() const { return m_document.Get(); }
   const std::string& Path() const { return m_path; }
   long long Size() const { return m_size; }
 
@@ -42,8 +39,8 @@ class ReadingDocument {
   std::string m_path;
   long long m_size;
   Verbosity m_verbosity;
-  TORVEBOMDocument* m_document = nullptr;
-  std::unique_ptr<HeldMessages> m_held;  // from ReadHeader to the end of ReadModel
+  CountedDocument m_document;
+  std::unique_ptr<HeldMessages> m_held;  // from ReadHeader to the end of ReadModel; released before the document
 };
 
 }  // namespace ebomhost

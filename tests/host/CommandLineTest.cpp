@@ -167,7 +167,7 @@ TEST(EbomCheck, ASecondRootIsAProblemFound) {
       << run.out;
   Outcome two = Ebom({"check", file, kBracket});
   EXPECT_EQ(two.code, 1);
-  EXPECT_TRUE(two.Has("2 files checked: 0 with missing components, 1 with a replaced root assembly")) << two.out;
+  EXPECT_NE(two.out.find("  replaced root: the Root element at line 16"), std::string::npos) << two.out;
 }
 
 TEST(EbomCheck, WarnsAboutTransformsACadSystemWouldRefuse) {
