@@ -50,6 +50,7 @@ struct Arguments {
   std::string path;
   std::vector<std::string> searchFolders;
   bool json = false;
+  bool instances = false;
 };
 
 // The library is initialised once for the run, with its messages routed to stderr.
@@ -118,7 +119,9 @@ ExitCode Json(const Arguments& arguments) {
 ExitCode Dot(const Arguments& arguments) {
   TORVEBOMAssemblyTree tree;
   Read(arguments.input, arguments, arguments.options.keepMissing, tree);
-  DotWriter::Write(tree, std::cout);
+  const int edges = DotWriter::Write(tree, std::cout, DotSettings{arguments.instances, arguments.depth});
+  if (arguments.options.verbosity != Verbosity::kQuiet && !DotWriter::ScaleHint(edges).empty())
+    ErrorStream::WriteLine(DotWriter::ScaleHint(edges));
   return ExitCode::kOk;
 }
 
@@ -127,7 +130,6 @@ ExitCode Dot(const Arguments& arguments) {
 ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   ExitCode worst = ExitCode::kOk;
   int withMissing = 0;
-  int withReplacedRoot = 0;
   int unreadable = 0;
   for (const std::string& file : arguments.files) {
     sink.BeginFile();
@@ -138,10 +140,10 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
       CheckRecord::Note(tree, report);
       MissingComponentCheck::Print(tree, report, file, arguments.options.keepMissing,
                                    arguments.options.verbosity == Verbosity::kVerbose, std::cout);
-      if (MissingComponentCheck::HasMissing(report)) ++withMissing;
-      if (MissingComponentCheck::HasReplacedRoot(report)) ++withReplacedRoot;
-      if (MissingComponentCheck::HasMissing(report) || MissingComponentCheck::HasReplacedRoot(report))
+      if (MissingComponentCheck::HasMissing(report) || MissingComponentCheck::HasReplacedRoot(report)) {
+        ++withMissing;
         worst = std::max(worst, ExitCode::kProblemFound);
+      }
     } catch (const HostFailure& failure) {
       std::cout.flush();
       ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
@@ -151,7 +153,6 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   }
   if (arguments.files.size() > 1) {
     std::cout << arguments.files.size() << " files checked: " << withMissing << " with missing components";
-    if (withReplacedRoot > 0) std::cout << ", " << withReplacedRoot << " with a replaced root assembly";
     if (unreadable > 0) std::cout << ", " << unreadable << " not readable";
     std::cout << "\n";
   }
@@ -215,6 +216,8 @@ int RunCommandLine(int argc, char** argv) {
   show->add_option("--path", arguments.path, "Show only the instance at this path: names from the root, joined by '/'");
   CLI::App* json = AddFileCommand(app, "json", "Print the whole resolved model as JSON", arguments);
   CLI::App* dot = AddFileCommand(app, "dot", "Print the structure as a Graphviz graph", arguments, false);
+  dot->add_option("--depth", arguments.depth, "Draw this many levels below the first one")->check(CLI::NonNegativeNumber);
+  dot->add_flag("--instances", arguments.instances, "One edge per instance instead of one per pair of documents");
 
   CLI::App* check = AddFileCommand(app, "check", "Report links, missing components and suspect transforms", arguments);
   check->add_option("--search-path", arguments.searchFolders, "Also look for missing files in this folder (repeatable)")

@@ -28,3 +28,5 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   apt-get install -y --no-install-recommends nodejs npm
 fi
 (cd "$(dirname "$0")/../tests/browser" && npm ci --no-audit --no-fund)
+# Graphviz: the host tests draw every example's `ebom dot` picture with a real dot.
+apt-get install -y --no-install-recommends graphviz
