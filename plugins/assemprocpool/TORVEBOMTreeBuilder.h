@@ -17,6 +17,7 @@ class TORVEBOMReferenceObject;
 // Copies one resolved E-BOM model into a neutral assembly tree: the root document,
 // the registered documents and references in file order (which decides who wins a key
 // when the tree is written and read again), and every node. Explicit stack; borrows both.
+// When the tree allows it (GetReleaseSource), each copied subtree leaves the model.
 class TORVEBOMTreeBuilder {
  public:
   TORVEBOMTreeBuilder(TORVEBOMObject& model, TORVEBOMAssemblyTree& tree) noexcept : m_model(model), m_tree(tree) {}
@@ -35,7 +36,8 @@ class TORVEBOMTreeBuilder {
   int DocumentIndex(TORVEBOMDocumentObject* document, bool isRoot = false);
   int ReferenceIndex(TORVEBOMReferenceObject* reference);
   void AddNodes(TORVEBOMChildObject* rootAssembly);
-  int AddNode(int parent, TORVEBOMChildObject& child);
+  // `remember`: the child may be met again or be a definition (see AddNodes).
+  int AddNode(int parent, TORVEBOMChildObject& child, bool remember);
   void AddRegistered();
   void LinkDefinitionNodes();
 
