@@ -12,17 +12,23 @@
 #include <CLI/CLI.hpp>
 
 #include "frame/TORVEBOMEntryPoints.h"
+#include "host/BatchReport.h"
+#include "host/BatchRun.h"
+#include "host/BatchWorker.h"
+#include "host/CheckRecord.h"
 #include "host/Converter.h"
 #include "host/DotWriter.h"
 #include "host/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/HostMessageSink.h"
+#include "host/HtmlCommand.h"
 #include "host/LoadBenchmark.h"
 #include "host/MissingComponentCheck.h"
 #include "host/ModelJsonWriter.h"
 #include "host/ReadingDocument.h"
 #include "host/TreePrinter.h"
 #include "host/TreeText.h"
+#include "host/Units.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
@@ -36,6 +42,7 @@ struct Arguments {
   std::string input;
   std::string output;
   std::vector<std::string> files;
+  BatchSettings batch;
   int depth = -1;
   std::string path;
   std::vector<std::string> searchFolders;
@@ -64,16 +71,22 @@ void AddCommonOptions(CLI::App& command, Arguments& arguments) {
   quiet->excludes(verbose);
 }
 
-CLI::App* AddFileCommand(CLI::App& app, const char* name, const char* description, Arguments& arguments) {
+CLI::App* AddFileCommand(CLI::App& app, const char* name, const char* description, Arguments& arguments,
+                         bool batch = true) {
   CLI::App* command = app.add_subcommand(name, description);
-  command->add_option("FILE", arguments.input, "E-BOM file (.xml)")->required();
+  if (batch) {
+    command->add_option("FILE", arguments.batch.files, "E-BOM files (.xml)");
+    BatchRun::AddOptions(*command, arguments.batch);
+  } else {
+    command->add_option("FILE", arguments.input, "E-BOM file (.xml)")->required();
+  }
   AddCommonOptions(*command, arguments);
   return command;
 }
 
 // Reads one file into `tree` through the whole reading road.
 void Read(const std::string& file, const Arguments& arguments, bool keepMissing, TORVEBOMAssemblyTree& tree) {
-  ReadingDocument reading(file);
+  ReadingDocument reading(file, arguments.options.verbosity);
   reading.Load(keepMissing, arguments.options.verbosity != Verbosity::kQuiet);
   reading.Import(tree);
 }
@@ -111,6 +124,7 @@ ExitCode Dot(const Arguments& arguments) {
 ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   ExitCode worst = ExitCode::kOk;
   int withMissing = 0;
+  int withReplacedRoot = 0;
   int unreadable = 0;
   for (const std::string& file : arguments.files) {
     sink.BeginFile();
@@ -118,12 +132,13 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
       TORVEBOMAssemblyTree tree;
       Read(file, arguments, true, tree);
       CheckReport report = MissingComponentCheck::Analyse(tree, file, arguments.searchFolders);
+      CheckRecord::Note(tree, report);
       MissingComponentCheck::Print(tree, report, file, arguments.options.keepMissing,
                                    arguments.options.verbosity == Verbosity::kVerbose, std::cout);
-      if (MissingComponentCheck::HasMissing(report)) {
-        ++withMissing;
+      if (MissingComponentCheck::HasMissing(report)) ++withMissing;
+      if (MissingComponentCheck::HasReplacedRoot(report)) ++withReplacedRoot;
+      if (MissingComponentCheck::HasMissing(report) || MissingComponentCheck::HasReplacedRoot(report))
         worst = std::max(worst, ExitCode::kProblemFound);
-      }
     } catch (const HostFailure& failure) {
       std::cout.flush();
       ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
@@ -133,6 +148,7 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   }
   if (arguments.files.size() > 1) {
     std::cout << arguments.files.size() << " files checked: " << withMissing << " with missing components";
+    if (withReplacedRoot > 0) std::cout << ", " << withReplacedRoot << " with a replaced root assembly";
     if (unreadable > 0) std::cout << ", " << unreadable << " not readable";
     std::cout << "\n";
   }
@@ -145,7 +161,9 @@ ExitCode Convert(const Arguments& arguments) {
 }
 
 ExitCode Bench(const Arguments& arguments) {
-  LoadBenchmark::Print(LoadBenchmark::Run(arguments.input, arguments.options), arguments.json, std::cout);
+  const BenchResult result = LoadBenchmark::Run(arguments.input, arguments.options);
+  CheckRecord::Note(result);
+  LoadBenchmark::Print(result, arguments.json, std::cout);
   return ExitCode::kOk;
 }
 
@@ -165,6 +183,21 @@ ExitCode FinishOutput(ExitCode code) {
   }
   return code;
 }
+
+// Runs a command; every failure ends as one line on stderr and its exit code.
+template <typename Command>
+int Guarded(const Command& command) {
+  try {
+    return static_cast<int>(FinishOutput(command()));
+  } catch (const HostFailure& failure) {
+    std::cout.flush();
+    ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
+    return static_cast<int>(failure.Code());
+  } catch (const std::bad_alloc&) {
+    ErrorStream::WriteLine("ebom: out of memory");
+    return static_cast<int>(ExitCode::kUsageOrInput);
+  }
+}
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
@@ -178,14 +211,12 @@ int RunCommandLine(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   show->add_option("--path", arguments.path, "Show only the instance at this path: names from the root, joined by '/'");
   CLI::App* json = AddFileCommand(app, "json", "Print the whole resolved model as JSON", arguments);
-  CLI::App* dot = AddFileCommand(app, "dot", "Print the structure as a Graphviz graph", arguments);
+  CLI::App* dot = AddFileCommand(app, "dot", "Print the structure as a Graphviz graph", arguments, false);
 
-  CLI::App* check = app.add_subcommand("check", "Report links, missing components and suspect transforms");
-  check->add_option("FILE", arguments.files, "E-BOM files (.xml)")->required();
+  CLI::App* check = AddFileCommand(app, "check", "Report links, missing components and suspect transforms", arguments);
   check->add_option("--search-path", arguments.searchFolders, "Also look for missing files in this folder (repeatable)")
       ->type_size(1)
       ->allow_extra_args(false);
-  AddCommonOptions(*check, arguments);
 
   CLI::App* convert = app.add_subcommand("convert", "Translate IN into OUT through the library's documents and plug-ins");
   convert->add_option("IN", arguments.input, "E-BOM file to read")->required();
@@ -195,8 +226,15 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App* bench = AddFileCommand(app, "bench", "Measure the load time and peak memory of one file", arguments);
   bench->add_flag("--json", arguments.json, "Print the figures as one JSON object");
 
+  ReportSettings reportSettings;
+  CLI::App* report = BatchReport::AddCommand(app, reportSettings);
+
+  CLI::App* html =
+      AddFileCommand(app, "html", "Write the structure and the BOM as one interactive HTML page", arguments, false);
+  html->add_option("-o,--output", arguments.output, "The page to write (default: standard output)");
+
   // CLI11 would only say that a subcommand is required.
-  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench};
+  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html};
   if (argc > 1 && argv[1][0] != '-' &&
       std::none_of(commands.begin(), commands.end(), [&](CLI::App* c) { return c->get_name() == argv[1]; })) {
     ErrorStream::WriteLine(std::string("ebom: unknown subcommand \"") + argv[1] + "\" (see ebom --help)");
@@ -216,24 +254,35 @@ int RunCommandLine(int argc, char** argv) {
     return static_cast<int>(ExitCode::kUsageOrInput);
   }
 
-  ExitCode code = ExitCode::kOk;
-  try {
+  CLI::App* const* many = std::find_if(commands.data(), commands.data() + commands.size(),
+                                       [&](CLI::App* c) {
+                                         return c->parsed() && c != dot && c != convert && c != report && c != html;
+                                       });
+  const bool batch = many != commands.data() + commands.size();
+  if (batch && !arguments.batch.worker && BatchRun::Wanted(arguments.batch))
+    return Guarded([&] { return BatchRun::Run((*many)->get_name(), arguments.batch, argc, argv); });
+  if (batch) arguments.files = arguments.batch.files;
+  if (batch && arguments.files.size() == 1) arguments.input = arguments.files[0];
+  if (report->parsed()) return Guarded([&] { return BatchReport::Run(reportSettings, std::cout); });
+  return Guarded([&] {
+    if (batch && arguments.files.empty() && !arguments.batch.worker) throw HostFailure("FILE is required: give E-BOM files or --files-from LIST");
     LibrarySession session(arguments.options.verbosity);
-    if (show->parsed()) code = Show(arguments);
-    if (json->parsed()) code = Json(arguments);
-    if (dot->parsed()) code = Dot(arguments);
-    if (check->parsed()) code = Check(arguments, session.Sink());
-    if (convert->parsed()) code = Convert(arguments);
-    if (bench->parsed()) code = Bench(arguments);
-  } catch (const HostFailure& failure) {
-    std::cout.flush();
-    ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
-    return static_cast<int>(failure.Code());
-  } catch (const std::bad_alloc&) {
-    ErrorStream::WriteLine("ebom: out of memory");
-    return static_cast<int>(ExitCode::kUsageOrInput);
-  }
-  return static_cast<int>(FinishOutput(code));
+    auto run = [&] {
+      if (show->parsed()) return Show(arguments);
+      if (json->parsed()) return Json(arguments);
+      if (dot->parsed()) return Dot(arguments);
+      if (check->parsed()) return Check(arguments, session.Sink());
+      if (convert->parsed()) return Convert(arguments);
+      if (html->parsed()) return HtmlCommand::Run(arguments.input, arguments.output, arguments.options);
+      return Bench(arguments);
+    };
+    if (!arguments.batch.worker) return run();
+    return static_cast<ExitCode>(BatchWorker::Serve([&](const std::string& file) {
+      arguments.input = file;
+      arguments.files = {file};
+      return static_cast<int>(Guarded(run));
+    }));
+  });
 }
 
 }  // namespace ebomhost

@@ -4,6 +4,7 @@
 
 #include "host/JsonStream.h"
 #include "host/TreeText.h"
+#include "host/Units.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 
@@ -11,18 +12,6 @@ namespace ebomhost {
 namespace {
 using Tree = TORVEBOMAssemblyTree;
 using Kind = TORVEBOMPropertySetKind;
-
-const char* RoleName(TORVEBOMDocumentRole role) {
-  switch (role) {
-    case TORVEBOMDocumentRole::Root:
-      return "root";
-    case TORVEBOMDocumentRole::Reference:
-      return "reference";
-    case TORVEBOMDocumentRole::Definition:
-      break;
-  }
-  return "definition";
-}
 
 void Sets(JsonStream& json, const TORVEBOMAssemblyPropertySets& sets, Kind kind) {
   json.Raw("[");
@@ -51,7 +40,8 @@ void Representation(JsonStream& json, bool present, const TORVEBOMAssemblyRepres
 }
 
 void Document(JsonStream& json, int index, const TORVEBOMAssemblyDocument& document) {
-  json.Raw("{").Key("index").Integer(index).Raw(",").Key("role").Raw("\"").Raw(RoleName(document.role)).Raw("\"");
+  json.Raw("{").Key("index").Integer(index).Raw(",").Key("role");
+  json.Raw("\"").Raw(TORVEBOMDocumentRoleName(document.role)).Raw("\"");
   json.Raw(",").Key("name").String(document.name).Raw(",").Key("type").String(document.type);
   json.Raw(",").Key("filePath").String(document.filePath).Raw(",").Key("identifier").String(document.identifier);
   json.Raw(",").Key("sourceUuid").String(document.sourceUuid).Raw(",").Key("missing").Bool(document.missing);

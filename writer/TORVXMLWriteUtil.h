@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/TORVEBOMExport.h"
+#include "TORVEBOMExport.h"
 #include "platform/base/TORVDynamicArray.h"
 #include "platform/base/TORVFilePath.h"
 #include "platform/base/TORVMemoryManager.h"

@@ -16,8 +16,9 @@ class TORVEBOMReferenceObject;
 
 // Copies one resolved E-BOM model into a neutral assembly tree: the root document,
 // the registered documents and references in file order (which decides who wins a key
-// when the tree is written and read again), and every node. Explicit stack; borrows both.
-// When the tree allows it (GetReleaseSource), each copied subtree leaves the model.
+// when the tree is written and read again), every node, and the Root elements that
+// replaced an earlier root assembly. Explicit stack; borrows both. When the tree
+// allows it (GetReleaseSource), each copied subtree leaves the model.
 class TORVEBOMTreeBuilder {
  public:
   TORVEBOMTreeBuilder(TORVEBOMObject& model, TORVEBOMAssemblyTree& tree) noexcept : m_model(model), m_tree(tree) {}
@@ -40,6 +41,7 @@ class TORVEBOMTreeBuilder {
   int AddNode(int parent, TORVEBOMChildObject& child, bool remember);
   void AddRegistered();
   void LinkDefinitionNodes();
+  void CopyReplacedRoots();
 
   TORVEBOMObject& m_model;
   TORVEBOMAssemblyTree& m_tree;

@@ -7,7 +7,7 @@
 #include "model/TORVEBOMChildObject.h"
 #include "model/TORVEBOMDocumentObject.h"
 #include "platform/calyx/TORVRepresentation.h"
-#include "plugins/assembly/TORVEBOMAssemblyComparison.h"
+#include "tests/support/TORVEBOMAssemblyComparison.h"
 #include "registry/TORVEBOMObject.h"
 
 namespace {
@@ -151,6 +151,19 @@ TEST(AssemProcPool, KeepsMissingComponentsWithTheOption) {
   EXPECT_EQ(Utf8(tree.GetReference(valve.reference)->identifier), "Valve");
 }
 
+TEST(AssemProcPool, CarriesTheRootsThatReplacedAnEarlierRootAssembly) {
+  Tree tree;
+  ASSERT_EQ(ReadTree(TORVEBOM_TEST_DATA "/reader/second_root.xml", false, tree).GetCode(), TORV_S_OK);
+  EXPECT_EQ(ChildNames(tree, tree.GetRoot()), std::vector<std::string>{"Plate.1"});
+  ASSERT_EQ(tree.GetReplacedRootCount(), 1);
+  EXPECT_EQ(tree.GetReplacedRoot(0)->line, 16);
+  EXPECT_EQ(tree.GetReplacedRoot(0)->instances, 3);
+  EXPECT_EQ(tree.GetReplacedRoot(1), nullptr);
+  Tree single;
+  ASSERT_EQ(ReadTree(kCompleteModel, false, single).GetCode(), TORV_S_OK);
+  EXPECT_EQ(single.GetReplacedRootCount(), 0);
+}
+
 TEST(AssemProcPool, CopiesNumbersThatAreNotFinite) {
   Tree tree;
   ASSERT_EQ(ReadTree(TORVEBOM_TEST_DATA "/reader/number_overflow.xml", false, tree).GetCode(), TORV_S_OK);
@@ -162,7 +175,7 @@ TEST(AssemProcPool, CopiesNumbersThatAreNotFinite) {
 }
 
 TEST(AssemProcPool, RefusesWhatItCannotImport) {
-  Document unloaded(true);
+  DocumentHolder unloaded(true);
   TORVRepType type = AssemblyType();
   TORVImportRepresentation* made = nullptr;
   ASSERT_EQ(unloaded->GetKestrelImportRep(type, made).GetCode(), TORV_S_OK);
@@ -236,8 +249,8 @@ struct Imported {
 
 template <class Edit>
 Imported LoadAndImport(const std::string& path, bool release, Tree& tree, Edit edit) {
-  MissingOptionGuard guard;
-  Document document(true);
+  torvtest::MissingComponentsOption restore;
+  DocumentHolder document(true);
   document.Open(path);
   document->DoLoadHeader();
   document->DoLoad();
