@@ -138,8 +138,9 @@ class RecordFile {
     m_file = std::fopen(path.c_str(), append ? "a+b" : "wb");
     if (m_file == nullptr) throw HostFailure("cannot write " + path + ": " + std::strerror(errno));
     // A run that was stopped may have left half a line: the next record starts on its own.
-    if (append && std::fseek(m_file, -1, SEEK_END) == 0 && std::fgetc(m_file) != '\n') std::fputc('\n', m_file);
+    const bool halfLine = append && std::fseek(m_file, -1, SEEK_END) == 0 && std::fgetc(m_file) != '\n';
     std::fseek(m_file, 0, SEEK_END);
+    if (halfLine) std::fputc('\n', m_file);
   }
   ~RecordFile() { Close(); }
   RecordFile(const RecordFile&) = delete;
