@@ -21,6 +21,7 @@
 #include "host/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/HostMessageSink.h"
+#include "host/HtmlCommand.h"
 #include "host/LoadBenchmark.h"
 #include "host/MissingComponentCheck.h"
 #include "host/ModelJsonWriter.h"
@@ -28,6 +29,7 @@
 #include "host/ReadingDocument.h"
 #include "host/TreePrinter.h"
 #include "host/TreeText.h"
+#include "host/Units.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
@@ -86,7 +88,7 @@ CLI::App* AddFileCommand(CLI::App& app, const char* name, const char* descriptio
 
 // Reads one file into `tree` through the whole reading road.
 void Read(const std::string& file, const Arguments& arguments, bool keepMissing, TORVEBOMAssemblyTree& tree) {
-  ReadingDocument reading(file);
+  ReadingDocument reading(file, arguments.options.verbosity);
   reading.Load(keepMissing, arguments.options.verbosity != Verbosity::kQuiet);
   reading.Import(tree);
 }
@@ -124,6 +126,7 @@ ExitCode Dot(const Arguments& arguments) {
 ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   ExitCode worst = ExitCode::kOk;
   int withMissing = 0;
+  int withReplacedRoot = 0;
   int unreadable = 0;
   for (const std::string& file : arguments.files) {
     sink.BeginFile();
@@ -134,10 +137,10 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
       CheckRecord::Note(tree, report);
       MissingComponentCheck::Print(tree, report, file, arguments.options.keepMissing,
                                    arguments.options.verbosity == Verbosity::kVerbose, std::cout);
-      if (MissingComponentCheck::HasMissing(report)) {
-        ++withMissing;
+      if (MissingComponentCheck::HasMissing(report)) ++withMissing;
+      if (MissingComponentCheck::HasReplacedRoot(report)) ++withReplacedRoot;
+      if (MissingComponentCheck::HasMissing(report) || MissingComponentCheck::HasReplacedRoot(report))
         worst = std::max(worst, ExitCode::kProblemFound);
-      }
     } catch (const HostFailure& failure) {
       std::cout.flush();
       ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
@@ -147,6 +150,7 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   }
   if (arguments.files.size() > 1) {
     std::cout << arguments.files.size() << " files checked: " << withMissing << " with missing components";
+    if (withReplacedRoot > 0) std::cout << ", " << withReplacedRoot << " with a replaced root assembly";
     if (unreadable > 0) std::cout << ", " << unreadable << " not readable";
     std::cout << "\n";
   }
@@ -235,8 +239,12 @@ int RunCommandLine(int argc, char** argv) {
   ReportSettings reportSettings;
   CLI::App* report = BatchReport::AddCommand(app, reportSettings);
 
+  CLI::App* html =
+      AddFileCommand(app, "html", "Write the structure and the BOM as one interactive HTML page", arguments, false);
+  html->add_option("-o,--output", arguments.output, "The page to write (default: standard output)");
+
   // CLI11 would only say that a subcommand is required.
-  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, pack};
+  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html, pack};
   if (argc > 1 && argv[1][0] != '-' &&
       std::none_of(commands.begin(), commands.end(), [&](CLI::App* c) { return c->get_name() == argv[1]; })) {
     ErrorStream::WriteLine(std::string("ebom: unknown subcommand \"") + argv[1] + "\" (see ebom --help)");
@@ -256,9 +264,10 @@ int RunCommandLine(int argc, char** argv) {
     return static_cast<int>(ExitCode::kUsageOrInput);
   }
 
-  CLI::App* const* many = std::find_if(commands.data(), commands.data() + commands.size(),
-                                       [&](CLI::App* c) { return c->parsed() && c != dot && c != convert && c != report && c != pack; });
-  const bool batch = many != commands.data() + commands.size();
+  // The reading subcommands that take many files.
+  const std::vector<CLI::App*> readers{show, json, check, bench};
+  auto many = std::find_if(readers.begin(), readers.end(), [](CLI::App* c) { return c->parsed(); });
+  const bool batch = many != readers.end();
   if (batch && !arguments.batch.worker && BatchRun::Wanted(arguments.batch))
     return Guarded([&] { return BatchRun::Run((*many)->get_name(), arguments.batch, argc, argv); });
   if (batch) arguments.files = arguments.batch.files;
@@ -273,6 +282,7 @@ int RunCommandLine(int argc, char** argv) {
       if (dot->parsed()) return Dot(arguments);
       if (check->parsed()) return Check(arguments, session.Sink());
       if (convert->parsed()) return Convert(arguments);
+      if (html->parsed()) return HtmlCommand::Run(arguments.input, arguments.output, arguments.options);
       if (pack->parsed()) return Packer::Pack(arguments.input, arguments.output, arguments.allowOutside, arguments.options);
       return Bench(arguments);
     };

@@ -41,25 +41,6 @@ std::string FoundIn(const std::vector<std::string>& folders, const TORVString& d
   return std::string();
 }
 
-const char* Verdict(const MissingComponent& missing, bool keptMissing) {
-  if (missing.reason == MissingReason::kNotRegistered) return "not registered";
-  return keptMissing ? "kept as missing" : "dropped";
-}
-
-std::string Reason(const Tree& tree, const MissingComponent& missing) {
-  const TORVEBOMAssemblyNode& node = *tree.GetNode(missing.node);
-  switch (missing.reason) {
-    case MissingReason::kMarkedMissing:
-      return "document \"" + Utf8(tree.GetDocument(missing.document)->name) + "\" is marked missing (" +
-             missing.triedPath + ")";
-    case MissingReason::kFileNotFound:
-      return "document \"" + Utf8(tree.GetDocument(missing.document)->name) + "\": file not found: " +
-             missing.triedPath;
-    case MissingReason::kNotRegistered:
-      break;
-  }
-  return "RefLink \"" + Utf8(node.refLinkId) + "\" names no registered document or reference";
-}
 }  // namespace
 
 CheckReport MissingComponentCheck::Analyse(const TORVEBOMAssemblyTree& tree, const std::string& eBomFile,
@@ -73,6 +54,7 @@ CheckReport MissingComponentCheck::Analyse(const TORVEBOMAssemblyTree& tree, con
     report.boundRepresentations += (reference.hasLight && reference.light.shapeDocument >= 0 ? 1 : 0) +
                                    (reference.hasDetailed && reference.detailed.shapeDocument >= 0 ? 1 : 0);
   }
+  for (int i = 0; i < tree.GetReplacedRootCount(); ++i) report.replacedRoots.push_back(*tree.GetReplacedRoot(i));
   const int root = tree.GetRoot();
   if (root == Tree::kNone) return report;
 
@@ -143,6 +125,26 @@ CheckReport MissingComponentCheck::Analyse(const TORVEBOMAssemblyTree& tree, con
   return report;
 }
 
+const char* MissingComponentCheck::Verdict(const MissingComponent& missing, bool keptMissing) {
+  if (missing.reason == MissingReason::kNotRegistered) return "not registered";
+  return keptMissing ? "kept as missing" : "dropped";
+}
+
+std::string MissingComponentCheck::Reason(const TORVEBOMAssemblyTree& tree, const MissingComponent& missing) {
+  const TORVEBOMAssemblyNode& node = *tree.GetNode(missing.node);
+  switch (missing.reason) {
+    case MissingReason::kMarkedMissing:
+      return "document \"" + Utf8(tree.GetDocument(missing.document)->name) + "\" is marked missing (" +
+             missing.triedPath + ")";
+    case MissingReason::kFileNotFound:
+      return "document \"" + Utf8(tree.GetDocument(missing.document)->name) + "\": file not found: " +
+             missing.triedPath;
+    case MissingReason::kNotRegistered:
+      break;
+  }
+  return "RefLink \"" + Utf8(node.refLinkId) + "\" names no registered document or reference";
+}
+
 void MissingComponentCheck::Print(const TORVEBOMAssemblyTree& tree, const CheckReport& report,
                                   const std::string& eBomFile, bool keptMissing, bool verbose, std::ostream& out) {
   out << eBomFile << ": " << report.instances << " instances";
@@ -166,6 +168,9 @@ void MissingComponentCheck::Print(const TORVEBOMAssemblyTree& tree, const CheckR
     if (!missing.foundAt.empty()) out << "; a file of that name is at " << missing.foundAt;
     out << "\n";
   }
+  for (const TORVEBOMAssemblyReplacedRoot& replaced : report.replacedRoots)
+    out << "  replaced root: the Root element at line " << replaced.line
+        << " replaced the root assembly read before it (" << replaced.instances << " instances dropped)\n";
   for (const TransformWarning& warning : report.warnings)
     out << "  warning: " << Utf8(tree.GetPath(warning.node, kPathComponents)) << ": " << warning.problem << "\n";
 }

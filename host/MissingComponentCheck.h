@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "plugins/assembly/TORVEBOMAssemblyReplacedRoot.h"
+
 class TORVEBOMAssemblyTree;
 
 namespace ebomhost {
@@ -40,6 +42,8 @@ struct CheckReport {
   int boundRepresentations = 0;  // representations bound to a shape document
   std::vector<MissingComponent> missing;
   std::vector<TransformWarning> warnings;
+  // Root elements that replaced the root assembly read before them.
+  std::vector<TORVEBOMAssemblyReplacedRoot> replacedRoots;
 };
 
 // The checks of `ebom check` on a tree read with missing components kept: which
@@ -53,8 +57,14 @@ class MissingComponentCheck {
   // option that keeps missing components, `verbose` adds every resolved instance.
   static void Print(const TORVEBOMAssemblyTree& tree, const CheckReport& report, const std::string& eBomFile,
                     bool keptMissing, bool verbose, std::ostream& out);
+  // The verdict ("dropped", "kept as missing", "not registered") and the reason of one
+  // finding, worded as Print words them; other front ends show the same texts.
+  static const char* Verdict(const MissingComponent& missing, bool keptMissing);
+  static std::string Reason(const TORVEBOMAssemblyTree& tree, const MissingComponent& missing);
   // Something is missing: the check's exit code is 1.
   static bool HasMissing(const CheckReport& report) { return !report.missing.empty(); }
+  // The reading dropped a root assembly for a later one: the check's exit code is 1.
+  static bool HasReplacedRoot(const CheckReport& report) { return !report.replacedRoots.empty(); }
 };
 
 }  // namespace ebomhost

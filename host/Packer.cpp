@@ -104,7 +104,7 @@ ExitCode Packer::Pack(const std::string& file, const std::string& folder, bool a
   // Where each named file comes from and where it goes, decided before anything is written.
   TORVEBOMAssemblyTree tree;
   {
-    ReadingDocument reading(file);
+    ReadingDocument reading(file, options.verbosity);
     reading.Load(true, options.verbosity != Verbosity::kQuiet);
     reading.Import(tree);
   }

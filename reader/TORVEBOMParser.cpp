@@ -15,11 +15,31 @@
 #include "platform/base/TORVNumFormatter.h"
 #include "platform/base/TORVProperty.h"
 #include "platform/xmltk/TORVXMLSAXDriver.h"
-#include "reader/TORVEBOMNumberScanner.h"
+#include "reader/internal/TORVEBOMNumberScanner.h"
 #include "reader/TORVEBOMSAXHandler.h"
 #include "registry/TORVEBOMObject.h"
 
 namespace {
+// The instances below `assembly`, counted without recursion.
+std::int32_t InstancesBelow(const TORVEBOMChildObjectHandle& assembly) {
+  std::int32_t count = 0;
+  TORVDynamicArray<TORVEBOMChildObjectHandle> open;
+  open.Add(assembly);
+  TORVEBOMChildObjectHandle next;
+  while (open.PopBack(next)) {
+    int children = 0;
+    next->GetChildCount(children);
+    for (int i = 0; i < children; ++i) {
+      TORVEBOMChildObjectHandle child;
+      next->GetChild(i, child);
+      if (!child.IsValid()) continue;
+      ++count;
+      open.Add(child);
+    }
+  }
+  return count;
+}
+
 // Gives a new property set to a carrier (a document or a child) and makes it the
 // carrier's current set.
 template <class Carrier>
@@ -57,7 +77,9 @@ TORVResult TORVEBOMParser::Parse(TORVFilePath& path, TORVEBOMObject*& model) {
     TORVEBOMSAXHandler handler(this);
     TORVXMLSAXDriver driver(&handler);
     m_plainDecimals = TORVEBOMNumberScanner::PlainDecimalsReadAlike();
+    m_driver = &driver;
     result = driver.Parse(path);
+    m_driver = nullptr;
     m_plainDecimals = false;
   }
   // What the file left open is not part of the model.
@@ -83,6 +105,7 @@ TORVEBOMChildObject* TORVEBOMParser::TopChild() const {
 void TORVEBOMParser::ResetPosition() {
   m_inPosition = false;
   m_matrixIndex = -1;
+  m_hasMatrixText = false;
   for (double& value : m_matrix) value = 0.0;
 }
 
@@ -160,9 +183,27 @@ TORVResult TORVEBOMParser::StartRoot(TORVString& name, TORVString& identifier, b
   m_openChildren.Add(child);
   TORVEBOMDocumentObjectHandle root;
   m_model->GetRootDocument(root);
-  if (root.IsValid()) root->SetRootAssembly(child);
+  if (root.IsValid()) {
+    NoteReplacedRoot(*root);
+    root->SetRootAssembly(child);
+  }
   ResetPosition();
   return TORV_S_OK;
+}
+
+void TORVEBOMParser::NoteReplacedRoot(TORVEBOMDocumentObject& root) {
+  TORVEBOMChildObjectHandle earlier;
+  root.GetRootAssembly(earlier);
+  if (!earlier.IsValid()) return;
+  TORVEBOMReplacedRoot replaced;
+  replaced.line = m_driver != nullptr ? m_driver->GetCurrentLine() : 0;
+  replaced.instances = InstancesBelow(earlier);
+  m_model->AddReplacedRoot(replaced);
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "The Root element at line %d replaces the root assembly read before it: %d instances dropped",
+                static_cast<int>(replaced.line), static_cast<int>(replaced.instances));
+  TORVWarningEvent::Fire(text);
 }
 
 TORVResult TORVEBOMParser::StartChild(TORVString& name, TORVString& identifier, bool visible, bool suppressed,
@@ -195,6 +236,7 @@ TORVResult TORVEBOMParser::StartPosition() {
 
 TORVResult TORVEBOMParser::SetMatrixIndex(int index) {
   m_matrixIndex = index;
+  m_hasMatrixText = false;
   return TORV_S_OK;
 }
 
@@ -202,7 +244,21 @@ TORVResult TORVEBOMParser::ReadMatrixValue(TORVString text) { return ReadMatrixT
 
 TORVResult TORVEBOMParser::ReadMatrixText(const TORVString& text) {
   if (!IsReadingMatrixValue()) return TORV_S_OK;
-  TORVEBOMNumberScanner(m_plainDecimals).Scan(text, m_matrix[m_matrixIndex]);
+  // The block of the text kept is reused from value to value.
+  if (m_hasMatrixText) {
+    m_matrixText += text;
+  } else {
+    m_matrixText = text;
+    m_hasMatrixText = true;
+  }
+  return TORV_S_OK;
+}
+
+TORVResult TORVEBOMParser::EndMatrixValue() {
+  if (IsReadingMatrixValue() && m_hasMatrixText)
+    TORVEBOMNumberScanner(m_plainDecimals).Scan(m_matrixText, m_matrix[m_matrixIndex]);
+  m_hasMatrixText = false;
+  m_matrixIndex = -1;
   return TORV_S_OK;
 }
 

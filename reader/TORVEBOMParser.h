@@ -1,5 +1,5 @@
 #pragma once
-#include "frame/TORVEBOMExport.h"
+#include "TORVEBOMExport.h"
 #include "model/TORVEBOMHandles.h"
 #include "platform/base/TORVDynamicArray.h"
 #include "platform/base/TORVFilePath.h"
@@ -8,7 +8,9 @@
 #include "platform/base/TORVString.h"
 #include "platform/base/TORVUnitValue.h"
 
+class TORVEBOMDocumentObject;
 class TORVEBOMObject;
+class TORVXMLSAXDriver;
 class TORVEBOMReferenceObject;
 class TORVEBOMRepObject;
 class TORVEBOMUserDefinedAttributesObject;
@@ -50,9 +52,14 @@ class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
   TORVResult EndChild();
   TORVResult StartPosition();
   TORVResult SetMatrixIndex(int index);
+  // The text of a V or T element is gathered piece by piece (a comment or a processing
+  // instruction may split it) and read once, whole, when the element ends.
   TORVResult ReadMatrixValue(TORVString text);
   // ReadMatrixValue without the copy of the text: what the handler calls.
   TORVResult ReadMatrixText(const TORVString& text);
+  // The end of a V or T element: reads its gathered text into the matrix value; text
+  // after it (up to the next V or T) is not read.
+  TORVResult EndMatrixValue();
   TORVResult EndPosition();
   TORVResult SetRefLink(TORVString& id);
   TORVResult StartReference(TORVString& name, TORVString& identifier);
@@ -74,6 +81,8 @@ class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
   void DropCurrentReference();
   void DropStrayRep();
   TORVResult StartPropertySet(TORVString& name, bool bim);
+  // A Root whose document has a root assembly already: warns and records it on the model.
+  void NoteReplacedRoot(TORVEBOMDocumentObject& root);
 
   TORVEBOMObject* m_model;
   TORVEBOMDocumentObjectHandle m_currentDocument;
@@ -83,9 +92,13 @@ class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
   bool m_inPosition;
   double m_matrix[12];
   int m_matrixIndex;
+  TORVString m_matrixText;  // the text of the open V or T element so far, when it has some
+  bool m_hasMatrixText = false;
   TORVUnit m_fileUnit;
   // A representation that its reference did not keep (owned here until its end).
   TORVEBOMRepObject* m_strayRep;
   // Set while Parse runs when plain decimals may be read without the C library.
   bool m_plainDecimals;
+  // The driver while Parse runs, asked for the line of a replacing Root.
+  const TORVXMLSAXDriver* m_driver = nullptr;
 };

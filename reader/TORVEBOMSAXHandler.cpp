@@ -213,6 +213,7 @@ TORVResult TORVEBOMSAXHandler::EndElement(const TORVString& name) {
     case Element::Root:
     case Element::Child: m_parser->EndChild(); break;
     case Element::Position: m_parser->EndPosition(); break;
+    case Element::Matrix: m_parser->EndMatrixValue(); break;
     case Element::Reference: m_parser->EndReference(); break;
     case Element::Rep: m_parser->EndRep(); break;
     default: break;

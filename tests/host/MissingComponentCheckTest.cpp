@@ -6,7 +6,7 @@
 #include "HostTestSupport.h"
 #include "host/MissingComponentCheck.h"
 #include "host/ReadingDocument.h"
-#include "plugins/assembly/TORVEBOMAssemblyComparison.h"
+#include "tests/support/TORVEBOMAssemblyComparison.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 
 namespace {

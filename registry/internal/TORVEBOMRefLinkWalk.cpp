@@ -1,0 +1,138 @@
+#include "registry/internal/TORVEBOMRefLinkWalk.h"
+
+#include <new>
+
+#include "frame/TORVEBOMOptionDoc.h"
+#include "model/internal/TORVEBOMChildMark.h"
+#include "model/TORVEBOMChildObject.h"
+#include "model/TORVEBOMDocumentObject.h"
+#include "model/TORVEBOMReferenceObject.h"
+
+TORVEBOMRefLinkWalk::TORVEBOMRefLinkWalk(DocumentMap& documentsByIdentifier,
+                                         DocumentMap& definitionDocumentsByIdentifier,
+                                         ReferenceMap& referencesByIdentifier, DocumentMap& documentsByName,
+                                         TORVFilePath& eBomFile,
+                                         TORVDynamicArray<TORVEBOMChildObjectHandle>& removedHeldChildren)
+    : m_documentsByIdentifier(documentsByIdentifier),
+      m_definitionDocumentsByIdentifier(definitionDocumentsByIdentifier),
+      m_referencesByIdentifier(referencesByIdentifier),
+      m_documentsByName(documentsByName),
+      m_eBomFile(eBomFile),
+      m_removedHeldChildren(removedHeldChildren) {}
+
+TORVResult TORVEBOMRefLinkWalk::Run(TORVEBOMChildObjectHandle& top) {
+  if (!top.IsValid()) return TORV_E_INVALIDARG;
+  TORVResult result;
+  try {
+    result = Walk(top);
+  } catch (const std::bad_alloc&) {
+    result = TORV_E_NOTDONE;
+  }
+  // Normally empty here; after a failure, leave no mark behind on the path.
+  for (Frame& frame : m_stack) TORVEBOMChildMark::Set(frame.node, false);
+  m_stack.Clear();
+  return result;
+}
+
+TORVResult TORVEBOMRefLinkWalk::Walk(TORVEBOMChildObjectHandle& top) {
+  Push(top);
+  for (;;) {
+    Frame& frame = m_stack[m_stack.GetCount() - 1];
+    if (frame.index < frame.count) {
+      TORVEBOMChildObjectHandle child;
+      frame.node->GetChild(frame.index, child);
+      if (!child.IsValid()) {
+        // An empty slot: nothing to resolve and nothing to test.
+        frame.result &= TORVResult(TORV_E_INVALIDARG);
+        ++frame.index;
+      } else if (TORVEBOMChildMark::IsSet(child)) {
+        // Already on the path above: entering it again would never end.
+        FinishChild(frame, child);
+      } else {
+        frame.current = child;
+        Push(child);  // `frame` may move when the stack grows
+      }
+      continue;
+    }
+    TORVResult result = frame.result;
+    TORVEBOMChildMark::Set(frame.node, false);
+    m_stack.RemoveAt(m_stack.GetCount() - 1);
+    if (m_stack.IsEmpty()) return result;
+    Frame& parent = m_stack[m_stack.GetCount() - 1];
+    parent.result &= result;
+    TORVEBOMChildObject* done = parent.current;
+    parent.current = nullptr;
+    FinishChild(parent, done);
+  }
+}
+
+void TORVEBOMRefLinkWalk::Push(TORVEBOMChildObject* child) {
+  Frame frame{child, nullptr, 0, 0, TORVResult(TORV_S_OK)};
+  child->GetChildCount(frame.count);
+  Bind(child, frame.count);
+  if (!m_stack.Add(frame)) throw std::bad_alloc();
+  // Marked only once on the stack, so that a failure can find every mark it set.
+  TORVEBOMChildMark::Set(child, true);
+}
+
+void TORVEBOMRefLinkWalk::Bind(TORVEBOMChildObject* child, int childCount) {
+  child->GetRefLinkId(m_key);
+  const TORVString& key = m_key;
+  if (key.length() < 1) return;
+
+  TORVEBOMReferenceObject* reference = nullptr;
+  bool hasReference = m_referencesByIdentifier.Get(key, reference) && reference != nullptr;
+  TORVEBOMDocumentObjectHandle document;
+  bool hasDocument = FindDocument(key, document);
+  TORVEBOMDocumentObjectHandle source;
+  bool hasSource = m_definitionDocumentsByIdentifier.Get(key, source);
+
+  if (hasDocument && document.IsValid()) child->SetDocument(document);
+  if (hasReference) {
+    child->SetReference(reference);
+    if (childCount > 0) reference->ProposeDefinitionChild(TORVEBOMChildObjectHandle(child));
+  }
+  if (hasSource) {
+    child->SetSourceDocument(source);
+    if (hasReference) reference->SetSourceDocument(source);
+  }
+}
+
+void TORVEBOMRefLinkWalk::FinishChild(Frame& parent, TORVEBOMChildObject* child) {
+  if (IsToBeRemoved(child)) {
+    // The parent's slot holds it; a count above one means someone else does too.
+    if (child->GetReferenceCount() > 1) m_removedHeldChildren.Add(TORVEBOMChildObjectHandle(child));
+    parent.node->RemoveChildAt(parent.index);
+    --parent.index;
+    --parent.count;
+  }
+  ++parent.index;
+}
+
+bool TORVEBOMRefLinkWalk::IsToBeRemoved(TORVEBOMChildObject* child) {
+  if (TORVEBOMOptionDoc::_enableMissingComponentsData) return false;
+  // The empty RefLink is looked up like any other key here.
+  child->GetRefLinkId(m_key);
+  const TORVString& key = m_key;
+  TORVEBOMDocumentObjectHandle document;
+  if (!FindDocument(key, document) || !document.IsValid()) return false;
+  if (document->GetIsFilePathMissing()) return true;
+  int grandchildren = 0;
+  child->GetChildCount(grandchildren);
+  return grandchildren == 0 && !FileExists(document);
+}
+
+bool TORVEBOMRefLinkWalk::FindDocument(const TORVString& key, TORVEBOMDocumentObjectHandle& out) {
+  return m_documentsByIdentifier.Get(key, out) || m_documentsByName.Get(key, out);
+}
+
+bool TORVEBOMRefLinkWalk::FileExists(TORVEBOMDocumentObject* document) {
+  auto known = m_fileExists.find(document);
+  if (known != m_fileExists.end()) return known->second;
+  TORVString text;
+  document->GetFilePath(text);
+  // Only the file system's metadata is asked; nothing at the path is opened.
+  bool exists = TORVFilePath(text, false).ResolveAgainst(m_eBomFile, false).DoesFileExist();
+  m_fileExists.emplace(document, exists);
+  return exists;
+}
