@@ -15,8 +15,10 @@
 #include "host/BatchReport.h"
 #include "host/BatchRun.h"
 #include "host/BatchWorker.h"
+#include "host/BomCommand.h"
 #include "host/CheckRecord.h"
 #include "host/Converter.h"
+#include "host/DiffCommand.h"
 #include "host/DotWriter.h"
 #include "host/ErrorStream.h"
 #include "host/HostFailure.h"
@@ -30,6 +32,7 @@
 #include "host/TreePrinter.h"
 #include "host/TreeText.h"
 #include "host/Units.h"
+#include "host/WhereUsedCommand.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
@@ -48,6 +51,7 @@ struct Arguments {
   std::string path;
   std::vector<std::string> searchFolders;
   bool json = false;
+  bool instances = false;
   bool allowOutside = false;
 };
 
@@ -117,7 +121,9 @@ ExitCode Json(const Arguments& arguments) {
 ExitCode Dot(const Arguments& arguments) {
   TORVEBOMAssemblyTree tree;
   Read(arguments.input, arguments, arguments.options.keepMissing, tree);
-  DotWriter::Write(tree, std::cout);
+  const int edges = DotWriter::Write(tree, std::cout, DotSettings{arguments.instances, arguments.depth});
+  if (arguments.options.verbosity != Verbosity::kQuiet && !DotWriter::ScaleHint(edges).empty())
+    ErrorStream::WriteLine(DotWriter::ScaleHint(edges));
   return ExitCode::kOk;
 }
 
@@ -126,7 +132,6 @@ ExitCode Dot(const Arguments& arguments) {
 ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   ExitCode worst = ExitCode::kOk;
   int withMissing = 0;
-  int withReplacedRoot = 0;
   int unreadable = 0;
   for (const std::string& file : arguments.files) {
     sink.BeginFile();
@@ -137,10 +142,10 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
       CheckRecord::Note(tree, report);
       MissingComponentCheck::Print(tree, report, file, arguments.options.keepMissing,
                                    arguments.options.verbosity == Verbosity::kVerbose, std::cout);
-      if (MissingComponentCheck::HasMissing(report)) ++withMissing;
-      if (MissingComponentCheck::HasReplacedRoot(report)) ++withReplacedRoot;
-      if (MissingComponentCheck::HasMissing(report) || MissingComponentCheck::HasReplacedRoot(report))
+      if (MissingComponentCheck::HasMissing(report) || MissingComponentCheck::HasReplacedRoot(report)) {
+        ++withMissing;
         worst = std::max(worst, ExitCode::kProblemFound);
+      }
     } catch (const HostFailure& failure) {
       std::cout.flush();
       ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
@@ -150,7 +155,6 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   }
   if (arguments.files.size() > 1) {
     std::cout << arguments.files.size() << " files checked: " << withMissing << " with missing components";
-    if (withReplacedRoot > 0) std::cout << ", " << withReplacedRoot << " with a replaced root assembly";
     if (unreadable > 0) std::cout << ", " << unreadable << " not readable";
     std::cout << "\n";
   }
@@ -214,6 +218,8 @@ int RunCommandLine(int argc, char** argv) {
   show->add_option("--path", arguments.path, "Show only the instance at this path: names from the root, joined by '/'");
   CLI::App* json = AddFileCommand(app, "json", "Print the whole resolved model as JSON", arguments);
   CLI::App* dot = AddFileCommand(app, "dot", "Print the structure as a Graphviz graph", arguments, false);
+  dot->add_option("--depth", arguments.depth, "Draw this many levels below the first one")->check(CLI::NonNegativeNumber);
+  dot->add_flag("--instances", arguments.instances, "One edge per instance instead of one per pair of documents");
 
   CLI::App* check = AddFileCommand(app, "check", "Report links, missing components and suspect transforms", arguments);
   check->add_option("--search-path", arguments.searchFolders, "Also look for missing files in this folder (repeatable)")
@@ -243,8 +249,21 @@ int RunCommandLine(int argc, char** argv) {
       AddFileCommand(app, "html", "Write the structure and the BOM as one interactive HTML page", arguments, false);
   html->add_option("-o,--output", arguments.output, "The page to write (default: standard output)");
 
+  BomArguments bomArguments;
+  CLI::App* bom = AddFileCommand(app, "bom", "Print the bill of materials: quantities, columns, roll-ups", arguments, false);
+  AddBomOptions(*bom, bomArguments);
+  WhereUsedArguments whereUsedArguments;
+  CLI::App* whereUsed = AddFileCommand(app, "where-used", "List every instance path that uses a part", arguments, false);
+  AddWhereUsedOptions(*whereUsed, whereUsedArguments);
+  DiffArguments diffArguments;
+  CLI::App* diff = app.add_subcommand("diff", "Compare two revisions: exit 0 the same, 1 different, 2 trouble");
+  diff->add_option("A", arguments.input, "The older E-BOM file")->required();
+  diff->add_option("B", arguments.output, "The newer E-BOM file")->required();
+  AddCommonOptions(*diff, arguments);
+  AddDiffOptions(*diff, diffArguments);
+
   // CLI11 would only say that a subcommand is required.
-  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html, pack};
+  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html, pack, bom, whereUsed, diff};
   if (argc > 1 && argv[1][0] != '-' &&
       std::none_of(commands.begin(), commands.end(), [&](CLI::App* c) { return c->get_name() == argv[1]; })) {
     ErrorStream::WriteLine(std::string("ebom: unknown subcommand \"") + argv[1] + "\" (see ebom --help)");
@@ -283,6 +302,9 @@ int RunCommandLine(int argc, char** argv) {
       if (check->parsed()) return Check(arguments, session.Sink());
       if (convert->parsed()) return Convert(arguments);
       if (html->parsed()) return HtmlCommand::Run(arguments.input, arguments.output, arguments.options);
+      if (bom->parsed()) return RunBom(arguments.input, arguments.options, bomArguments);
+      if (whereUsed->parsed()) return RunWhereUsed(arguments.input, arguments.options, whereUsedArguments);
+      if (diff->parsed()) return RunDiff(arguments.input, arguments.output, arguments.options, diffArguments);
       if (pack->parsed()) return Packer::Pack(arguments.input, arguments.output, arguments.allowOutside, arguments.options);
       return Bench(arguments);
     };

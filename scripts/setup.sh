@@ -8,6 +8,7 @@ apt-get install -y --no-install-recommends \
   ca-certificates cmake ninja-build g++ make pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev \
   libcli11-dev nlohmann-json3-dev libxml2-utils \
+  libxlsxwriter-dev \
   clang libclang-rt-14-dev binutils locales
 # The Python module: Debian's interpreter with pybind11, its tests (pytest, NumPy, pandas,
 # Dask) and an offline pip install (setuptools, wheel, pip).
@@ -29,3 +30,5 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   apt-get install -y --no-install-recommends nodejs npm
 fi
 (cd "$(dirname "$0")/../tests/browser" && npm ci --no-audit --no-fund)
+# Graphviz: the host tests draw every example's `ebom dot` picture with a real dot.
+apt-get install -y --no-install-recommends graphviz

@@ -109,4 +109,9 @@ void HtmlJsonWriter::Null() {
   m_out << "null";
 }
 
+void HtmlJsonWriter::Written(std::string_view json) {
+  BeforeValue();
+  m_out.write(json.data(), static_cast<std::streamsize>(json.size()));
+}
+
 }  // namespace ebomhost

@@ -27,6 +27,8 @@ class HtmlJsonWriter {
   void Integer(long long value);
   void Bool(bool value);
   void Null();
+  // A value that an HtmlJsonWriter wrote elsewhere, copied as it stands.
+  void Written(std::string_view json);
 
   // The text as a JSON string literal with the escapes above.
   static void WriteString(std::ostream& out, std::string_view text);

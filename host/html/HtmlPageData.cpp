@@ -1,6 +1,8 @@
 #include "host/html/HtmlPageData.h"
 
+#include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/MissingComponentCheck.h"
@@ -159,9 +161,24 @@ void SparseValues(const Tree& tree, const std::vector<int>& order, HtmlJsonWrite
   list(
       "config", [](int, const TORVEBOMAssemblyNode& node) { return !node.configName.isEmpty(); },
       [&](int, const TORVEBOMAssemblyNode& node) { json.String(Utf8(node.configName)); });
+  // Instances of one part mostly carry the same sets: each distinct list is written
+  // once, in "setLists", and a node names it by its position there.
+  std::unordered_map<std::string, int> known;
+  std::vector<const std::string*> lists;
   list(
       "sets", [&](int index, const TORVEBOMAssemblyNode&) { return !tree.GetNodePropertySets(index).IsEmpty(); },
-      [&](int index, const TORVEBOMAssemblyNode&) { Sets(tree.GetNodePropertySets(index), json); });
+      [&](int index, const TORVEBOMAssemblyNode&) {
+        std::ostringstream text;
+        HtmlJsonWriter written(text);
+        Sets(tree.GetNodePropertySets(index), written);
+        auto found = known.emplace(text.str(), static_cast<int>(lists.size()));
+        if (found.second) lists.push_back(&found.first->first);
+        json.Integer(found.first->second);
+      });
+  json.Key("setLists");
+  json.BeginArray();
+  for (const std::string* sets : lists) json.Written(*sets);
+  json.EndArray();
 }
 
 // [[node, verdict, reason], ...]: the check's findings in its own words.

@@ -462,7 +462,7 @@
       panel.append(make('p', 'empty', 'linked to no document'));
     }
     const sets = [];
-    if (nodeSets.has(node)) sets.push(...setTables(nodeSets.get(node)[1], 'instance'));
+    if (nodeSets.has(node)) sets.push(...setTables(data.setLists[nodeSets.get(node)[1]] || [], 'instance'));
     if (doc && doc.sets) sets.push(...setTables(doc.sets, 'document'));
     panel.append(make('h3', '', 'Property sets'));
     if (sets.length > 0) panel.append(...sets); else panel.append(make('p', 'empty', 'none'));
@@ -484,6 +484,7 @@
     return text;
   }
   function tableCsv() {
+    if (!bomView) return '';
     const lines = [bomView.columns.map((column) => csvCell(column.title)).join(',')];
     for (const row of sortedRows) lines.push(row.map(csvCell).join(','));
     return lines.join('\r\n') + '\r\n';
@@ -535,12 +536,17 @@
     body.append(fragment);
   }
   function showBomView(view) {
-    bomView = view;
+    bomView = view.error ? null : view;
+    byId('bom-error').textContent = view.error ? visible(view.title + ': ' + view.error) : '';
+    byId('copy-status').textContent = '';
     sortColumn = -1;
     sortDescending = false;
     for (const button of byId('bom-views').children) button.setAttribute('aria-pressed', button.dataset.view === view.key ? 'true' : 'false');
     drawTable();
   }
+  const RULE_LABELS = {
+    reading: 'Reading', unit: 'Lengths in', suppressed: 'Suppressed instances', hidden: 'Hidden instances',
+    missing: 'Instances of missing documents', unresolved: 'Instances whose RefLink names no document' };
   function fillBom() {
     const rules = byId('bom-rules');
     const copy = byId('copy-csv');
@@ -549,9 +555,14 @@
       copy.disabled = true;
       return;
     }
-    rules.append(make('strong', '', 'Inclusion rules'));
+    rules.append(make('strong', '', 'Quantities by the inclusion rules'));
     const list = make('ul');
-    for (const rule of bom.rules || []) list.append(make('li', '', rule));
+    for (const [name, value] of bom.rules || []) list.append(make('li', '', (RULE_LABELS[name] || name) + ': ' + value));
+    if (bom.unresolvedCount > 0) {
+      const item = make('li', '', 'Listed apart (' + bom.unresolvedCount.toLocaleString('en') + '): ' +
+        bom.unresolved.join(', ') + (bom.unresolvedCount > bom.unresolved.length ? ', \u2026' : ''));
+      list.append(item);
+    }
     rules.append(list);
     const buttons = byId('bom-views');
     for (const view of bom.views) {

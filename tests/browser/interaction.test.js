@@ -160,6 +160,42 @@ run({
     assert.deepEqual(trouble.concat(kept.trouble), []);
   },
 
+  'the BOM tab shows the engine\'s views and rules, sorts and copies as CSV': async (browser) => {
+    const { page, trouble } = await openPage(browser, makePage(machine, 'machine'));
+    await page.click('#tab-bom');
+    assert.equal(await page.$eval('#view-tree', (view) => view.hidden), true);
+    const rules = await page.$$eval('#bom-rules li', (items) => items.map((item) => item.textContent));
+    assert.ok(rules.includes('Suppressed instances: left out'), rules.join(' | '));
+    assert.ok(rules.includes('Hidden instances: counted'), rules.join(' | '));
+    const column = (index) => page.$$eval('#bom-table tbody tr', (rows, i) => rows.map((row) => row.cells[i].textContent), index);
+    const headers = await page.$$eval('#bom-table th', (cells) => cells.map((cell) => cell.textContent));
+    const quantity = headers.indexOf('Quantity');
+    const documentColumn = headers.indexOf('Document');
+    assert.ok(quantity > 0 && documentColumn >= 0, headers.join(','));
+    assert.deepEqual(await column(documentColumn), ['Motor', 'Housing', 'Shaft', 'Bearing6205', 'Cover', 'SightGlass', 'Guard']);
+    const header = async (i) => (await page.$$('#bom-table th'))[i];
+    await (await header(quantity)).click();
+    await (await header(quantity)).click();
+    assert.equal(await (await header(quantity)).evaluate((th) => th.getAttribute('aria-sort')), 'descending');
+    assert.deepEqual((await column(quantity)).slice(0, 2), ['2', '1']);
+    assert.equal((await column(documentColumn))[0], 'Bearing6205');
+    await (await header(documentColumn)).click();
+    assert.deepEqual(await column(documentColumn), ['Bearing6205', 'Cover', 'Guard', 'Housing', 'Motor', 'Shaft', 'SightGlass']);
+
+    await page.evaluate(() => { navigator.clipboard.writeText = async (text) => { window.copied = text; }; });
+    await page.click('#copy-csv');
+    await page.waitForFunction(() => window.copied !== undefined);
+    const csv = (await page.evaluate(() => window.copied)).split('\r\n');
+    assert.equal(csv[0], headers.join(','));
+    assert.match(csv[1], /^\d+,Bearing6205,Bearing6205,parts\/bearing_6205\.prt,2,MILLIMETER,$/);
+    assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Copied 7 rows as CSV');
+
+    await page.$$eval('#bom-views button', (buttons) => buttons[1].click());
+    assert.ok((await column(documentColumn)).includes('Gearbox'), 'the consolidated view lists sub-assemblies');
+    await screenshot(page, 'machine-bom');
+    assert.deepEqual(trouble, []);
+  },
+
   'a big and deep tree keeps only the rows on screen in the page': async (browser) => {
     const { page, trouble } = await openPage(browser, makePage(generated(20000, 3000), 'big'));
     assert.ok((await page.$$eval('.row', (rows) => rows.length)) < 80, 'rows are drawn lazily');

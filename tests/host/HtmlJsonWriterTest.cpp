@@ -59,8 +59,10 @@ TEST(HtmlJsonWriter, PlacesCommasAndWritesNumbers) {
   json.EndObject();
   json.Key("c");
   json.String("x");
+  json.Key("d");
+  json.Written(R"([1,{"e":2}])");
   json.EndObject();
-  EXPECT_EQ(out.str(), R"({"a":[-3,0.1,0,null,null,[],true,null],"b":{},"c":"x"})");
+  EXPECT_EQ(out.str(), R"({"a":[-3,0.1,0,null,null,[],true,null],"b":{},"c":"x","d":[1,{"e":2}]})");
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "HostTestSupport.h"
+#include "bom/TORVEBOMBomTable.h"
 #include "host/MissingComponentCheck.h"
 #include "host/TreeText.h"
+#include "host/html/HtmlBomData.h"
 #include "host/html/HtmlJsonWriter.h"
 #include "host/html/HtmlPage.h"
 #include "host/html/HtmlPageData.h"
@@ -49,6 +51,9 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 
 TEST(HtmlPage, DataHoldsTheTreeInPreOrderWithItsValues) {
   TORVEBOMAssemblyTree tree = SmallTree();
+  const TORVEBOMAssemblyPropertySets same = tree.GetNodePropertySets(3);
+  *tree.EditNodePropertySets(4) = same;  // the same sets: one list
+  tree.EditNodePropertySets(1)->AddSet(TORVEBOMPropertySetKind::Ordinary, Text("Other"));
   json data = Data(Page(tree));
   EXPECT_EQ(data["file"], "vault/frame.xml");
   EXPECT_EQ(data["title"], "frame.xml");
@@ -65,9 +70,11 @@ TEST(HtmlPage, DataHoldsTheTreeInPreOrderWithItsValues) {
   EXPECT_EQ(nodes["pos"][10], -2.5);
   EXPECT_EQ(data["color"], json::parse(R"([[3,"#FF8000","#80"]])"));
   EXPECT_EQ(data["config"], json::parse(R"([[3,"M8"]])"));
-  ASSERT_EQ(data["sets"].size(), 1u);
-  EXPECT_EQ(data["sets"][0][1][1]["name"], "Placement");
-  EXPECT_EQ(data["sets"][0][1][1]["bim"], true);
+  EXPECT_EQ(data["sets"], json::parse("[[1,0],[3,1],[4,1]]"));
+  ASSERT_EQ(data["setLists"].size(), 2u);
+  EXPECT_EQ(data["setLists"][0], json::parse(R"([{"name":"Other","bim":false,"params":[]}])"));
+  EXPECT_EQ(data["setLists"][1][1]["name"], "Placement");
+  EXPECT_EQ(data["setLists"][1][1]["bim"], true);
   EXPECT_EQ(data["documents"][2]["name"], "Housing \"H\"");
   EXPECT_EQ(data["documents"][2]["missing"], true);
 }
@@ -124,7 +131,64 @@ TEST(HtmlPage, PolicyAllowsOnlyTheInlineScriptAndStyleByHash) {
   EXPECT_EQ(page.find("https://"), std::string::npos);
 }
 
+TEST(HtmlPage, BomRowsAreTheEnginesCells) {
+  TORVEBOMAssemblyTree tree = SmallTree();
+  std::ostringstream out;
+  ebomhost::HtmlJsonWriter writer(out);
+  writer.BeginObject();
+  ebomhost::HtmlBomData::WriteMember(tree, ebomhost::HostOptions(), writer);
+  writer.EndObject();
+  const json bom = json::parse(out.str())["bom"];
+  ASSERT_EQ(bom["views"].size(), 2u);
+  for (const json& view : bom["views"]) {
+    TORVEBOMBomRequest request;
+    ASSERT_TRUE(TORVEBOMBomTable::ParseView(view["key"], request.view));
+    TORVEBOMBomTable table;
+    std::string error;
+    ASSERT_TRUE(table.Build(tree, request, error)) << error;
+    ASSERT_EQ(view["rows"].size(), static_cast<std::size_t>(table.GetRowCount()));
+    ASSERT_EQ(view["columns"].size(), static_cast<std::size_t>(table.GetColumnCount()));
+    for (int c = 0; c < table.GetColumnCount(); ++c) {
+      EXPECT_EQ(view["columns"][c]["title"], table.GetColumn(c).title);
+      for (int r = 0; r < table.GetRowCount(); ++r) {
+        const json& cell = view["rows"][r][c];
+        const TORVEBOMBomValue value = table.GetCell(r, c);
+        if (std::holds_alternative<std::string>(value)) {
+          EXPECT_EQ(cell, std::get<std::string>(value));
+        } else if (std::holds_alternative<std::int64_t>(value)) {
+          EXPECT_EQ(cell, std::get<std::int64_t>(value));
+        } else if (std::holds_alternative<double>(value)) {
+          EXPECT_EQ(cell, std::get<double>(value));
+        } else {
+          EXPECT_TRUE(cell.is_null() || cell.is_boolean());
+        }
+      }
+    }
+  }
+  const json rules = bom["rules"];
+  EXPECT_EQ(rules[0], json::parse(R"(["reading","missing components dropped, as the default reading does"])"));
+  EXPECT_NE(rules.dump().find(R"(["suppressed","left out"])"), std::string::npos);
+  EXPECT_EQ(bom["unresolvedCount"], 1);
+  EXPECT_EQ(bom["unresolved"], json::parse(R"(["Frame/Ghost.1"])"));
+}
+
 const std::string kMachine = TORVEBOM_EXAMPLES "/machine/machine.xml";
+
+// The BOM tab counts what `ebom bom` counts: the default reading drops the missing
+// components, --keep-missing keeps them, while the tree shows them either way.
+TEST(EbomHtml, BomTabCountsTheTreeThatTheReadingKeeps) {
+  for (bool keep : {false, true}) {
+    std::vector<std::string> arguments{"html", "-q", kMachine};
+    if (keep) arguments.push_back("--keep-missing");
+    Outcome run = Ebom(arguments);
+    ASSERT_EQ(run.code, 0) << run.err;
+    json data = Data(run.out);
+    EXPECT_EQ(data["nodes"]["name"].dump().find("Encoder.1") != std::string::npos, true);
+    const std::string flat = data["bom"]["views"][0]["rows"].dump();
+    EXPECT_EQ(flat.find("Encoder") != std::string::npos, keep) << flat;
+    EXPECT_NE(flat.find(R"("Bearing6205","Bearing6205","parts/bearing_6205.prt",2,)"), std::string::npos);
+  }
+}
 
 TEST(EbomHtml, WritesTheSamePageToAFileAndToStandardOutput) {
   ScratchFolder scratch;
