@@ -12,13 +12,13 @@
 #include <CLI/CLI.hpp>
 
 #include "frame/TORVEBOMEntryPoints.h"
+#include "host/CheckCommand.h"
 #include "host/Converter.h"
 #include "host/DotWriter.h"
 #include "host/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/HostMessageSink.h"
 #include "host/LoadBenchmark.h"
-#include "host/MissingComponentCheck.h"
 #include "host/ModelJsonWriter.h"
 #include "host/ReadingDocument.h"
 #include "host/TreePrinter.h"
@@ -35,11 +35,11 @@ struct Arguments {
   bool verbose = false;
   std::string input;
   std::string output;
-  std::vector<std::string> files;
   int depth = -1;
   std::string path;
-  std::vector<std::string> searchFolders;
   bool json = false;
+  CheckArguments check;
+  bool findings = false;
 };
 
 // The library is initialised once for the run, with its messages routed to stderr.
@@ -93,9 +93,15 @@ ExitCode Show(const Arguments& arguments) {
 }
 
 ExitCode Json(const Arguments& arguments) {
+  const bool progress = arguments.options.verbosity != Verbosity::kQuiet;
+  std::vector<TORVEBOMFinding> findings;
+  // The check needs missing components kept: without them the file is read twice,
+  // never held twice.
+  if (arguments.findings) findings = CheckCommand::Findings(arguments.input, arguments.options.keepMissing, progress);
   TORVEBOMAssemblyTree tree;
   Read(arguments.input, arguments, arguments.options.keepMissing, tree);
-  ModelJsonWriter::Write(tree, arguments.input, arguments.options.unit, std::cout);
+  ModelJsonWriter::Write(tree, arguments.input, arguments.options.unit, std::cout,
+                         arguments.findings ? &findings : nullptr);
   return ExitCode::kOk;
 }
 
@@ -104,39 +110,6 @@ ExitCode Dot(const Arguments& arguments) {
   Read(arguments.input, arguments, arguments.options.keepMissing, tree);
   DotWriter::Write(tree, std::cout);
   return ExitCode::kOk;
-}
-
-// Each file is read keeping its missing components, and the check decides which of
-// them the default reading drops; the library's link pass stays as it is.
-ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
-  ExitCode worst = ExitCode::kOk;
-  int withMissing = 0;
-  int unreadable = 0;
-  for (const std::string& file : arguments.files) {
-    sink.BeginFile();
-    try {
-      TORVEBOMAssemblyTree tree;
-      Read(file, arguments, true, tree);
-      CheckReport report = MissingComponentCheck::Analyse(tree, file, arguments.searchFolders);
-      MissingComponentCheck::Print(tree, report, file, arguments.options.keepMissing,
-                                   arguments.options.verbosity == Verbosity::kVerbose, std::cout);
-      if (MissingComponentCheck::HasMissing(report)) {
-        ++withMissing;
-        worst = std::max(worst, ExitCode::kProblemFound);
-      }
-    } catch (const HostFailure& failure) {
-      std::cout.flush();
-      ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
-      ++unreadable;
-      worst = std::max(worst, failure.Code());
-    }
-  }
-  if (arguments.files.size() > 1) {
-    std::cout << arguments.files.size() << " files checked: " << withMissing << " with missing components";
-    if (unreadable > 0) std::cout << ", " << unreadable << " not readable";
-    std::cout << "\n";
-  }
-  return worst;
 }
 
 ExitCode Convert(const Arguments& arguments) {
@@ -180,11 +153,8 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App* json = AddFileCommand(app, "json", "Print the whole resolved model as JSON", arguments);
   CLI::App* dot = AddFileCommand(app, "dot", "Print the structure as a Graphviz graph", arguments);
 
-  CLI::App* check = app.add_subcommand("check", "Report links, missing components and suspect transforms");
-  check->add_option("FILE", arguments.files, "E-BOM files (.xml)")->required();
-  check->add_option("--search-path", arguments.searchFolders, "Also look for missing files in this folder (repeatable)")
-      ->type_size(1)
-      ->allow_extra_args(false);
+  json->add_flag("--findings", arguments.findings, "Add the findings of ebom check as a \"findings\" list");
+  CLI::App* check = CheckCommand::Add(app, arguments.check);
   AddCommonOptions(*check, arguments);
 
   CLI::App* convert = app.add_subcommand("convert", "Translate IN into OUT through the library's documents and plug-ins");
@@ -222,7 +192,7 @@ int RunCommandLine(int argc, char** argv) {
     if (show->parsed()) code = Show(arguments);
     if (json->parsed()) code = Json(arguments);
     if (dot->parsed()) code = Dot(arguments);
-    if (check->parsed()) code = Check(arguments, session.Sink());
+    if (check->parsed()) code = CheckCommand::Run(arguments.check, arguments.options, session.Sink());
     if (convert->parsed()) code = Convert(arguments);
     if (bench->parsed()) code = Bench(arguments);
   } catch (const HostFailure& failure) {

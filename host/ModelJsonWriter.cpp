@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "host/CheckReportJson.h"
 #include "host/TreeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
@@ -116,7 +117,7 @@ std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::er
 }  // namespace
 
 void ModelJsonWriter::Write(const TORVEBOMAssemblyTree& tree, const std::string& file, TORVUnit unit,
-                            std::ostream& out) {
+                            std::ostream& out, const std::vector<TORVEBOMFinding>* findings) {
   const TORVUnit shown = unit != TORV_UNIT_NONE ? unit : tree.GetUnit();
   const double factor = UnitFactor(tree.GetUnit(), shown);
   out << "{\n\"file\": " << Dump(file) << ",\n\"unit\": " << Dump(UnitName(shown))
@@ -133,7 +134,12 @@ void ModelJsonWriter::Write(const TORVEBOMAssemblyTree& tree, const std::string&
     if (walk.GetStep() == TORVEBOMWalkStep::Enter) depths[static_cast<std::size_t>(walk.GetNode())] = walk.GetDepth();
   for (int i = 0; i < tree.GetNodeCount(); ++i)
     out << (i == 0 ? "\n" : ",\n") << Dump(Node(tree, i, depths[static_cast<std::size_t>(i)], factor));
-  out << "\n]\n}\n";
+  out << "\n]";
+  if (findings != nullptr) {
+    out << ",\n\"findings\": ";
+    CheckReportJson::WriteFindings(*findings, out);
+  }
+  out << "\n}\n";
 }
 
 }  // namespace ebomhost
