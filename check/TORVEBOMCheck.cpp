@@ -1,5 +1,6 @@
 #include "check/TORVEBOMCheck.h"
 
+#include "check/internal/TORVEBOMCodes.h"
 #include "check/internal/TORVEBOMFindingList.h"
 #include "check/internal/TORVEBOMMissingChecks.h"
 #include "check/internal/TORVEBOMRefLinkCycles.h"
@@ -9,6 +10,16 @@
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace {
+void CheckReplacedRoots(const TORVEBOMAssemblyTree& tree, TORVEBOMFindingList& findings) {
+  for (int i = 0; i < tree.GetReplacedRootCount(); ++i) {
+    const TORVEBOMAssemblyReplacedRoot& replaced = *tree.GetReplacedRoot(i);
+    findings.AddForFile(TORVEBOMCodes::kRootReplaced,
+                        "the Root element at line " + std::to_string(replaced.line) +
+                            " replaced the root assembly read before it (" + std::to_string(replaced.instances) +
+                            " instances dropped)");
+  }
+}
+
 void Count(const TORVEBOMAssemblyTree& tree, TORVEBOMCheckCounts& counts) {
   counts.documents = tree.GetDocumentCount();
   counts.references = tree.GetReferenceCount();
@@ -29,6 +40,7 @@ TORVEBOMCheckReport TORVEBOMCheck::Run(const TORVEBOMAssemblyTree& tree, const T
   Count(tree, report.counts);
   TORVEBOMFindingList findings(tree, settings.maxPathComponents);
   std::vector<int> missingDocuments;
+  CheckReplacedRoots(tree, findings);
   if (tree.GetRoot() != TORVEBOMAssemblyTree::kNone) {
     missingDocuments = TORVEBOMCheckMissingComponents(findings, settings, report.counts);
     TORVEBOMCheckRefLinkCycles(findings);

@@ -23,6 +23,8 @@ function(torvebom_library target output alias)
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/TORVEBOM>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  # A consumer of the installed package gets the language level with the target.
+  target_compile_features(${target} PUBLIC cxx_std_17)
   target_link_libraries(${target} PRIVATE torvebom_warnings)
   # Exported functions are not meant to be replaced from outside, so calls between
   # them inside one source file may be inlined.
@@ -31,7 +33,13 @@ function(torvebom_library target output alias)
   set_property(GLOBAL APPEND PROPERTY TORVEBOM_INSTALLED_TARGETS ${target})
 endfunction()
 
-# torvebom_public_headers(<folder> <headers...>): headers installed with the package.
-function(torvebom_public_headers folder)
-  install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/TORVEBOM/${folder})
+# torvebom_folder(<target> <folder>): the folder's sources, those of its internal/
+# included, join the target; its own headers are installed under its name, those of
+# internal/ are used inside the library only.
+function(torvebom_folder target folder)
+  set(_dir ${PROJECT_SOURCE_DIR}/${folder})
+  file(GLOB _sources CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/internal/*.cpp)
+  file(GLOB _headers CONFIGURE_DEPENDS ${_dir}/*.h)
+  target_sources(${target} PRIVATE ${_sources})
+  install(FILES ${_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/TORVEBOM/${folder})
 endfunction()

@@ -1,6 +1,6 @@
 #include "frame/TORVEBOMDocument.h"
 
-#include "frame/TORVEBOMRepTypes.h"
+#include "frame/internal/TORVEBOMRepTypes.h"
 #include "platform/calyx/TORVExportRepresentation.h"
 #include "platform/calyx/TORVImportRepresentation.h"
 #include "platform/calyx/TORVRepresentation.h"

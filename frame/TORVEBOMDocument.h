@@ -1,5 +1,5 @@
 #pragma once
-#include "frame/TORVEBOMExport.h"
+#include "TORVEBOMExport.h"
 #include "platform/base/TORVDynamicArray.h"
 #include "platform/base/TORVResult.h"
 #include "platform/base/TORVString.h"

@@ -1,6 +1,6 @@
 // The unit prescan and the header record of an E-BOM document.
 #include "frame/TORVEBOMDocument.h"
-#include "frame/TORVEBOMUnitPrescan.h"
+#include "frame/internal/TORVEBOMUnitPrescan.h"
 #include "platform/base/TORVDocumentInformation.h"
 #include "platform/base/TORVFile.h"
 

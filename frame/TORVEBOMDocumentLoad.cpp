@@ -1,6 +1,6 @@
 // The reading road of an E-BOM document: header, load, and the model handed out.
 #include "frame/TORVEBOMDocument.h"
-#include "frame/TORVEBOMUnitPrescan.h"
+#include "frame/internal/TORVEBOMUnitPrescan.h"
 #include "platform/base/TORVLocalNumericLocaleOverride.h"
 #include "platform/base/TORVMessages.h"
 #include "reader/TORVEBOMParser.h"

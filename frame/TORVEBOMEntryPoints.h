@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "frame/TORVEBOMExport.h"
+#include "TORVEBOMExport.h"
 
 class TORVDocument;
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/TORVEBOMExport.h"
+#include "TORVEBOMExport.h"
 #include "platform/base/TORVOption.h"
 #include "platform/base/TORVString.h"
 

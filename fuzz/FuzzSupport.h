@@ -1,28 +1,23 @@
 #pragma once
-// Pieces shared by the fuzz targets: one scratch folder per fuzzing process (removed at
-// exit), a message sink that keeps the channels quiet, and expat's verdict on a text.
+// Pieces shared by the fuzz targets beside the test-support library: a scratch file per
+// target, a message sink that keeps the channels quiet, and how a finding is reported.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/base/TORVMessages.h"
 #include "platform/base/TORVString.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/XmlCheck.h"
 
 namespace fuzzsupport {
 
-// The folder made by mkdtemp under $TMPDIR (or /tmp) at the first call; the process
-// aborts when none can be made, since no target can run without it.
-const std::string& ScratchDir();
-// `name` inside the scratch folder.
+// `name` inside a scratch folder of the test-support library, made at the first call
+// and removed at exit.
 std::string ScratchFile(const std::string& name);
 
 // Writes `size` bytes to `path` (replacing it); aborts when the bytes cannot be stored.
 void WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t size);
-// The whole file, or an empty text when it cannot be read.
-std::string ReadBytes(const std::string& path);
-
-// Empty when expat parses `text` to its end, else its message with line and column.
-std::string XmlError(const std::string& text);
 
 TORVString Text(const std::string& utf8);
 

@@ -24,7 +24,7 @@
 #include "platform/calyx/TORVExportRepresentation.h"
 #include "platform/calyx/TORVImportRepresentation.h"
 #include "platform/calyx/TORVRepType.h"
-#include "plugins/assembly/TORVEBOMAssemblyComparison.h"
+#include "tests/support/TORVEBOMAssemblyComparison.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "registry/TORVEBOMObject.h"
 #include "writer/TORVXMLWriteUtil.h"
@@ -324,7 +324,7 @@ void CompareOrReport(const char* road, const TORVEBOMAssemblyTree& written, cons
   TORVString joined = TORVEBOMAssemblyComparison::Join(differences);
   std::string text(joined.getConvertToUTF8Size(), '\0');
   joined.convertToUTF8(&text[0], text.size());
-  fuzzsupport::Finding(std::string(road) + " changed the tree:\n" + text, fuzzsupport::ReadBytes(path));
+  fuzzsupport::Finding(std::string(road) + " changed the tree:\n" + text, torvtest::ReadBytes(path));
 }
 
 }  // namespace
@@ -348,7 +348,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   TORVEBOMAssemblyTree read;
   std::string problem;
-  if (!ReadBack(path, read, problem)) fuzzsupport::Finding(problem, fuzzsupport::ReadBytes(path));
+  if (!ReadBack(path, read, problem)) fuzzsupport::Finding(problem, torvtest::ReadBytes(path));
   // That road writes no property sets.
   TORVEBOMAssemblyTree withoutSets(written);
   for (int node = 0; node < withoutSets.GetNodeCount(); ++node)
@@ -358,7 +358,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   static const std::string pluginPath = fuzzsupport::ScratchFile("plugins.xml");
   TORVEBOMAssemblyTree imported;
   if (!ThroughPlugins(written, pluginPath, imported, problem))
-    fuzzsupport::Finding(problem, fuzzsupport::ReadBytes(pluginPath));
+    fuzzsupport::Finding(problem, torvtest::ReadBytes(pluginPath));
   CompareOrReport("the plug-ins' road", written, imported, pluginPath);
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "frame/TORVEBOMUnitPrescan.h"
+#include "frame/internal/TORVEBOMUnitPrescan.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::QuietMessages::Install();

@@ -100,9 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (writer.OpenFile(TORVFilePath(fuzzsupport::Text(path), false)) != 1) fuzzsupport::Finding("cannot open", path);
   Run(writer, data);
   writer.CloseFile();
-  std::string text = fuzzsupport::ReadBytes(path);
+  std::string text = torvtest::ReadBytes(path);
   if (writer.HasWriteError()) fuzzsupport::Finding("write error", text);
-  std::string error = fuzzsupport::XmlError(text);
+  std::string error = torvtest::XmlError(text);
   if (!error.empty()) fuzzsupport::Finding("not well-formed: " + error, text);
   return 0;
 }

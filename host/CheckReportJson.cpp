@@ -1,22 +1,25 @@
 #include "host/CheckReportJson.h"
 
-#include <nlohmann/json.hpp>
+#include "host/JsonStream.h"
 
 namespace ebomhost {
 namespace {
-using Json = nlohmann::ordered_json;
-
-Json OrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
-
-Json Finding(const TORVEBOMFinding& finding) {
-  return {{"code", finding.code},
-          {"severity", TORVEBOMSeverityName(finding.severity)},
-          {"path", OrNull(finding.path)},
-          {"document", OrNull(finding.document)},
-          {"text", finding.text}};
+void TextOrNull(JsonStream& json, const std::string& text) {
+  if (text.empty())
+    json.Raw("null");
+  else
+    json.String(text);
 }
 
-std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+void Finding(JsonStream& json, const TORVEBOMFinding& finding) {
+  json.Raw("{").Key("code").String(finding.code);
+  json.Raw(",").Key("severity").String(std::string(TORVEBOMSeverityName(finding.severity)));
+  json.Raw(",").Key("path");
+  TextOrNull(json, finding.path);
+  json.Raw(",").Key("document");
+  TextOrNull(json, finding.document);
+  json.Raw(",").Key("text").String(finding.text).Raw("}");
+}
 }  // namespace
 
 void CheckReportJson::WriteReport(const std::string& eBomFile, const TORVEBOMCheckReport& report,
@@ -29,35 +32,41 @@ void CheckReportJson::WriteReport(const std::string& eBomFile, const TORVEBOMChe
     if (policy.IsProblem(finding)) ++problems;
   }
   const TORVEBOMCheckCounts& counts = report.counts;
-  const Json countsObject{{"instances", counts.instances},
-                          {"removed", counts.removed},
-                          {"linked", counts.linked},
-                          {"documents", counts.documents},
-                          {"references", counts.references},
-                          {"representations", counts.representations},
-                          {"boundRepresentations", counts.boundRepresentations},
-                          {"errors", bySeverity[static_cast<int>(TORVEBOMSeverity::Error)]},
-                          {"warnings", bySeverity[static_cast<int>(TORVEBOMSeverity::Warning)]},
-                          {"infos", bySeverity[static_cast<int>(TORVEBOMSeverity::Info)]},
-                          {"problems", problems}};
-  out << "{\"file\":" << Dump(eBomFile) << ",\"counts\":" << Dump(countsObject) << ",\"findings\":[";
+  JsonStream json(out);
+  json.Raw("{").Key("file").String(eBomFile).Raw(",").Key("counts");
+  json.Raw("{").Key("instances").Integer(counts.instances);
+  json.Raw(",").Key("removed").Integer(counts.removed);
+  json.Raw(",").Key("linked").Integer(counts.linked);
+  json.Raw(",").Key("documents").Integer(counts.documents);
+  json.Raw(",").Key("references").Integer(counts.references);
+  json.Raw(",").Key("representations").Integer(counts.representations);
+  json.Raw(",").Key("boundRepresentations").Integer(counts.boundRepresentations);
+  json.Raw(",").Key("errors").Integer(bySeverity[static_cast<int>(TORVEBOMSeverity::Error)]);
+  json.Raw(",").Key("warnings").Integer(bySeverity[static_cast<int>(TORVEBOMSeverity::Warning)]);
+  json.Raw(",").Key("infos").Integer(bySeverity[static_cast<int>(TORVEBOMSeverity::Info)]);
+  json.Raw(",").Key("problems").Integer(problems).Raw("},").Key("findings").Raw("[");
   bool first = true;
   for (const TORVEBOMFinding& finding : report.findings) {
     if (!policy.IsShown(finding)) continue;
-    out << (first ? "" : ",") << Dump(Finding(finding));
+    if (!first) json.Raw(",");
+    Finding(json, finding);
     first = false;
   }
-  out << "]}\n";
+  json.Raw("]}\n");
 }
 
 void CheckReportJson::WriteFailure(const std::string& eBomFile, const std::string& message, std::ostream& out) {
-  out << Dump(Json{{"file", eBomFile}, {"error", message}}) << "\n";
+  JsonStream json(out);
+  json.Raw("{").Key("file").String(eBomFile).Raw(",").Key("error").String(message).Raw("}\n");
 }
 
-void CheckReportJson::WriteFindings(const std::vector<TORVEBOMFinding>& findings, std::ostream& out) {
-  out << "[";
-  for (std::size_t i = 0; i < findings.size(); ++i) out << (i == 0 ? "\n" : ",\n") << Dump(Finding(findings[i]));
-  out << (findings.empty() ? "]" : "\n]");
+void CheckReportJson::WriteFindings(const std::vector<TORVEBOMFinding>& findings, JsonStream& json) {
+  json.Raw("[");
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    json.Raw(i == 0 ? "\n" : ",\n");
+    Finding(json, findings[i]);
+  }
+  json.Raw(findings.empty() ? "]" : "\n]");
 }
 
 }  // namespace ebomhost

@@ -12,7 +12,8 @@ const char* Verdict(const TORVEBOMFinding& finding) {
     const char* code;
     const char* verdict;
   } kVerdicts[] = {{"L101", "dropped"}, {"L102", "dropped"}, {"L103", "kept as missing"},
-                   {"L104", "kept as missing"}, {"L105", "not registered"}};
+                   {"L104", "kept as missing"}, {"L105", "not registered"},
+                   {"S304", "replaced root"}};
   for (const auto& entry : kVerdicts)
     if (finding.code == entry.code) return entry.verdict;
   return TORVEBOMSeverityName(finding.severity);

@@ -13,7 +13,6 @@
 #include "platform/base/TORVFile.h"
 #include "platform/calyx/TORVImportRepresentation.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
-#include "registry/TORVEBOMObject.h"
 
 namespace ebomhost {
 

@@ -19,53 +19,78 @@ const TORVEBOMAssemblyDocument* RootDocument(const Tree& tree) {
   return nullptr;
 }
 
-std::string SetNames(const TORVEBOMAssemblyPropertySets& sets, Kind kind) {
-  std::string names;
+void AppendSetNames(std::string& line, const char* label, const TORVEBOMAssemblyPropertySets& sets, Kind kind) {
   for (int i = 0; i < sets.GetCount(kind); ++i) {
-    if (!names.empty()) names += ", ";
-    names += Utf8(sets.GetSet(kind, i)->name);
+    line += i == 0 ? label : ", ";
+    AppendUtf8(line, sets.GetSet(kind, i)->name);
   }
-  return names;
 }
 
-std::string Document(const TORVEBOMAssemblyDocument& document) {
-  std::string text = " -> " + Utf8(document.name);
-  if (!document.filePath.isEmpty()) text += " (" + Utf8(document.filePath) + ")";
-  if (document.missing) text += " missing";
-  return text;
+void AppendDocument(std::string& line, const TORVEBOMAssemblyDocument& document) {
+  line += " -> ";
+  AppendUtf8(line, document.name);
+  if (!document.filePath.isEmpty()) {
+    line += " (";
+    AppendUtf8(line, document.filePath);
+    line += ')';
+  }
+  if (document.missing) line += " missing";
 }
-}  // namespace
 
-std::string TreePrinter::Line(const TORVEBOMAssemblyTree& tree, int node, double factor) {
+// Appends the line of one node (without indentation and line end).
+void AppendLine(std::string& line, const Tree& tree, int node, double factor) {
   const TORVEBOMAssemblyNode& values = *tree.GetNode(node);
-  std::string line = values.name.isEmpty() ? std::string("(unnamed)") : Utf8(values.name);
-  if (!values.identifier.isEmpty()) line += " [" + Utf8(values.identifier) + "]";
+  if (values.name.isEmpty())
+    line += "(unnamed)";
+  else
+    AppendUtf8(line, values.name);
+  if (!values.identifier.isEmpty()) {
+    line += " [";
+    AppendUtf8(line, values.identifier);
+    line += ']';
+  }
   const bool isRoot = node == tree.GetRoot();
   if (const TORVEBOMAssemblyDocument* document = tree.GetDocument(values.document)) {
-    line += Document(*document);
+    AppendDocument(line, *document);
   } else if (!values.refLinkId.isEmpty()) {
-    line += " -> \"" + Utf8(values.refLinkId) + "\"" +
-            (values.reference == Tree::kNone ? " not registered" : " (a reference without document)");
+    line += " -> \"";
+    AppendUtf8(line, values.refLinkId);
+    line += values.reference == Tree::kNone ? "\" not registered" : "\" (a reference without document)";
   } else if (isRoot && RootDocument(tree) != nullptr) {
-    line += Document(*RootDocument(tree));
+    AppendDocument(line, *RootDocument(tree));
   }
   const TORVEBOMTransform& t = values.transform;
-  if (!isRoot || t != TORVEBOMIdentityTransform())
-    line += "  at " + Number(t[9] * factor) + ", " + Number(t[10] * factor) + ", " + Number(t[11] * factor);
+  if (!isRoot || t != TORVEBOMIdentityTransform()) {
+    line += "  at ";
+    AppendNumber(line, t[9] * factor);
+    line += ", ";
+    AppendNumber(line, t[10] * factor);
+    line += ", ";
+    AppendNumber(line, t[11] * factor);
+  }
   if (values.layer != -1) line += "  layer " + std::to_string(values.layer);
   if (values.hasColor) {
     line += "  colour " + ColourHex(values);
     std::string transparency = TransparencyHex(values);
     if (!transparency.empty()) line += " transparency " + transparency;
   }
-  if (!values.configName.isEmpty()) line += "  config " + Utf8(values.configName);
+  if (!values.configName.isEmpty()) {
+    line += "  config ";
+    AppendUtf8(line, values.configName);
+  }
   if (!values.visible) line += "  [hidden]";
   if (values.suppressed) line += "  [suppressed]";
   const TORVEBOMAssemblyPropertySets& sets = tree.GetNodePropertySets(node);
-  std::string ordinary = SetNames(sets, Kind::Ordinary);
-  std::string bim = SetNames(sets, Kind::BIM);
-  if (!ordinary.empty()) line += "  sets: " + ordinary;
-  if (!bim.empty()) line += "  BIM sets: " + bim;
+  AppendSetNames(line, "  sets: ", sets, Kind::Ordinary);
+  AppendSetNames(line, "  BIM sets: ", sets, Kind::BIM);
+}
+
+constexpr std::size_t kBlock = 1 << 16;
+}  // namespace
+
+std::string TreePrinter::Line(const TORVEBOMAssemblyTree& tree, int node, double factor) {
+  std::string line;
+  AppendLine(line, tree, node, factor);
   return line;
 }
 
@@ -75,22 +100,28 @@ void TreePrinter::Print(const TORVEBOMAssemblyTree& tree, const ShowSettings& se
   const int start = settings.start >= 0 ? settings.start : tree.GetRoot();
   if (tree.GetNode(start) == nullptr) return;
   out << "lengths in " << UnitName(unit) << "\n";
-  std::string indent;
+  // Lines gather in one buffer that goes out in large blocks.
+  std::string text;
+  text.reserve(kBlock + 4096);
   for (TORVEBOMAssemblyWalker walk(tree, start); walk.Next();) {
     if (walk.GetStep() != TORVEBOMWalkStep::Enter) continue;
     const int depth = walk.GetDepth();
     const int node = walk.GetNode();
-    indent.assign(static_cast<std::size_t>(depth < kIndentedLevels ? depth : kIndentedLevels) * 2, ' ');
-    out << indent;
-    if (depth > kIndentedLevels) out << "(level " << depth << ") ";
-    out << Line(tree, node, factor);
+    text.append(static_cast<std::size_t>(depth < kIndentedLevels ? depth : kIndentedLevels) * 2, ' ');
+    if (depth > kIndentedLevels) text += "(level " + std::to_string(depth) + ") ";
+    AppendLine(text, tree, node, factor);
     if (settings.maxDepth >= 0 && depth >= settings.maxDepth) {
       walk.SkipChildren();
       int below = tree.GetChildCount(node);
-      if (below > 0) out << "  (+" << below << (below == 1 ? " child)" : " children)");
+      if (below > 0) text += "  (+" + std::to_string(below) + (below == 1 ? " child)" : " children)");
     }
-    out << '\n';
+    text += '\n';
+    if (text.size() >= kBlock) {
+      out << text;
+      text.clear();
+    }
   }
+  out << text;
 }
 
 }  // namespace ebomhost

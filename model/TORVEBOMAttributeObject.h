@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "frame/TORVEBOMExport.h"
+#include "TORVEBOMExport.h"
 #include "platform/base/TORVMemoryManager.h"
 #include "platform/base/TORVString.h"
 

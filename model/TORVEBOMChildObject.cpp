@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "model/TORVEBOMReleaseQueue.h"
+#include "model/internal/TORVEBOMReleaseQueue.h"
 #include "model/TORVEBOMUserDefinedAttributesObject.h"
 #include "platform/base/TORVRGBColor.h"
 

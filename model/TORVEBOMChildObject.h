@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "frame/TORVEBOMExport.h"
+#include "TORVEBOMExport.h"
 #include "model/TORVEBOMHandles.h"
 #include "model/TORVEBOMPropertySetLists.h"
 #include "platform/base/TORVDynamicArray.h"

@@ -2,8 +2,8 @@
 
 #include "model/TORVEBOMChildObject.h"
 #include "model/TORVEBOMIssuedFromObject.h"
-#include "model/TORVEBOMOwnedPointers.h"
-#include "model/TORVEBOMReleaseQueue.h"
+#include "model/internal/TORVEBOMOwnedPointers.h"
+#include "model/internal/TORVEBOMReleaseQueue.h"
 #include "model/TORVEBOMUserDefinedAttributesObject.h"
 
 TORVEBOMDocumentObject::TORVEBOMDocumentObject()

@@ -4,7 +4,7 @@
 
 #include "model/TORVEBOMAttributeObject.h"
 #include "model/TORVEBOMDocLinkObject.h"
-#include "model/TORVEBOMOwnedPointers.h"
+#include "model/internal/TORVEBOMOwnedPointers.h"
 
 TORVEBOMIssuedFromObject::TORVEBOMIssuedFromObject() : TORVObject("TORVEBOMIssuedFromObject"), m_docLink(nullptr) {}
 

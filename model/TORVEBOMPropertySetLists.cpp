@@ -1,6 +1,6 @@
 #include "model/TORVEBOMPropertySetLists.h"
 
-#include "model/TORVEBOMOwnedPointers.h"
+#include "model/internal/TORVEBOMOwnedPointers.h"
 #include "model/TORVEBOMUserDefinedAttributesObject.h"
 
 void TORVEBOMPropertySetLists::DeleteSets() {

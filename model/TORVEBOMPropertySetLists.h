@@ -5,7 +5,7 @@ class TORVEBOMUserDefinedAttributesObject;
 
 // The property sets that a document or child carries: ordinary and BIM sets, owned,
 // and the non-owning current set that the reader fills. Shared by the document and
-// child classes; internal to the product library.
+// child classes: installed because their layout holds it, not meant for callers.
 class TORVEBOMPropertySetLists {
  public:
   TORVEBOMPropertySetLists() noexcept = default;

@@ -2,8 +2,8 @@
 
 #include "model/TORVEBOMChildObject.h"
 #include "model/TORVEBOMDocumentObject.h"
-#include "model/TORVEBOMOwnedPointers.h"
-#include "model/TORVEBOMReleaseQueue.h"
+#include "model/internal/TORVEBOMOwnedPointers.h"
+#include "model/internal/TORVEBOMReleaseQueue.h"
 #include "model/TORVEBOMRepObject.h"
 
 TORVEBOMReferenceObject::TORVEBOMReferenceObject()

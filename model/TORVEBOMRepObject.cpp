@@ -1,7 +1,7 @@
 #include "model/TORVEBOMRepObject.h"
 
 #include "model/TORVEBOMDocumentObject.h"
-#include "model/TORVEBOMReleaseQueue.h"
+#include "model/internal/TORVEBOMReleaseQueue.h"
 
 TORVEBOMRepObject::TORVEBOMRepObject() : TORVObject("TORVEBOMRepObject") {}
 

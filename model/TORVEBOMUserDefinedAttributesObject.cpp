@@ -1,6 +1,6 @@
 #include "model/TORVEBOMUserDefinedAttributesObject.h"
 
-#include "model/TORVEBOMOwnedPointers.h"
+#include "model/internal/TORVEBOMOwnedPointers.h"
 
 TORVEBOMUserDefinedAttributesObject::TORVEBOMUserDefinedAttributesObject(TORVString& name)
     : TORVObject("TORVEBOMUserDefinedAttributesObject"), m_name(name) {}

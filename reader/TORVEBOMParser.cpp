@@ -15,11 +15,31 @@
 #include "platform/base/TORVNumFormatter.h"
 #include "platform/base/TORVProperty.h"
 #include "platform/xmltk/TORVXMLSAXDriver.h"
-#include "reader/TORVEBOMNumberScanner.h"
+#include "reader/internal/TORVEBOMNumberScanner.h"
 #include "reader/TORVEBOMSAXHandler.h"
 #include "registry/TORVEBOMObject.h"
 
 namespace {
+// The instances below `assembly`, counted without recursion.
+std::int32_t InstancesBelow(const TORVEBOMChildObjectHandle& assembly) {
+  std::int32_t count = 0;
+  TORVDynamicArray<TORVEBOMChildObjectHandle> open;
+  open.Add(assembly);
+  TORVEBOMChildObjectHandle next;
+  while (open.PopBack(next)) {
+    int children = 0;
+    next->GetChildCount(children);
+    for (int i = 0; i < children; ++i) {
+      TORVEBOMChildObjectHandle child;
+      next->GetChild(i, child);
+      if (!child.IsValid()) continue;
+      ++count;
+      open.Add(child);
+    }
+  }
+  return count;
+}
+
 // Gives a new property set to a carrier (a document or a child) and makes it the
 // carrier's current set.
 template <class Carrier>
@@ -57,7 +77,9 @@ TORVResult TORVEBOMParser::Parse(TORVFilePath& path, TORVEBOMObject*& model) {
     TORVEBOMSAXHandler handler(this);
     TORVXMLSAXDriver driver(&handler);
     m_plainDecimals = TORVEBOMNumberScanner::PlainDecimalsReadAlike();
+    m_driver = &driver;
     result = driver.Parse(path);
+    m_driver = nullptr;
     m_plainDecimals = false;
   }
   // What the file left open is not part of the model.
@@ -160,9 +182,27 @@ TORVResult TORVEBOMParser::StartRoot(TORVString& name, TORVString& identifier, b
   m_openChildren.Add(child);
   TORVEBOMDocumentObjectHandle root;
   m_model->GetRootDocument(root);
-  if (root.IsValid()) root->SetRootAssembly(child);
+  if (root.IsValid()) {
+    NoteReplacedRoot(*root);
+    root->SetRootAssembly(child);
+  }
   ResetPosition();
   return TORV_S_OK;
+}
+
+void TORVEBOMParser::NoteReplacedRoot(TORVEBOMDocumentObject& root) {
+  TORVEBOMChildObjectHandle earlier;
+  root.GetRootAssembly(earlier);
+  if (!earlier.IsValid()) return;
+  TORVEBOMReplacedRoot replaced;
+  replaced.line = m_driver != nullptr ? m_driver->GetCurrentLine() : 0;
+  replaced.instances = InstancesBelow(earlier);
+  m_model->AddReplacedRoot(replaced);
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "The Root element at line %d replaces the root assembly read before it: %d instances dropped",
+                static_cast<int>(replaced.line), static_cast<int>(replaced.instances));
+  TORVWarningEvent::Fire(text);
 }
 
 TORVResult TORVEBOMParser::StartChild(TORVString& name, TORVString& identifier, bool visible, bool suppressed,

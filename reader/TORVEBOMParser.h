@@ -1,5 +1,5 @@
 #pragma once
-#include "frame/TORVEBOMExport.h"
+#include "TORVEBOMExport.h"
 #include "model/TORVEBOMHandles.h"
 #include "platform/base/TORVDynamicArray.h"
 #include "platform/base/TORVFilePath.h"
@@ -8,7 +8,9 @@
 #include "platform/base/TORVString.h"
 #include "platform/base/TORVUnitValue.h"
 
+class TORVEBOMDocumentObject;
 class TORVEBOMObject;
+class TORVXMLSAXDriver;
 class TORVEBOMReferenceObject;
 class TORVEBOMRepObject;
 class TORVEBOMUserDefinedAttributesObject;
@@ -74,6 +76,8 @@ class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
   void DropCurrentReference();
   void DropStrayRep();
   TORVResult StartPropertySet(TORVString& name, bool bim);
+  // A Root whose document has a root assembly already: warns and records it on the model.
+  void NoteReplacedRoot(TORVEBOMDocumentObject& root);
 
   TORVEBOMObject* m_model;
   TORVEBOMDocumentObjectHandle m_currentDocument;
@@ -88,4 +92,6 @@ class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
   TORVEBOMRepObject* m_strayRep;
   // Set while Parse runs when plain decimals may be read without the C library.
   bool m_plainDecimals;
+  // The driver while Parse runs, asked for the line of a replacing Root.
+  const TORVXMLSAXDriver* m_driver = nullptr;
 };

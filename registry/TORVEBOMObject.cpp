@@ -2,13 +2,13 @@
 
 #include <new>
 
-#include "model/TORVEBOMChildMark.h"
+#include "model/internal/TORVEBOMChildMark.h"
 #include "model/TORVEBOMChildObject.h"
 #include "model/TORVEBOMDocumentObject.h"
-#include "model/TORVEBOMOwnedPointers.h"
+#include "model/internal/TORVEBOMOwnedPointers.h"
 #include "model/TORVEBOMReferenceObject.h"
 #include "model/TORVEBOMRepObject.h"
-#include "registry/TORVEBOMRefLinkWalk.h"
+#include "registry/internal/TORVEBOMRefLinkWalk.h"
 
 namespace {
 constexpr int kMapCapacity = 12;
@@ -28,6 +28,12 @@ TORVEBOMObject::~TORVEBOMObject() {
   _referencesInOrder.Clear();
   _documentsInOrder.Clear();
   _removedHeldChildren.Clear();
+}
+
+void TORVEBOMObject::AddReplacedRoot(const TORVEBOMReplacedRoot& replaced) { _replacedRoots.Add(replaced); }
+
+bool TORVEBOMObject::GetReplacedRoot(int index, TORVEBOMReplacedRoot& replaced) const {
+  return _replacedRoots.Get(index, replaced);
 }
 
 TORVResult TORVEBOMObject::SetRootDocument(const TORVEBOMDocumentObjectHandle& document) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "frame/TORVEBOMExport.h"
+#include "TORVEBOMExport.h"
 #include "model/TORVEBOMHandles.h"
 #include "platform/base/TORVDynamicArray.h"
 #include "platform/base/TORVFilePath.h"
@@ -7,6 +7,7 @@
 #include "platform/base/TORVReferenceCount.h"
 #include "platform/base/TORVResult.h"
 #include "platform/base/TORVString.h"
+#include "registry/TORVEBOMReplacedRoot.h"
 
 class TORVEBOMDocumentObject;
 class TORVEBOMReferenceObject;
@@ -60,6 +61,13 @@ class TORVEBOM_EXPORT TORVEBOMObject : public TORVObject {
   // its identifier, else by its shape id. Always 0.
   TORVResult ResolveShapeLinks();
 
+  // The Root elements that replaced an earlier root assembly while the file was read,
+  // in file order (the reader records them; the model keeps the last Root).
+  void AddReplacedRoot(const TORVEBOMReplacedRoot& replaced);
+  int GetReplacedRootCount() const noexcept { return _replacedRoots.GetCount(); }
+  // `replaced` receives the record at `index`; false (untouched) outside 0 ... count-1.
+  bool GetReplacedRoot(int index, TORVEBOMReplacedRoot& replaced) const;
+
  private:
   TORVEBOMObject(TORVEBOMObject&);
   TORVEBOMObject& operator=(const TORVEBOMObject&);
@@ -88,4 +96,5 @@ class TORVEBOM_EXPORT TORVEBOMObject : public TORVObject {
   TORVDynamicArray<TORVEBOMDocumentObject*> _documentsInOrder;
   TORVDynamicArray<TORVEBOMReferenceObject*> _referencesInOrder;
   bool _orderComplete = true;
+  TORVDynamicArray<TORVEBOMReplacedRoot> _replacedRoots;
 };

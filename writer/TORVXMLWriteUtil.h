@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "frame/TORVEBOMExport.h"
+#include "TORVEBOMExport.h"
 #include "platform/base/TORVDynamicArray.h"
 #include "platform/base/TORVFilePath.h"
 #include "platform/base/TORVMemoryManager.h"

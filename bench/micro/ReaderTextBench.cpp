@@ -13,7 +13,7 @@
 #include "BenchRandom.h"
 #include "platform/base/TORVHashMap.h"
 #include "platform/base/TORVString.h"
-#include "reader/TORVEBOMNumberScanner.h"
+#include "reader/internal/TORVEBOMNumberScanner.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 // bench-sax-noop: our SAX driver over a file with a handler that does nothing, the
 // price of the driver alone (decoding, attribute maps, text joining) above the engine.
-// Built twice: on expat (the product's driver) and, as bench-sax-noop-libxml2, on the
-// libxml2 prototype of bench/engine.
 #include <cstdio>
 #include <cstring>
 

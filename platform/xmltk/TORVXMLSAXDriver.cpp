@@ -304,13 +304,26 @@ class SaxRun {
   const char* m_stopReason = "";
 };
 
+// Points `active` at a parser for as long as it is alive.
+class ActiveParser {
+ public:
+  ActiveParser(XML_ParserStruct*& active, XML_ParserStruct* parser) noexcept : m_active(active) { active = parser; }
+  ~ActiveParser() { m_active = nullptr; }
+  ActiveParser(const ActiveParser&) = delete;
+  ActiveParser& operator=(const ActiveParser&) = delete;
+
+ private:
+  XML_ParserStruct*& m_active;
+};
+
 TORVResult ParseOpenFile(TORVAbstractSAXHandler& handler, std::FILE* file, const TORVString& systemId,
-                         const char* shown, std::size_t blockSize) {
+                         const char* shown, std::size_t blockSize, XML_ParserStruct*& active) {
   ParserHandle parser(XML_ParserCreate_MM(nullptr, &kExpatMemory, nullptr));
   if (parser == nullptr) {
     TORVError::Printf("XML parsing of %s failed: memory exhausted\n", shown);
     return TORV_E_NOTDONE;
   }
+  ActiveParser shownToHandler(active, parser.get());
   SaxRun run(handler, parser.get(), systemId);
   int block = static_cast<int>(blockSize > kLargestBlock ? kLargestBlock : blockSize);
   bool started = false;
@@ -359,6 +372,10 @@ TORVResult ParseOpenFile(TORVAbstractSAXHandler& handler, std::FILE* file, const
 
 TORVXMLSAXDriver::~TORVXMLSAXDriver() = default;
 
+int TORVXMLSAXDriver::GetCurrentLine() const noexcept {
+  return m_active == nullptr ? 0 : ToInt(XML_GetCurrentLineNumber(m_active));
+}
+
 TORVResult TORVXMLSAXDriver::Parse(TORVFilePath& path) {
   TORVStringAsciiCharUtil shown(path.GetString(), false, '_');
   if (m_handler == nullptr) {
@@ -377,7 +394,7 @@ TORVResult TORVXMLSAXDriver::Parse(TORVFilePath& path) {
     return TORV_E_NOTDONE;
   }
   try {
-    return ParseOpenFile(*m_handler, file.get(), path.GetString(), shown.c_str(), m_blockSize);
+    return ParseOpenFile(*m_handler, file.get(), path.GetString(), shown.c_str(), m_blockSize, m_active);
   } catch (const std::bad_alloc&) {
     TORVError::Printf("XML parsing of %s failed: memory exhausted\n", shown.c_str());
     return TORV_E_NOTDONE;

@@ -7,6 +7,8 @@
 #include "platform/xmltk/TORVAbstractSAXHandler.h"
 #include "platform/xmltk/TORVXMLTkExport.h"
 
+struct XML_ParserStruct;
+
 // Reads one XML file (UTF-8, UTF-16 with a byte-order mark, or the encoding its
 // declaration names) in blocks and calls its handler (borrowed) for what it holds, in
 // document order. Nothing outside the file is ever read: external entities and
@@ -33,7 +35,12 @@ class TORVXMLTK_EXPORT TORVXMLSAXDriver : public TORVMemoryManaged {
   void SetBlockSize(std::size_t bytes) noexcept { m_blockSize = bytes == 0 ? 1 : bytes; }
   std::size_t GetBlockSize() const noexcept { return m_blockSize; }
 
+  // While Parse runs, the line (from 1) where the markup being delivered to the
+  // handler starts; 0 outside a parse.
+  int GetCurrentLine() const noexcept;
+
  private:
   TORVAbstractSAXHandler* m_handler;
   std::size_t m_blockSize = kDefaultBlockSize;
+  XML_ParserStruct* m_active = nullptr;  // expat's parser while Parse runs
 };

@@ -7,6 +7,20 @@
 // file; Definition: every other part or sub-assembly document.
 enum class TORVEBOMDocumentRole { Root, Reference, Definition };
 
+// "root", "reference" or "definition": the role as the host's JSON and the tree
+// comparison name it.
+inline const char* TORVEBOMDocumentRoleName(TORVEBOMDocumentRole role) {
+  switch (role) {
+    case TORVEBOMDocumentRole::Root:
+      return "root";
+    case TORVEBOMDocumentRole::Reference:
+      return "reference";
+    case TORVEBOMDocumentRole::Definition:
+      break;
+  }
+  return "definition";
+}
+
 // One part or assembly document as the tree keeps it; it owns its property sets.
 struct TORVEBOMAssemblyDocument : TORVMemoryManaged {
   TORVString name;

@@ -32,6 +32,20 @@ void TORVEBOMAssemblyTree::Clear() noexcept {
   m_nodePropertySets.clear();
   m_documents.clear();
   m_references.clear();
+  m_replacedRoots.clear();
+}
+
+bool TORVEBOMAssemblyTree::AddReplacedRoot(const TORVEBOMAssemblyReplacedRoot& replaced) noexcept {
+  try {
+    m_replacedRoots.push_back(replaced);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+const TORVEBOMAssemblyReplacedRoot* TORVEBOMAssemblyTree::GetReplacedRoot(int index) const noexcept {
+  return index >= 0 && index < GetReplacedRootCount() ? &m_replacedRoots[static_cast<std::size_t>(index)] : nullptr;
 }
 
 bool TORVEBOMAssemblyTree::Reserve(int nodes) noexcept {

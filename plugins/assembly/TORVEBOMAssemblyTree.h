@@ -9,6 +9,7 @@
 #include "plugins/assembly/TORVEBOMAssemblyNode.h"
 #include "plugins/assembly/TORVEBOMAssemblyPropertySets.h"
 #include "plugins/assembly/TORVEBOMAssemblyReference.h"
+#include "plugins/assembly/TORVEBOMAssemblyReplacedRoot.h"
 #include "plugins/assembly/TORVEBOMAssemblyVector.h"
 
 // The neutral assembly tree: one root assembly with nested instances, the documents
@@ -84,6 +85,14 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   // or when memory is exhausted.
   TORVEBOMAssemblyPropertySets* EditNodePropertySets(int node) noexcept;
 
+  // Root elements of the file that replaced an earlier root assembly, in file order:
+  // what the reading lost, for checks to report. Not written and not compared.
+  // AddReplacedRoot answers false when memory is exhausted.
+  bool AddReplacedRoot(const TORVEBOMAssemblyReplacedRoot& replaced) noexcept;
+  int GetReplacedRootCount() const noexcept { return static_cast<int>(m_replacedRoots.size()); }
+  // Null for an index outside 0 ... count-1.
+  const TORVEBOMAssemblyReplacedRoot* GetReplacedRoot(int index) const noexcept;
+
  private:
   struct Slot : TORVMemoryManaged {
     TORVEBOMAssemblyNode values;
@@ -104,4 +113,5 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   TORVEBOMAssemblyVector<TORVEBOMAssemblyPropertySets> m_nodePropertySets;
   TORVEBOMAssemblyVector<TORVEBOMAssemblyDocument> m_documents;
   TORVEBOMAssemblyVector<TORVEBOMAssemblyReference> m_references;
+  TORVEBOMAssemblyVector<TORVEBOMAssemblyReplacedRoot> m_replacedRoots;
 };

@@ -53,8 +53,20 @@ TORVResult TORVEBOMTreeBuilder::Build() {
   if (root.IsValid()) root->GetRootAssembly(rootAssembly);
   if (rootAssembly.IsValid()) AddNodes(rootAssembly);
   LinkDefinitionNodes();
+  CopyReplacedRoots();
   if (m_full) return TORV_E_NOTDONE;
   return rootAssembly.IsValid() ? TORV_S_OK : TORV_E_NOTREADY;
+}
+
+void TORVEBOMTreeBuilder::CopyReplacedRoots() {
+  for (int i = 0; i < m_model.GetReplacedRootCount(); ++i) {
+    TORVEBOMReplacedRoot read;
+    m_model.GetReplacedRoot(i, read);
+    TORVEBOMAssemblyReplacedRoot replaced;
+    replaced.line = read.line;
+    replaced.instances = read.instances;
+    if (!m_tree.AddReplacedRoot(replaced)) m_full = true;
+  }
 }
 
 int TORVEBOMTreeBuilder::DocumentIndex(TORVEBOMDocumentObject* document, bool isRoot) {

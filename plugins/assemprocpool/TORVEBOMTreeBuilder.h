@@ -16,7 +16,8 @@ class TORVEBOMReferenceObject;
 
 // Copies one resolved E-BOM model into a neutral assembly tree: the root document,
 // the registered documents and references in file order (which decides who wins a key
-// when the tree is written and read again), and every node. Explicit stack; borrows both.
+// when the tree is written and read again), every node, and the Root elements that
+// replaced an earlier root assembly. Explicit stack; borrows both.
 class TORVEBOMTreeBuilder {
  public:
   TORVEBOMTreeBuilder(TORVEBOMObject& model, TORVEBOMAssemblyTree& tree) noexcept : m_model(model), m_tree(tree) {}
@@ -38,6 +39,7 @@ class TORVEBOMTreeBuilder {
   int AddNode(int parent, TORVEBOMChildObject& child);
   void AddRegistered();
   void LinkDefinitionNodes();
+  void CopyReplacedRoots();
 
   TORVEBOMObject& m_model;
   TORVEBOMAssemblyTree& m_tree;

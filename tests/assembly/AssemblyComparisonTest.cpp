@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "AssemblySample.h"
-#include "plugins/assembly/TORVEBOMAssemblyComparison.h"
+#include "tests/support/TORVEBOMAssemblyComparison.h"
 
 namespace {
 using namespace assembly_test;

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/assembly/TORVEBOMAssemblyComparison.h"
+#include "tests/support/TORVEBOMAssemblyComparison.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 // A small drive assembly that the assembly tests share:

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/base/TORVFilePath.h"
@@ -127,10 +128,9 @@ class FilePathOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.IsValid());
-    ASSERT_TRUE(m_dir.MakeDir("asm"));
-    ASSERT_TRUE(m_dir.MakeDir("asm/parts"));
-    ASSERT_TRUE(m_dir.WriteFile("asm/top.xml", "<Root/>"));
-    ASSERT_TRUE(m_dir.WriteFile("asm/parts/p.xml", "part"));
+    ASSERT_TRUE(std::filesystem::create_directories(m_dir / "asm/parts"));
+    ASSERT_TRUE(torvtest::WriteBytes(m_dir / "asm/top.xml", "<Root/>"));
+    ASSERT_TRUE(torvtest::WriteBytes(m_dir / "asm/parts/p.xml", "part"));
   }
   TempDir m_dir;
 };
@@ -169,7 +169,7 @@ TEST_F(FilePathOnDisk, ReadOnlyFileAndFolderAreNotWritable) {
   ASSERT_EQ(::chmod(m_dir.Path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod((m_dir / "asm/top.xml").c_str(), 0444), 0);
   ASSERT_EQ(::chmod((m_dir / "asm/parts").c_str(), 0555), 0);
-  ASSERT_TRUE(m_dir.WriteFile("asm/open.xml", ""));
+  ASSERT_TRUE(torvtest::WriteBytes(m_dir / "asm/open.xml", ""));
   ASSERT_EQ(::chmod((m_dir / "asm/open.xml").c_str(), 0666), 0);
   auto answers = [this] {
     return !PathOf(m_dir / "asm/top.xml").IsWritable() && !PathOf(m_dir / "asm/parts/new.xml").IsWritable() &&
@@ -219,7 +219,7 @@ TEST_F(FilePathOnDisk, ResolvedRelativePathsFindTheirFiles) {
 }
 
 TEST_F(FilePathOnDisk, NonAsciiNamesReachTheSystemAsUtf8) {
-  ASSERT_TRUE(m_dir.WriteFile("\xC3\x98l \xE2\x82\xAC.xml", "x"));
+  ASSERT_TRUE(torvtest::WriteBytes(m_dir / "\xC3\x98l \xE2\x82\xAC.xml", "x"));
   TORVFilePath path(TORVString(m_dir.Path().c_str()) + TORVString(u"/\u00D8l \u20AC.xml"), false);
   EXPECT_TRUE(path.DoesFileExist());
   EXPECT_EQ(Units(path.GetName()), u"\u00D8l \u20AC.xml");

@@ -14,6 +14,8 @@
 #include "platform/calyx/TORVImportRepresentation.h"
 #include "platform/calyx/TORVRepresentation.h"
 #include "tests/calyx/plugin/ProbePlugin.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -25,33 +27,13 @@ class ProbeDocument : public TORVDocument {
   ProbeDocument() : TORVDocument("ProbeDocument") { m_isReading = true; }
 };
 
-class Capture : public TORVMessageSink {
- public:
-  void Receive(TORVMessageKind kind, const char* text) override {
-    if (kind == TORVMessageKind::Error) errors.emplace_back(text);
-  }
-  std::vector<std::string> errors;
-};
-
 // Installs a message capture and clears TORVEBOM_PLUGIN_PATH for each test.
 class LoadRepresentation : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_previous = TORVMessages::SetSink(&m_capture);
-    unsetenv("TORVEBOM_PLUGIN_PATH");
-  }
-  void TearDown() override {
-    TORVMessages::SetSink(m_previous);
-    unsetenv("TORVEBOM_PLUGIN_PATH");
-    if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
-  }
-  const std::vector<std::string>& Errors() const { return m_capture.errors; }
-  std::string TemporaryFolder() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/calyx-XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    m_folder = pattern;
-    return m_folder;
-  }
+  void SetUp() override { unsetenv("TORVEBOM_PLUGIN_PATH"); }
+  void TearDown() override { unsetenv("TORVEBOM_PLUGIN_PATH"); }
+  std::vector<std::string> Errors() const { return m_capture.Texts(TORVMessageKind::Error); }
+  std::string TemporaryFolder() const { return m_folder.Path(); }
   // How many representations of the probe plug-in beside the library are alive.
   static int ProbeLiveCount() {
     std::string path = std::string(TORVEBOM_LIB_DIR) + "/lib" + kProbe + ".so";
@@ -66,9 +48,8 @@ class LoadRepresentation : public ::testing::Test {
   ProbeDocument m_document;
 
  private:
-  Capture m_capture;
-  TORVMessageSink* m_previous = nullptr;
-  std::string m_folder;
+  torvtest::MessageCapture m_capture;
+  torvtest::ScratchFolder m_folder{"calyx"};
 };
 
 TORVRepType Assembly() { return TORVRepType(TORVString(u"Assembly")); }

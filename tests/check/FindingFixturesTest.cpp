@@ -22,6 +22,7 @@ const Case kCases[] = {
     {TORVEBOM_TEST_DATA "/check/param_types.xml", {"P501 Params/Part.2"}},
     {TORVEBOM_TEST_DATA "/check/reference_without_representation.xml", {"R601"}},
     {TORVEBOM_TEST_DATA "/check/unbound_representation.xml", {"R602"}},
+    {TORVEBOM_TEST_DATA "/check/second_root.xml", {"S304", "D401"}},
     {TORVEBOM_EXAMPLES "/machine/machine.xml",
      {"L101 Drive Unit/Encoder.1", "L102 Drive Unit/CableGland.1", "R601"}},
 };

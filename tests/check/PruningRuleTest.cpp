@@ -7,8 +7,8 @@
 #include <map>
 
 #include "CheckTestSupport.h"
-#include "plugins/assembly/TORVEBOMAssemblyComparison.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
+#include "tests/support/TORVEBOMAssemblyComparison.h"
 #include "tests/support/TestFiles.h"
 
 namespace {

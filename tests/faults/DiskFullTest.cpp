@@ -3,7 +3,6 @@
 // every write; a small tmpfs (mounted in a private mount namespace, where the test
 // may) fills part way through.
 #include <errno.h>
-#include <expat.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -17,6 +16,8 @@
 #include "frame/TORVEBOMDocument.h"
 #include "frame/TORVEBOMEntryPoints.h"
 #include "platform/base/TORVMessages.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/support/XmlCheck.h"
 #include "writer/TORVXMLWriteUtil.h"
 
 namespace faulttest {
@@ -24,13 +25,6 @@ namespace {
 
 using hostiletest::ReadBytes;
 using hostiletest::TempDir;
-
-bool WellFormed(const std::string& text) {
-  XML_Parser parser = XML_ParserCreate(nullptr);
-  bool ok = XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
-  XML_ParserFree(parser);
-  return ok;
-}
 
 // A complete file of `children` children, driven as the export plug-in drives it.
 void WriteModel(TORVXMLWriteUtil& writer, int children) {
@@ -106,7 +100,7 @@ TEST(DiskFull, SmallFilesystemFilledDuringTheWrite) {
     std::FILE* out = std::fopen(report.c_str(), "w");
     if (out == nullptr) ::_exit(1);
     std::fprintf(out, "%d %u %d %zu %d %d\n%s", outcome.opened, outcome.result, outcome.errorNumber, written.size(),
-                 written.find("</E-BOM>") != std::string::npos ? 1 : 0, WellFormed(written) ? 1 : 0,
+                 written.find("</E-BOM>") != std::string::npos ? 1 : 0, torvtest::XmlError(written).empty() ? 1 : 0,
                  outcome.errors.c_str());
     std::fclose(out);
     ::_exit(0);

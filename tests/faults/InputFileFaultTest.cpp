@@ -16,6 +16,7 @@
 #include "platform/base/TORVFile.h"
 #include "platform/base/TORVMessages.h"
 #include "registry/TORVEBOMObject.h"
+#include "tests/support/MessageCapture.h"
 
 namespace faulttest {
 namespace {

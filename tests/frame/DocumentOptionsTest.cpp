@@ -21,7 +21,7 @@ struct ProcessModeGuard {
 };
 
 TEST(DocumentOptions, UserOptionsFillTheStaticsUntilReadAgain) {
-  OptionGuard guard;
+  MissingComponentsOption guard;
   TORVEBOMOptionDoc::_enableMissingComponentsData = false;
   TORVEBOMOptionDoc::_translateSuppressed = false;
   DocumentHolder first(true);
@@ -81,7 +81,7 @@ TEST(DocumentOptions, MultiProcessDecision) {
   };
   for (const MultiProcessCase& c : cases) {
     for (bool earlier : {false, true}) {
-      OptionGuard guard;
+      MissingComponentsOption guard;
       ProcessModeGuard modes;
       TORVEBOMOptionDoc::_importPartsMP = earlier;
       TORVMProcSystemBase::SetMultiProcessMode(earlier);

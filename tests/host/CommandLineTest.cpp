@@ -161,6 +161,18 @@ TEST(EbomCheck, ChecksEveryFileAndEndsWithTheWorstExitCode) {
   EXPECT_NE(run.out.find("  dropped: Pruning/Emptied.1/Absent.3: "), std::string::npos);
 }
 
+TEST(EbomCheck, ASecondRootIsAProblemFound) {
+  const std::string file = TORVEBOM_TEST_DATA "/reader/second_root.xml";
+  Outcome run = Ebom({"check", file});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(run.Has("  replaced root: the Root element at line 16 replaced the root assembly read before it "
+                      "(3 instances dropped) [S304]"))
+      << run.out;
+  Outcome two = Ebom({"check", file, kBracket});
+  EXPECT_EQ(two.code, 1);
+  EXPECT_TRUE(two.Has("2 files checked: 1 with problems")) << two.out;
+}
+
 TEST(EbomCheck, WarnsAboutTransformsACadSystemWouldRefuse) {
   Outcome run = Ebom({"check", TORVEBOM_TEST_DATA "/reader/number_overflow.xml"});
   EXPECT_EQ(run.code, 0);

@@ -22,14 +22,8 @@ namespace hosttest {
 
 inline TORVString Text(const std::string& text) { return TORVString(text.c_str()); }
 
+using torvtest::ReadBytes;
 using torvtest::ScratchFolder;
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

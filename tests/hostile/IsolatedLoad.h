@@ -44,12 +44,7 @@ constexpr bool kSanitized =
     false;
 #endif
 
-// A fresh folder under $TMPDIR (or /tmp), removed with its content.
-class TempDir : public torvtest::ScratchFolder {
- public:
-  TempDir() : ScratchFolder("torvebom-hostile") {}
-  std::string File(const std::string& name) const { return *this / name; }
-};
+using TempDir = torvtest::ScratchFolder;
 
 // Streams a generated file to disk piece by piece, so that the test itself never
 // holds a file of hundreds of megabytes.

@@ -147,6 +147,19 @@ TEST(AssemProcPool, KeepsMissingComponentsWithTheOption) {
   EXPECT_EQ(Utf8(tree.GetReference(valve.reference)->identifier), "Valve");
 }
 
+TEST(AssemProcPool, CarriesTheRootsThatReplacedAnEarlierRootAssembly) {
+  Tree tree;
+  ASSERT_EQ(ReadTree(TORVEBOM_TEST_DATA "/reader/second_root.xml", false, tree).GetCode(), TORV_S_OK);
+  EXPECT_EQ(ChildNames(tree, tree.GetRoot()), std::vector<std::string>{"Plate.1"});
+  ASSERT_EQ(tree.GetReplacedRootCount(), 1);
+  EXPECT_EQ(tree.GetReplacedRoot(0)->line, 16);
+  EXPECT_EQ(tree.GetReplacedRoot(0)->instances, 3);
+  EXPECT_EQ(tree.GetReplacedRoot(1), nullptr);
+  Tree single;
+  ASSERT_EQ(ReadTree(kCompleteModel, false, single).GetCode(), TORV_S_OK);
+  EXPECT_EQ(single.GetReplacedRootCount(), 0);
+}
+
 TEST(AssemProcPool, CopiesNumbersThatAreNotFinite) {
   Tree tree;
   ASSERT_EQ(ReadTree(TORVEBOM_TEST_DATA "/reader/number_overflow.xml", false, tree).GetCode(), TORV_S_OK);
@@ -158,7 +171,7 @@ TEST(AssemProcPool, CopiesNumbersThatAreNotFinite) {
 }
 
 TEST(AssemProcPool, RefusesWhatItCannotImport) {
-  Document unloaded(true);
+  DocumentHolder unloaded(true);
   TORVRepType type = AssemblyType();
   TORVImportRepresentation* made = nullptr;
   ASSERT_EQ(unloaded->GetKestrelImportRep(type, made).GetCode(), TORV_S_OK);

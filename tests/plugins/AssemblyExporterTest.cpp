@@ -2,7 +2,7 @@
 // writes for a neutral tree, and how it fails.
 #include "PluginTestSupport.h"
 #include "platform/calyx/TORVRepresentation.h"
-#include "plugins/assembly/TORVEBOMAssemblyComparison.h"
+#include "tests/support/TORVEBOMAssemblyComparison.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ TEST(AssemblyExporter, FailsWithOneMessageAndWritesNothingItCannot) {
       {"a folder that is not there", scratch / "none/c.xml", &tree, TORV_E_NOTDONE, "cannot be created"},
   };
   for (const Case& c : cases) {
-    Document document(false);
+    DocumentHolder document(false);
     if (!c.output.empty()) document.Open(c.output);
     TORVRepType type = AssemblyType();
     TORVExportRepresentation* made = nullptr;
@@ -198,7 +198,7 @@ TEST(AssemblyExporter, FailsWithOneMessageAndWritesNothingItCannot) {
 TEST(AssemblyExporter, TheDocumentForgetsTheWriterWhenTheRepresentationGoes) {
   ScratchFolder scratch;
   Tree tree = EveryValue();
-  Document document(false);
+  DocumentHolder document(false);
   document.Open(scratch / "cell.xml");
   TORVRepType type = AssemblyType();
   TORVExportRepresentation* made = nullptr;
@@ -219,7 +219,7 @@ TEST(AssemblyExporter, TheFactoryTakesWritingEBOMDocumentsAndTheAssemblyType) {
                                                    &plain, made, AssemblyType(), true)
                 .GetCode(),
             TORV_E_INVALIDARG);
-  Document document(false);
+  DocumentHolder document(false);
   EXPECT_EQ(TORVRepresentation::LoadRepresentation("TORVEBOMAssemblyExporter", "TORVCreateEBOMAssemblyExporter",
                                                    &*document, made, TORVRepType(TORVString(u"Header")), true)
                 .GetCode(),

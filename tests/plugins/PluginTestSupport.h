@@ -20,6 +20,9 @@
 #include "platform/calyx/TORVExportRepresentation.h"
 #include "platform/calyx/TORVImportRepresentation.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "tests/support/DocumentHolder.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/support/MissingComponentsOption.h"
 #include "tests/support/TestFiles.h"
 
 namespace plugintest {
@@ -30,44 +33,15 @@ inline std::string Utf8(const TORVString& text) { return text.toUTF8(); }
 using torvtest::ScratchFolder;
 using torvtest::MessageCapture;
 using torvtest::ReadBytes;
-
-// A counted document from the library's factory, held while the object lives.
-class Document {
- public:
-  explicit Document(bool reading) {
-    TORVDocument* created = nullptr;
-    EXPECT_EQ(reading ? TORVEBOMReaderCreateDocument(&created) : TORVEBOMWriterCreateDocument(&created), 0u);
-    m_document = static_cast<TORVEBOMDocument*>(created);
-    if (m_document != nullptr) m_document->RaiseReference();
-  }
-  ~Document() {
-    if (m_document != nullptr) m_document->LowerReference();
-  }
-  Document(const Document&) = delete;
-  Document& operator=(const Document&) = delete;
-  TORVEBOMDocument* operator->() const { return m_document; }
-  TORVEBOMDocument& operator*() const { return *m_document; }
-  void Open(const std::string& path) {
-    m_document->SetFileHandle(TORVFileHandle(new TORVFile(TORVFilePath(Text(path)))));
-  }
-
- private:
-  TORVEBOMDocument* m_document = nullptr;
-};
+using torvtest::DocumentHolder;
 
 inline TORVRepType AssemblyType() { return TORVRepType(TORVString(u"Assembly")); }
-
-// Puts the process-wide option back that the reading road sets.
-struct MissingOptionGuard {
-  bool before = TORVEBOMOptionDoc::_enableMissingComponentsData;
-  ~MissingOptionGuard() { TORVEBOMOptionDoc::_enableMissingComponentsData = before; }
-};
 
 // The whole reading road: header, load, import. The load's result is in `load`.
 inline TORVResult ReadTree(const std::string& path, bool keepMissing, TORVEBOMAssemblyTree& tree,
                            TORVResult* load = nullptr) {
-  MissingOptionGuard guard;
-  Document document(true);
+  torvtest::MissingComponentsOption restore;
+  DocumentHolder document(true);
   document.Open(path);
   document->SetUserOption(TORVString(u"EnableMissingComponentsData"), TORVValue(keepMissing));
   document->ProcessUserOptions();
@@ -84,7 +58,7 @@ inline TORVResult ReadTree(const std::string& path, bool keepMissing, TORVEBOMAs
 
 // The whole writing road: export representation, Export, DoSave.
 inline TORVResult WriteTree(const TORVEBOMAssemblyTree& tree, const std::string& path) {
-  Document document(false);
+  DocumentHolder document(false);
   document.Open(path);
   TORVRepType type = AssemblyType();
   TORVExportRepresentation* rep = nullptr;

@@ -3,7 +3,7 @@
 // and nothing the writer can write is lost (the tree read back equals the tree read
 // from the original, in the forms the writer writes).
 #include "PluginTestSupport.h"
-#include "plugins/assembly/TORVEBOMAssemblyComparison.h"
+#include "tests/support/TORVEBOMAssemblyComparison.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/TORVEBOMNumberScanner.h"
+#include "reader/internal/TORVEBOMNumberScanner.h"
 
 namespace {
 

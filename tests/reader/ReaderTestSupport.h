@@ -14,6 +14,7 @@
 #include "platform/base/TORVString.h"
 #include "reader/TORVEBOMParser.h"
 #include "registry/TORVEBOMObject.h"
+#include "tests/support/MessageCapture.h"
 #include "tests/support/TestFiles.h"
 
 namespace readertest {
@@ -22,7 +23,6 @@ using TempDir = torvtest::ScratchFolder;
 using torvtest::MessageCapture;
 // One message: its channel and its text.
 using Captured = std::pair<TORVMessageKind, std::string>;
-
 
 inline TORVString Text(const char* utf8) { return TORVString(utf8); }
 inline std::string Utf8(const TORVString& text) { return text.toUTF8(); }

@@ -22,6 +22,8 @@
 #include "platform/base/TORVFile.h"
 #include "platform/base/TORVOption.h"
 #include "platform/base/TORVProperty.h"
+#include "tests/support/DocumentHolder.h"
+#include "tests/support/MissingComponentsOption.h"
 
 namespace readertest {
 
@@ -51,21 +53,9 @@ inline int CountOf(const std::vector<Captured>& messages, TORVMessageKind kind, 
 // framework sets it; the messages of each step are kept apart.
 class Road {
  public:
-  explicit Road(const std::string& file) {
-    TORVDocument* created = nullptr;
-    EXPECT_EQ(TORVEBOMReaderCreateDocument(&created), 0u);
-    m_document = static_cast<TORVEBOMDocument*>(created);
-    if (m_document == nullptr) return;
-    m_document->RaiseReference();
-    m_document->SetFileHandle(TORVFileHandle(new TORVFile(TORVFilePath(TORVString(file.c_str())))));
-  }
-  ~Road() {
-    if (m_document != nullptr) m_document->LowerReference();
-  }
-  Road(const Road&) = delete;
-  Road& operator=(const Road&) = delete;
+  explicit Road(const std::string& file) : m_document(true) { m_document.Open(file); }
 
-  TORVEBOMDocument* operator->() const { return m_document; }
+  TORVEBOMDocument* operator->() const { return m_document.Get(); }
 
   TORVResult LoadHeader() {
     MessageCapture capture;
@@ -121,7 +111,7 @@ class Road {
   std::vector<Captured> loadMessages;
 
  private:
-  TORVEBOMDocument* m_document = nullptr;
+  torvtest::DocumentHolder m_document;
 };
 
 // Sets the missing-components option the way a user does (a user option read by the
@@ -132,16 +122,9 @@ class MissingComponentsKept {
     road->SetUserOption(TORVString(u"EnableMissingComponentsData"), TORVValue(true));
     road->ProcessUserOptions();
   }
-  ~MissingComponentsKept() {
-    TORVEBOMOptionDoc::_enableMissingComponentsData = m_missing;
-    TORVEBOMOptionDoc::_translateSuppressed = m_suppressed;
-    TORVEBOMOptionDoc::_importPartsMP = m_multiProcess;
-  }
 
  private:
-  bool m_missing = TORVEBOMOptionDoc::_enableMissingComponentsData;
-  bool m_suppressed = TORVEBOMOptionDoc::_translateSuppressed;
-  bool m_multiProcess = TORVEBOMOptionDoc::_importPartsMP;
+  torvtest::MissingComponentsOption m_restore;
 };
 
 // A document named by its file path (unique in every fixture), "none" for no document.

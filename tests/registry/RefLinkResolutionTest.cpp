@@ -125,7 +125,7 @@ TEST_F(Files, RemovalRules) {
       {"option on: leaf, file absent", false, false, false, true, true},
       {"option on: assembly marked missing", true, true, true, true, true},
   };
-  std::string present = scratch.Touch("assembly/parts/present.prt");
+  std::string present = scratch.Write("assembly/parts/present.prt", "x");
   for (const Case& c : cases) {
     MissingComponentsOption option(c.option);
     Model model;
@@ -141,7 +141,7 @@ TEST_F(Files, RemovalRules) {
 }
 
 TEST_F(Files, AbsolutePathsAreTakenAsTheyAre) {
-  std::string present = scratch.Touch("elsewhere/abs.prt");
+  std::string present = scratch.Write("elsewhere/abs.prt", "x");
   Model model;
   model.Definition("IN", "In", present);
   model.Definition("OUT", "Out", scratch.Path() + "/elsewhere/none.prt");
@@ -154,7 +154,7 @@ TEST_F(Files, AbsolutePathsAreTakenAsTheyAre) {
 
 TEST_F(Files, RelativePathsFollowTheEBomFileNotTheWorkingFolder) {
   // The file exists relative to the working folder only.
-  scratch.Touch("cwd/parts/p.prt");
+  scratch.Write("cwd/parts/p.prt", "x");
   std::string before = std::filesystem::current_path().string();
   std::filesystem::current_path(scratch.Path() + "/cwd");
   Model model;
@@ -167,7 +167,7 @@ TEST_F(Files, RelativePathsFollowTheEBomFileNotTheWorkingFolder) {
 
 TEST_F(Files, NeighbouringRemovalsSkipNothing) {
   // "k" children keep (file present), "x" children go (file absent).
-  scratch.Touch("assembly/k.prt");
+  scratch.Write("assembly/k.prt", "x");
   const char* patterns[] = {"xx", "xxx", "kxxk", "xkxkx", "kkxxxkk", "xxxxxxxx", "k"};
   for (const char* pattern : patterns) {
     Model model;
@@ -210,7 +210,7 @@ TEST_F(Files, SubtreeIsPrunedBeforeItsParentIsTested) {
 
 TEST_F(Files, MarkedMissingAssemblyGoesWithItsSubtreeButStaysWithItsReference) {
   fakes::TakeLog();
-  scratch.Touch("assembly/leaf.prt");
+  scratch.Write("assembly/leaf.prt", "x");
   {
     Model model;
     model.Definition("ASM", "Asm", "asm.prt", true);
@@ -257,7 +257,7 @@ TEST_F(Files, EmptyRefLinkBindsNothingButIsTestedUnderTheEmptyKey) {
 }
 
 TEST_F(Files, SecondRunSetsTheSameLinksAndKeepsTheFirstDefinitionChild) {
-  scratch.Touch("assembly/p.prt");
+  scratch.Write("assembly/p.prt", "x");
   Model model;
   TORVEBOMDocumentObjectHandle document = model.Definition("P", "Part", "p.prt");
   model.Definition("X", "Drop", "x.prt");

@@ -17,6 +17,8 @@
 #include "model/TORVEBOMReferenceObject.h"
 #include "model/TORVEBOMRepObject.h"
 #include "registry/TORVEBOMObject.h"
+#include "tests/support/MissingComponentsOption.h"
+#include "tests/support/TestFiles.h"
 
 namespace registry_test {
 
@@ -24,44 +26,8 @@ inline TORVString Text(const std::string& text) { return TORVString(text.c_str()
 
 inline std::string Ascii(const TORVString& text) { return text.toUTF8(); }
 
-// Sets _enableMissingComponentsData for one test and puts it back.
-class MissingComponentsOption {
- public:
-  explicit MissingComponentsOption(bool on) : m_before(TORVEBOMOptionDoc::_enableMissingComponentsData) {
-    TORVEBOMOptionDoc::_enableMissingComponentsData = on;
-  }
-  ~MissingComponentsOption() { TORVEBOMOptionDoc::_enableMissingComponentsData = m_before; }
-
- private:
-  bool m_before;
-};
-
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/registry-XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = made;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  const std::string& Path() const { return m_path; }
-  // Creates the file (and its folders) below the scratch folder; answers its path.
-  std::string Touch(const std::string& relative) const {
-    std::filesystem::path path = std::filesystem::path(m_path) / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << "x";
-    return path.string();
-  }
-
- private:
-  std::string m_path;
-};
+using torvtest::MissingComponentsOption;
+using torvtest::ScratchFolder;
 
 // A model with a root document whose root assembly is `Root()`.
 class Model {

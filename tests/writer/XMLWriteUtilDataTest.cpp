@@ -224,7 +224,7 @@ TEST(ReferencesData, OrientationAndEmbeddedFollowTheirValues) {
     writer.CloseReferenceData();
     writer.CloseReferencesData();
     writer.CloseFile();
-    std::string bytes = ReadFile(path);
+    std::string bytes = ReadBytes(path);
     EXPECT_EQ(bytes, "\n<ReferencesData>\n<ReferenceData Name=\"Plate\" PID=\"2\" GUID=\"g-2\"" + c.extra +
                          ">\n</ReferenceData>\n<ReferenceData" + c.extra + ">\n</ReferenceData>\n</ReferencesData>\n")
         << c.worldOrientation << " " << c.embedded;

@@ -24,7 +24,7 @@ void WriteEmptyElement(TORVXMLWriteUtil& writer) {
 
 // The bytes of a file the test wrote, after checking them as an XML fragment.
 std::string ReadChecked(const std::string& path) {
-  std::string bytes = ReadFile(path);
+  std::string bytes = ReadBytes(path);
   EXPECT_EQ(FragmentXmlError(bytes), "") << path;
   return bytes;
 }
@@ -74,7 +74,7 @@ TEST(WriterFile, DestructorFlushesAndClosesAFileStillOpen) {
     writer.WriteHeader();
     writer.WriteEnd();
   }
-  std::string bytes = ReadFile(path);
+  std::string bytes = ReadBytes(path);
   EXPECT_EQ(XmlError(bytes), "");
   EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
   EXPECT_EQ(bytes.substr(bytes.size() - 12), " >\n</E-BOM>\n");

@@ -386,7 +386,7 @@ TEST(Parameters, ValueAndValueTypeFollowTheType) {
     ASSERT_EQ(writer.OpenFile(PathOf(path)), 1);
     writer.WriteUDAParam(TORVString(c.name), TORVString(c.value), c.valueType);
     writer.CloseFile();
-    std::string bytes = ReadFile(path);
+    std::string bytes = ReadBytes(path);
     EXPECT_EQ(bytes, c.written) << TORVString(c.value).toUTF8() << " type " << c.valueType;
     EXPECT_EQ(FragmentXmlError(bytes), "");
   }

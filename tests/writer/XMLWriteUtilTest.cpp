@@ -500,7 +500,7 @@ TEST(VirtualHooks, AreCalledThroughTheVirtualTable) {
   base.CloseRootDocument();
   base.WriteAlternativeDocumentDetails(TORVString(u"/nonexistent/alt.x"), false);
   base.CloseFile();
-  std::string bytes = ReadFile(path);
+  std::string bytes = ReadBytes(path);
   EXPECT_EQ(bytes,
             "<Document Name=\"A\" Identifier=\"a.asm\" FilePath=\"a.asm\" SourceUuid=\"uuid-of-a.asm\" "
             "Type=\"Assembly\">\n<Exposition Version=\"0.2\">\n<Structure>\n"

@@ -12,6 +12,8 @@
 
 #include "platform/base/TORVMessages.h"
 #include "platform/xmltk/TORVXMLSAXDriver.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -77,33 +79,10 @@ class Recorder : public TORVAbstractSAXHandler {
   }
 };
 
-class Capture : public TORVMessageSink {
- public:
-  void Receive(TORVMessageKind kind, const char* text) override {
-    if (kind == TORVMessageKind::Error) errors.emplace_back(text);
-  }
-  std::vector<std::string> errors;
-};
-
 // Each test gets a fresh temporary folder and a message capture.
 class SAXDriver : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/xmltk-XXXXXX";
-    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-    m_folder = pattern;
-    m_previous = TORVMessages::SetSink(&m_capture);
-  }
-  void TearDown() override {
-    TORVMessages::SetSink(m_previous);
-    std::filesystem::remove_all(m_folder);
-  }
-
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::string path = m_folder + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
+  std::string Write(const std::string& name, const std::string& bytes) { return m_folder.Write(name, bytes); }
   TORVResult Parse(const std::string& path, TORVAbstractSAXHandler& handler,
                    std::size_t blockSize = TORVXMLSAXDriver::kDefaultBlockSize) {
     TORVXMLSAXDriver driver(&handler);
@@ -117,13 +96,12 @@ class SAXDriver : public ::testing::Test {
     Parse(Write("document.xml", xml), recorder, blockSize);
     return recorder.All();
   }
-  const std::vector<std::string>& Errors() const { return m_capture.errors; }
-  const std::string& Folder() const { return m_folder; }
+  std::vector<std::string> Errors() const { return m_capture.Texts(TORVMessageKind::Error); }
+  const std::string& Folder() const { return m_folder.Path(); }
 
  private:
-  std::string m_folder;
-  Capture m_capture;
-  TORVMessageSink* m_previous = nullptr;
+  torvtest::ScratchFolder m_folder{"xmltk"};
+  torvtest::MessageCapture m_capture;
 };
 
 TEST_F(SAXDriver, DeliversTheDocumentInOrder) {
@@ -373,7 +351,7 @@ TEST_P(SAXDriverMalformed, ReportsTheFatalErrorWhereItIs) {
     EXPECT_EQ(recorder.fatalSystemId, path);
   }
   ASSERT_EQ(Errors().size(), 3u);
-  const std::string& message = Errors()[0];
+  const std::string message = Errors()[0];
   EXPECT_NE(message.find(path), std::string::npos) << message;
   EXPECT_NE(message.find("line " + std::to_string(c.line) + ", column " + std::to_string(c.column)),
             std::string::npos)

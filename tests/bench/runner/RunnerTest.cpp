@@ -10,33 +10,9 @@
 #include <vector>
 
 #include "BenchRunner.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
-
-// A fresh folder under $TMPDIR (or /tmp), removed with what it holds.
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/bench-runner-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) != nullptr) m_path = name.data();
-  }
-  ~TempFolder() {
-    for (const std::string& file : m_files) std::remove(file.c_str());
-    if (!m_path.empty()) ::rmdir(m_path.c_str());
-  }
-  std::string File(const std::string& name) {
-    m_files.push_back(m_path + "/" + name);
-    return m_files.back();
-  }
-  bool Ok() const { return !m_path.empty(); }
-
- private:
-  std::string m_path;
-  std::vector<std::string> m_files;
-};
 
 struct ExitCase {
   const char* label;
@@ -89,8 +65,7 @@ TEST(Runner, MeasuresWallTimeUntilTheChildEnds) {
 }
 
 TEST(Runner, SendsStandardOutputToTheGivenFile) {
-  TempFolder folder;
-  ASSERT_TRUE(folder.Ok());
+  torvtest::ScratchFolder folder;
   std::string out = folder.File("out.txt");
   BenchMeasurement measurement;
   ASSERT_TRUE(BenchRunCommand({"sh", "-c", "echo result line"}, out, measurement));

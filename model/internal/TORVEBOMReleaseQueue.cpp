@@ -1,4 +1,4 @@
-#include "model/TORVEBOMReleaseQueue.h"
+#include "model/internal/TORVEBOMReleaseQueue.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "reader/TORVEBOMNumberScanner.h"
+#include "reader/internal/TORVEBOMNumberScanner.h"
 
 #include <cfenv>
 #include <cfloat>

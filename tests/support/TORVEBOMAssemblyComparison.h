@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/base/TORVString.h"
-#include "plugins/assembly/TORVEBOMAssemblyExport.h"
 #include "plugins/assembly/TORVEBOMAssemblyVector.h"
 
 class TORVEBOMAssemblyTree;
@@ -13,7 +12,7 @@ using TORVEBOMDifferenceList = TORVEBOMAssemblyVector<TORVString>;
 // (a document by role and identifier, a reference by identifier, a node by its
 // path), so that two trees that list the same things in another order of indexes
 // still differ only where their lists differ.
-class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyComparison {
+class TORVEBOMAssemblyComparison {
  public:
   static constexpr int kDefaultMaxLines = 200;
 

@@ -1,4 +1,4 @@
-#include "plugins/assembly/TORVEBOMAssemblyComparison.h"
+#include "tests/support/TORVEBOMAssemblyComparison.h"
 
 #include <cmath>
 #include <cstdio>
@@ -81,18 +81,6 @@ Text UnitName(TORVUnit unit) {
   TORVString name;
   if (TORVUnitValue::GetUnitAsString(unit, name).IsSuccess()) return Escaped(name);
   return Text("unit ") + Integer(unit);
-}
-
-const char* RoleName(TORVEBOMDocumentRole role) {
-  switch (role) {
-    case TORVEBOMDocumentRole::Root:
-      return "root";
-    case TORVEBOMDocumentRole::Reference:
-      return "reference";
-    case TORVEBOMDocumentRole::Definition:
-      break;
-  }
-  return "definition";
 }
 
 const char* KindName(TORVEBOMPropertySetKind kind) {
@@ -181,7 +169,7 @@ class Comparer {
     if (index == Tree::kNone) return Text("none");
     const TORVEBOMAssemblyDocument* document = tree.GetDocument(index);
     if (document == nullptr) return Text("invalid document index ") + Integer(index);
-    return Text(RoleName(document->role)) + " document " + Quoted(document->identifier);
+    return Text(TORVEBOMDocumentRoleName(document->role)) + " document " + Quoted(document->identifier);
   }
 
   static Text ReferenceKey(const Tree& tree, int index) {
@@ -219,7 +207,8 @@ class Comparer {
       Texts(s, none, "identifier", x.identifier, y.identifier);
       Texts(s, none, "source UUID", x.sourceUuid, y.sourceUuid);
       Flags(s, none, "missing", x.missing, y.missing);
-      if (x.role != y.role) Report(s, none, "role", Text(RoleName(x.role)), Text(RoleName(y.role)));
+      if (x.role != y.role)
+        Report(s, none, "role", Text(TORVEBOMDocumentRoleName(x.role)), Text(TORVEBOMDocumentRoleName(y.role)));
       ComparePropertySets(s, x.propertySets, y.propertySets);
     }
   }

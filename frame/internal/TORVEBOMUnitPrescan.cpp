@@ -1,4 +1,4 @@
-#include "frame/TORVEBOMUnitPrescan.h"
+#include "frame/internal/TORVEBOMUnitPrescan.h"
 
 #include <sys/stat.h>
 

@@ -1,9 +1,9 @@
-#include "registry/TORVEBOMRefLinkWalk.h"
+#include "registry/internal/TORVEBOMRefLinkWalk.h"
 
 #include <new>
 
 #include "frame/TORVEBOMOptionDoc.h"
-#include "model/TORVEBOMChildMark.h"
+#include "model/internal/TORVEBOMChildMark.h"
 #include "model/TORVEBOMChildObject.h"
 #include "model/TORVEBOMDocumentObject.h"
 #include "model/TORVEBOMReferenceObject.h"

@@ -1,4 +1,4 @@
-#include "frame/TORVEBOMRepTypes.h"
+#include "frame/internal/TORVEBOMRepTypes.h"
 
 // Built when the library is loaded and kept until it is unloaded.
 static const TORVRepType g_assembly(TORVString(u"Assembly"));

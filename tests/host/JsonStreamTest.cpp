@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "host/JsonStream.h"
+#include "platform/base/TORVString.h"
+
+namespace {
+
+using ebomhost::JsonStream;
+
+std::string Written(const TORVString& text) {
+  std::ostringstream out;
+  JsonStream(out).String(text);
+  return out.str();
+}
+
+TEST(JsonStream, EscapesWhatJsonRequiresAndKeepsTheRest) {
+  struct Case {
+    TORVString text;
+    std::string json;
+  };
+  const char16_t controls[] = {u'a', 0x01, u'\t', u'\n', 0x1F, 0x7F, 0};
+  const char16_t pair[] = {0xD83D, 0xDE00, 0};  // U+1F600
+  const char16_t lone[] = {u'x', 0xD800, u'y', 0xDC00, 0};
+  const Case cases[] = {
+      {TORVString(u"plain"), "\"plain\""},
+      {TORVString(u"say \"hi\" \\ there"), R"("say \"hi\" \\ there")"},
+      {TORVString(controls), "\"a\\u0001\\t\\n\\u001f\x7f\""},
+      {TORVString(u"Schraube \u00D8 8 \u2013 \u6F22"), "\"Schraube \xC3\x98 8 \xE2\x80\x93 \xE6\xBC\xA2\""},
+      {TORVString(pair), "\"\xF0\x9F\x98\x80\""},
+      {TORVString(lone), "\"x\xEF\xBF\xBDy\xEF\xBF\xBD\""},
+      {TORVString(), "\"\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Written(c.text), c.json);
+}
+
+TEST(JsonStream, WritesNumbersThatReadBackExactly) {
+  const double values[] = {0.0, -0.0, 1.0, -2.5, 0.1, 1.0 / 3.0, 1e-300, 1e21, 123456789012345678.0,
+                           -0.8032584354551769, std::numeric_limits<double>::max()};
+  for (double value : values) {
+    std::ostringstream out;
+    JsonStream(out).Number(value);
+    nlohmann::json read = nlohmann::json::parse(out.str());
+    ASSERT_TRUE(read.is_number_float()) << out.str();
+    EXPECT_EQ(read.get<double>(), value) << out.str();
+  }
+  std::ostringstream out;
+  JsonStream(out).Raw("[").Number(NAN).Raw(",").Number(-INFINITY).Raw(",").Integer(-42).Raw(",").Index(-1).Raw("]");
+  EXPECT_EQ(out.str(), "[null,null,-42,null]");
+}
+
+TEST(JsonStream, ALongDocumentSurvivesTheBlockBoundaries) {
+  std::ostringstream out;
+  {
+    JsonStream json(out);
+    json.Raw("[");
+    for (int i = 0; i < 50000; ++i) {
+      if (i > 0) json.Raw(",");
+      json.Raw("{").Key("n").Integer(i).Raw(",").Key("s").String(TORVString(u"\u00E9l\u00E9ment \"x\"")).Raw("}");
+    }
+    json.Raw("]");
+  }
+  nlohmann::json read = nlohmann::json::parse(out.str());
+  ASSERT_EQ(read.size(), 50000u);
+  EXPECT_EQ(read[49999]["n"], 49999);
+  EXPECT_EQ(read[12345]["s"], "\xC3\xA9l\xC3\xA9ment \"x\"");
+}
+
+}  // namespace
