@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -63,10 +63,15 @@ TEST(FindingPolicy, RefusesCodesThatDoNotExistOrContradict) {
 TEST(FindingCodes, TheReadmeTableIsTheLibrarysTable) {
   std::ifstream readme(TORVEBOM_README);
   ASSERT_TRUE(readme) << TORVEBOM_README;
-  const std::regex codeRow("\\| `[A-Z][0-9]{3}` \\|.*");
+  // A row of the table: "| `X123` | ...".
+  auto isCodeRow = [](const std::string& line) {
+    return line.size() > 10 && line.compare(0, 3, "| `") == 0 && std::isupper(static_cast<unsigned char>(line[3])) &&
+           std::isdigit(static_cast<unsigned char>(line[4])) && std::isdigit(static_cast<unsigned char>(line[5])) &&
+           std::isdigit(static_cast<unsigned char>(line[6])) && line.compare(7, 3, "` |") == 0;
+  };
   std::vector<std::string> rows;
   for (std::string line; std::getline(readme, line);)
-    if (std::regex_match(line, codeRow)) rows.push_back(line);
+    if (isCodeRow(line)) rows.push_back(line);
   std::vector<std::string> expected;
   std::set<std::string> unique;
   for (const TORVEBOMFindingCode& code : TORVEBOMFindingCodes()) {
