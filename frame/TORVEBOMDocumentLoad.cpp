@@ -1,10 +1,27 @@
 // The reading road of an E-BOM document: header, load, and the model handed out.
 #include "frame/TORVEBOMDocument.h"
 #include "frame/internal/TORVEBOMUnitPrescan.h"
+#include "platform/base/TORVDocumentInformation.h"
 #include "platform/base/TORVLocalNumericLocaleOverride.h"
 #include "platform/base/TORVMessages.h"
 #include "reader/TORVEBOMParser.h"
 #include "registry/TORVEBOMObject.h"
+
+namespace {
+// The prescan reads only a double-quoted Unit on the first line holding "Root"; when the
+// load read another unit, the header record follows the load.
+void UpdateHeaderUnit(TORVDocumentInformation* record, TORVUnit unit) {
+  TORVString prescanned;
+  if (record == nullptr || record->GetValue(TORVDocumentInformation::UNITS, prescanned).IsFailure()) return;
+  TORVString loaded;
+  TORVUnitValue::GetUnitAsString(unit, loaded);
+  if (loaded == prescanned) return;
+  record->SetValue(TORVDocumentInformation::UNITS, loaded);
+  TORVInfo::Printf("The file's unit is %s, not %s as the prescan found: the header record now says %s\n",
+                   TORVStringAsciiCharUtil(loaded, false, '_').c_str(), TORVStringAsciiCharUtil(prescanned, false, '_').c_str(),
+                   TORVStringAsciiCharUtil(loaded, false, '_').c_str());
+}
+}  // namespace
 
 TORVResult TORVEBOMDocument::DoLoadHeader() {
   TORVFilePath path = OpenFilePath();
@@ -26,6 +43,9 @@ TORVResult TORVEBOMDocument::DoLoad() {
     unit = TORV_UNIT_MILLIMETER;
   }
   SetUnit(unit, false);
+  TORVDocumentInformation* record = nullptr;
+  GetFileHeader(record);
+  UpdateHeaderUnit(record, unit);
   return result;
 }
 

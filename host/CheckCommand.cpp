@@ -7,6 +7,7 @@
 
 #include "check/TORVEBOMCheck.h"
 #include "host/CheckReportJson.h"
+#include "host/CheckRecord.h"
 #include "host/CheckReportText.h"
 #include "host/ErrorStream.h"
 #include "host/HostMessageSink.h"
@@ -15,55 +16,48 @@
 
 namespace ebomhost {
 namespace {
-void ReadKeepingMissing(const std::string& file, bool showProgress, TORVEBOMAssemblyTree& tree) {
-  ReadingDocument reading(file);
-  reading.Load(true, showProgress);
-  reading.Import(tree);
-}
-
 TORVEBOMCheckReport CheckFile(const std::string& file, const std::vector<std::string>& searchFolders,
-                              bool keptMissing, bool showProgress, TORVEBOMAssemblyTree& tree) {
-  ReadKeepingMissing(file, showProgress, tree);
+                              const HostOptions& options, TORVEBOMAssemblyTree& tree) {
+  ReadingDocument reading(file, options.verbosity);
+  reading.Load(true, options.verbosity != Verbosity::kQuiet);
+  reading.Import(tree);
   TORVEBOMCheckSettings settings;
   settings.eBomFile = file;
   settings.searchFolders = searchFolders;
-  settings.keptMissing = keptMissing;
+  settings.keptMissing = options.keepMissing;
   return TORVEBOMCheck::Run(tree, settings);
 }
 }  // namespace
 
-CLI::App* CheckCommand::Add(CLI::App& app, CheckArguments& arguments) {
-  CLI::App* check = app.add_subcommand("check", "Report coded findings: missing components, links, transforms, "
-                                                "identifiers, placements, property types, representations");
-  check->add_option("FILE", arguments.files, "E-BOM files (.xml)")->required();
-  check->add_option("--search-path", arguments.searchFolders, "Also look for missing files in this folder (repeatable)")
+void CheckCommand::AddOptions(CLI::App& check, CheckArguments& arguments) {
+  check.add_option("--search-path", arguments.searchFolders, "Also look for missing files in this folder (repeatable)")
       ->type_size(1)
       ->allow_extra_args(false);
-  check->add_option("--format", arguments.format, "text (default) or json: one JSON object per file and line")
+  check.add_option("--format", arguments.format, "text (default) or json: one JSON object per file and line")
       ->check(CLI::IsMember({"text", "json"}));
-  check->add_flag("--strict", arguments.policy.strict, "Warnings count as problems too (exit code 1)");
-  check->add_option("--fail-on", arguments.policy.failOn, "This code counts as a problem whatever its severity (repeatable)")
+  check.add_flag("--strict", arguments.policy.strict, "Warnings count as problems too (exit code 1)");
+  check.add_option("--fail-on", arguments.policy.failOn, "This code counts as a problem whatever its severity (repeatable)")
       ->type_size(1)
       ->allow_extra_args(false);
-  check->add_option("--ignore", arguments.policy.ignore, "Leave out findings with this code (repeatable)")
+  check.add_option("--ignore", arguments.policy.ignore, "Leave out findings with this code (repeatable)")
       ->type_size(1)
       ->allow_extra_args(false);
-  return check;
 }
 
-ExitCode CheckCommand::Run(const CheckArguments& arguments, const HostOptions& options, HostMessageSink& sink) {
+ExitCode CheckCommand::Run(const std::vector<std::string>& files, const CheckArguments& arguments,
+                           const HostOptions& options, HostMessageSink& sink) {
   const std::string invalid = arguments.policy.Validate();
   if (!invalid.empty()) throw HostFailure(invalid + " (see the README's table of codes)");
   const bool json = arguments.format == "json";
   ExitCode worst = ExitCode::kOk;
   int withProblems = 0;
   int unreadable = 0;
-  for (const std::string& file : arguments.files) {
+  for (const std::string& file : files) {
     sink.BeginFile();
     try {
       TORVEBOMAssemblyTree tree;
-      const TORVEBOMCheckReport report = CheckFile(file, arguments.searchFolders, options.keepMissing,
-                                                   options.verbosity != Verbosity::kQuiet && !json, tree);
+      const TORVEBOMCheckReport report = CheckFile(file, arguments.searchFolders, options, tree);
+      CheckRecord::Note(report, arguments.policy);
       if (json)
         CheckReportJson::WriteReport(file, report, arguments.policy, std::cout);
       else
@@ -83,17 +77,17 @@ ExitCode CheckCommand::Run(const CheckArguments& arguments, const HostOptions& o
       worst = std::max(worst, failure.Code());
     }
   }
-  if (arguments.files.size() > 1 && !json) {
-    std::cout << arguments.files.size() << " files checked: " << withProblems << " with problems";
+  if (files.size() > 1 && !json) {
+    std::cout << files.size() << " files checked: " << withProblems << " with problems";
     if (unreadable > 0) std::cout << ", " << unreadable << " not readable";
     std::cout << "\n";
   }
   return worst;
 }
 
-std::vector<TORVEBOMFinding> CheckCommand::Findings(const std::string& file, bool keptMissing, bool showProgress) {
+std::vector<TORVEBOMFinding> CheckCommand::Findings(const std::string& file, const HostOptions& options) {
   TORVEBOMAssemblyTree tree;
-  return CheckFile(file, {}, keptMissing, showProgress, tree).findings;
+  return CheckFile(file, {}, options, tree).findings;
 }
 
 }  // namespace ebomhost

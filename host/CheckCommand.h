@@ -16,7 +16,6 @@ namespace ebomhost {
 class HostMessageSink;
 
 struct CheckArguments {
-  std::vector<std::string> files;
   std::vector<std::string> searchFolders;
   std::string format = "text";
   TORVEBOMFindingPolicy policy;
@@ -26,13 +25,14 @@ struct CheckArguments {
 // library, reported as text or JSON; the exit code follows the README's rule.
 class CheckCommand {
  public:
-  // The subcommand with its own options; the options common to all are the caller's.
-  static CLI::App* Add(CLI::App& app, CheckArguments& arguments);
+  // The options of `check` beside those every file command has.
+  static void AddOptions(CLI::App& check, CheckArguments& arguments);
   // Throws HostFailure for a policy that names an unknown code.
-  static ExitCode Run(const CheckArguments& arguments, const HostOptions& options, HostMessageSink& sink);
+  static ExitCode Run(const std::vector<std::string>& files, const CheckArguments& arguments,
+                      const HostOptions& options, HostMessageSink& sink);
   // The findings of one file for `ebom json --findings`, read keeping missing
-  // components; `keptMissing` says which reading they describe.
-  static std::vector<TORVEBOMFinding> Findings(const std::string& file, bool keptMissing, bool showProgress);
+  // components; options.keepMissing says which reading they describe.
+  static std::vector<TORVEBOMFinding> Findings(const std::string& file, const HostOptions& options);
 };
 
 }  // namespace ebomhost

@@ -7,7 +7,9 @@ namespace ebomhost {
 namespace {
 constexpr int kPathComponents = 32;
 
-const char* Verdict(const TORVEBOMFinding& finding) {
+}  // namespace
+
+const char* CheckReportText::Verdict(const TORVEBOMFinding& finding) {
   static const struct {
     const char* code;
     const char* verdict;
@@ -19,8 +21,9 @@ const char* Verdict(const TORVEBOMFinding& finding) {
   return TORVEBOMSeverityName(finding.severity);
 }
 
-
-}  // namespace
+std::string CheckReportText::Detail(const TORVEBOMFinding& finding) {
+  return finding.text + " [" + finding.code + "]";
+}
 
 void CheckReportText::Print(const TORVEBOMAssemblyTree& tree, const TORVEBOMCheckReport& report,
                             const std::string& eBomFile, bool keptMissing, bool verbose,
@@ -44,7 +47,7 @@ void CheckReportText::Print(const TORVEBOMAssemblyTree& tree, const TORVEBOMChec
     if (!policy.IsShown(finding)) continue;
     out << "  " << Verdict(finding) << ": ";
     if (finding.node >= 0) out << finding.path << ": ";
-    out << finding.text << " [" << finding.code << "]\n";
+    out << Detail(finding) << "\n";
   }
 }
 

@@ -17,6 +17,10 @@ class CheckReportText {
  public:
   static void Print(const TORVEBOMAssemblyTree& tree, const TORVEBOMCheckReport& report, const std::string& eBomFile,
                     bool keptMissing, bool verbose, const TORVEBOMFindingPolicy& policy, std::ostream& out);
+  // The two parts of a line that other front ends show too: the verdict, and the
+  // text with its code, "<text> [<code>]".
+  static const char* Verdict(const TORVEBOMFinding& finding);
+  static std::string Detail(const TORVEBOMFinding& finding);
 };
 
 }  // namespace ebomhost

@@ -12,17 +12,26 @@
 #include <CLI/CLI.hpp>
 
 #include "frame/TORVEBOMEntryPoints.h"
+#include "host/BatchReport.h"
+#include "host/BatchRun.h"
+#include "host/BatchWorker.h"
+#include "host/BomCommand.h"
 #include "host/CheckCommand.h"
+#include "host/CheckRecord.h"
 #include "host/Converter.h"
+#include "host/DiffCommand.h"
 #include "host/DotWriter.h"
 #include "host/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/HostMessageSink.h"
+#include "host/HtmlCommand.h"
 #include "host/LoadBenchmark.h"
 #include "host/ModelJsonWriter.h"
 #include "host/ReadingDocument.h"
 #include "host/TreePrinter.h"
 #include "host/TreeText.h"
+#include "host/Units.h"
+#include "host/WhereUsedCommand.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
@@ -35,11 +44,14 @@ struct Arguments {
   bool verbose = false;
   std::string input;
   std::string output;
+  std::vector<std::string> files;
+  BatchSettings batch;
   int depth = -1;
   std::string path;
   bool json = false;
   CheckArguments check;
   bool findings = false;
+  bool instances = false;
 };
 
 // The library is initialised once for the run, with its messages routed to stderr.
@@ -64,16 +76,22 @@ void AddCommonOptions(CLI::App& command, Arguments& arguments) {
   quiet->excludes(verbose);
 }
 
-CLI::App* AddFileCommand(CLI::App& app, const char* name, const char* description, Arguments& arguments) {
+CLI::App* AddFileCommand(CLI::App& app, const char* name, const char* description, Arguments& arguments,
+                         bool batch = true) {
   CLI::App* command = app.add_subcommand(name, description);
-  command->add_option("FILE", arguments.input, "E-BOM file (.xml)")->required();
+  if (batch) {
+    command->add_option("FILE", arguments.batch.files, "E-BOM files (.xml)");
+    BatchRun::AddOptions(*command, arguments.batch);
+  } else {
+    command->add_option("FILE", arguments.input, "E-BOM file (.xml)")->required();
+  }
   AddCommonOptions(*command, arguments);
   return command;
 }
 
 // Reads one file into `tree` through the whole reading road.
 void Read(const std::string& file, const Arguments& arguments, bool keepMissing, TORVEBOMAssemblyTree& tree) {
-  ReadingDocument reading(file);
+  ReadingDocument reading(file, arguments.options.verbosity);
   reading.Load(keepMissing, arguments.options.verbosity != Verbosity::kQuiet);
   reading.Import(tree);
 }
@@ -93,11 +111,10 @@ ExitCode Show(const Arguments& arguments) {
 }
 
 ExitCode Json(const Arguments& arguments) {
-  const bool progress = arguments.options.verbosity != Verbosity::kQuiet;
   std::vector<TORVEBOMFinding> findings;
   // The check needs missing components kept: without them the file is read twice,
   // never held twice.
-  if (arguments.findings) findings = CheckCommand::Findings(arguments.input, arguments.options.keepMissing, progress);
+  if (arguments.findings) findings = CheckCommand::Findings(arguments.input, arguments.options);
   TORVEBOMAssemblyTree tree;
   Read(arguments.input, arguments, arguments.options.keepMissing, tree);
   ModelJsonWriter::Write(tree, arguments.input, arguments.options.unit, std::cout,
@@ -108,7 +125,9 @@ ExitCode Json(const Arguments& arguments) {
 ExitCode Dot(const Arguments& arguments) {
   TORVEBOMAssemblyTree tree;
   Read(arguments.input, arguments, arguments.options.keepMissing, tree);
-  DotWriter::Write(tree, std::cout);
+  const int edges = DotWriter::Write(tree, std::cout, DotSettings{arguments.instances, arguments.depth});
+  if (arguments.options.verbosity != Verbosity::kQuiet && !DotWriter::ScaleHint(edges).empty())
+    ErrorStream::WriteLine(DotWriter::ScaleHint(edges));
   return ExitCode::kOk;
 }
 
@@ -118,7 +137,9 @@ ExitCode Convert(const Arguments& arguments) {
 }
 
 ExitCode Bench(const Arguments& arguments) {
-  LoadBenchmark::Print(LoadBenchmark::Run(arguments.input, arguments.options), arguments.json, std::cout);
+  const BenchResult result = LoadBenchmark::Run(arguments.input, arguments.options);
+  CheckRecord::Note(result);
+  LoadBenchmark::Print(result, arguments.json, std::cout);
   return ExitCode::kOk;
 }
 
@@ -138,6 +159,21 @@ ExitCode FinishOutput(ExitCode code) {
   }
   return code;
 }
+
+// Runs a command; every failure ends as one line on stderr and its exit code.
+template <typename Command>
+int Guarded(const Command& command) {
+  try {
+    return static_cast<int>(FinishOutput(command()));
+  } catch (const HostFailure& failure) {
+    std::cout.flush();
+    ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
+    return static_cast<int>(failure.Code());
+  } catch (const std::bad_alloc&) {
+    ErrorStream::WriteLine("ebom: out of memory");
+    return static_cast<int>(ExitCode::kUsageOrInput);
+  }
+}
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
@@ -151,11 +187,13 @@ int RunCommandLine(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   show->add_option("--path", arguments.path, "Show only the instance at this path: names from the root, joined by '/'");
   CLI::App* json = AddFileCommand(app, "json", "Print the whole resolved model as JSON", arguments);
-  CLI::App* dot = AddFileCommand(app, "dot", "Print the structure as a Graphviz graph", arguments);
-
   json->add_flag("--findings", arguments.findings, "Add the findings of ebom check as a \"findings\" list");
-  CLI::App* check = CheckCommand::Add(app, arguments.check);
-  AddCommonOptions(*check, arguments);
+  CLI::App* dot = AddFileCommand(app, "dot", "Print the structure as a Graphviz graph", arguments, false);
+  dot->add_option("--depth", arguments.depth, "Draw this many levels below the first one")->check(CLI::NonNegativeNumber);
+  dot->add_flag("--instances", arguments.instances, "One edge per instance instead of one per pair of documents");
+
+  CLI::App* check = AddFileCommand(app, "check", "Report coded findings: missing components, links, transforms, identifiers, placements, ...", arguments);
+  CheckCommand::AddOptions(*check, arguments.check);
 
   CLI::App* convert = app.add_subcommand("convert", "Translate IN into OUT through the library's documents and plug-ins");
   convert->add_option("IN", arguments.input, "E-BOM file to read")->required();
@@ -165,8 +203,29 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App* bench = AddFileCommand(app, "bench", "Measure the load time and peak memory of one file", arguments);
   bench->add_flag("--json", arguments.json, "Print the figures as one JSON object");
 
+  ReportSettings reportSettings;
+  CLI::App* report = BatchReport::AddCommand(app, reportSettings);
+
+  CLI::App* html =
+      AddFileCommand(app, "html", "Write the structure and the BOM as one interactive HTML page", arguments, false);
+  html->add_option("-o,--output", arguments.output, "The page to write (default: standard output)");
+
+  BomArguments bomArguments;
+  CLI::App* bom = AddFileCommand(app, "bom", "Print the bill of materials: quantities, columns, roll-ups", arguments, false);
+  AddBomOptions(*bom, bomArguments);
+  WhereUsedArguments whereUsedArguments;
+  CLI::App* whereUsed = AddFileCommand(app, "where-used", "List every instance path that uses a part", arguments, false);
+  AddWhereUsedOptions(*whereUsed, whereUsedArguments);
+  DiffArguments diffArguments;
+  CLI::App* diff = app.add_subcommand("diff", "Compare two revisions: exit 0 the same, 1 different, 2 trouble");
+  diff->add_option("A", arguments.input, "The older E-BOM file")->required();
+  diff->add_option("B", arguments.output, "The newer E-BOM file")->required();
+  AddCommonOptions(*diff, arguments);
+  AddDiffOptions(*diff, diffArguments);
+  const std::vector<CLI::App*> single{bom, whereUsed, diff, html};
+
   // CLI11 would only say that a subcommand is required.
-  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench};
+  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html, bom, whereUsed, diff};
   if (argc > 1 && argv[1][0] != '-' &&
       std::none_of(commands.begin(), commands.end(), [&](CLI::App* c) { return c->get_name() == argv[1]; })) {
     ErrorStream::WriteLine(std::string("ebom: unknown subcommand \"") + argv[1] + "\" (see ebom --help)");
@@ -186,24 +245,40 @@ int RunCommandLine(int argc, char** argv) {
     return static_cast<int>(ExitCode::kUsageOrInput);
   }
 
-  ExitCode code = ExitCode::kOk;
-  try {
+  CLI::App* const* many = std::find_if(commands.data(), commands.data() + commands.size(),
+                                       [&](CLI::App* c) {
+                                         return c->parsed() && c != dot && c != convert && c != report &&
+                                                std::find(single.begin(), single.end(), c) == single.end();
+                                       });
+  const bool batch = many != commands.data() + commands.size();
+  arguments.batch.summaryOnStderr = check->parsed() && arguments.check.format == "json";
+  if (batch && !arguments.batch.worker && BatchRun::Wanted(arguments.batch))
+    return Guarded([&] { return BatchRun::Run((*many)->get_name(), arguments.batch, argc, argv); });
+  if (batch) arguments.files = arguments.batch.files;
+  if (batch && arguments.files.size() == 1) arguments.input = arguments.files[0];
+  if (report->parsed()) return Guarded([&] { return BatchReport::Run(reportSettings, std::cout); });
+  return Guarded([&] {
+    if (batch && arguments.files.empty() && !arguments.batch.worker) throw HostFailure("FILE is required: give E-BOM files or --files-from LIST");
     LibrarySession session(arguments.options.verbosity);
-    if (show->parsed()) code = Show(arguments);
-    if (json->parsed()) code = Json(arguments);
-    if (dot->parsed()) code = Dot(arguments);
-    if (check->parsed()) code = CheckCommand::Run(arguments.check, arguments.options, session.Sink());
-    if (convert->parsed()) code = Convert(arguments);
-    if (bench->parsed()) code = Bench(arguments);
-  } catch (const HostFailure& failure) {
-    std::cout.flush();
-    ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
-    return static_cast<int>(failure.Code());
-  } catch (const std::bad_alloc&) {
-    ErrorStream::WriteLine("ebom: out of memory");
-    return static_cast<int>(ExitCode::kUsageOrInput);
-  }
-  return static_cast<int>(FinishOutput(code));
+    auto run = [&] {
+      if (show->parsed()) return Show(arguments);
+      if (json->parsed()) return Json(arguments);
+      if (dot->parsed()) return Dot(arguments);
+      if (check->parsed()) return CheckCommand::Run(arguments.files, arguments.check, arguments.options, session.Sink());
+      if (convert->parsed()) return Convert(arguments);
+      if (html->parsed()) return HtmlCommand::Run(arguments.input, arguments.output, arguments.options);
+      if (bom->parsed()) return RunBom(arguments.input, arguments.options, bomArguments);
+      if (whereUsed->parsed()) return RunWhereUsed(arguments.input, arguments.options, whereUsedArguments);
+      if (diff->parsed()) return RunDiff(arguments.input, arguments.output, arguments.options, diffArguments);
+      return Bench(arguments);
+    };
+    if (!arguments.batch.worker) return run();
+    return static_cast<ExitCode>(BatchWorker::Serve([&](const std::string& file) {
+      arguments.input = file;
+      arguments.files = {file};
+      return static_cast<int>(Guarded(run));
+    }));
+  });
 }
 
 }  // namespace ebomhost

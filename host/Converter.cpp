@@ -1,36 +1,28 @@
 #include "host/Converter.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "frame/TORVEBOMDocument.h"
-#include "frame/TORVEBOMEntryPoints.h"
+#include "host/CountedDocument.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
 #include "host/ReadingDocument.h"
 #include "host/TemporaryOutput.h"
 #include "host/TreeText.h"
+#include "host/Units.h"
 #include "platform/base/TORVDocumentInformation.h"
-#include "platform/base/TORVFile.h"
 #include "platform/calyx/TORVExportRepresentation.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
 namespace {
 
-// A writing document from the library's factory, held while the object lives.
+// A writing document with its export representations.
 class WritingDocument {
  public:
-  explicit WritingDocument(const std::string& path) {
-    TORVDocument* created = nullptr;
-    if (TORVEBOMWriterCreateDocument(&created) != TORV_S_OK || created == nullptr)
-      throw HostFailure("cannot write " + path + ": out of memory");
-    m_document = static_cast<TORVEBOMDocument*>(created);
-    m_document->RaiseReference();
-    m_document->SetFileHandle(TORVFileHandle(new TORVFile(TORVFilePath(FromUtf8(path)))));
-  }
-  ~WritingDocument() { m_document->LowerReference(); }
-  WritingDocument(const WritingDocument&) = delete;
-  WritingDocument& operator=(const WritingDocument&) = delete;
+  explicit WritingDocument(const std::string& path) : m_document(CountedDocument::Kind::kWriting, path) {}
 
   std::unique_ptr<TORVExportRepresentation> Representation(const char16_t* type, const std::string& output) {
     TORVRepType repType{TORVString(type)};
@@ -42,16 +34,27 @@ class WritingDocument {
                         "\" is not available");
     return rep;
   }
-  TORVEBOMDocument* operator->() const { return m_document; }
+  TORVEBOMDocument* operator->() const { return m_document.operator->(); }
 
  private:
-  TORVEBOMDocument* m_document = nullptr;
+  CountedDocument m_document;
 };
+
+// What ebom (and the library) reads back: a name whose last extension is .xml.
+bool HasXmlName(const std::string& path) {
+  return TORVFilePath(FromUtf8(path), false).HasLastExtensionIgnoringCase(TORVString(u"xml"));
+}
 
 void CheckOutput(const std::string& input, const std::string& output) {
   if (output.empty()) throw HostFailure("no output file given");
   if (IsSameFile(input, output))
     throw HostFailure("refusing to write " + output + ": it is the input file; give another output file");
+  // A device or a pipe is written as it is; a folder is refused by the output itself.
+  struct stat info;
+  const bool exists = ::stat(output.c_str(), &info) == 0;
+  if ((!exists || S_ISREG(info.st_mode)) && !HasXmlName(output))
+    throw HostFailure("refusing to write " + output +
+                      ": an E-BOM file's name ends in .xml, and ebom reads no other; give OUT a .xml name");
 }
 }  // namespace
 
@@ -64,11 +67,10 @@ void Converter::ChangeUnit(TORVEBOMAssemblyTree& tree, TORVUnit unit) {
 }
 
 void Converter::Convert(const std::string& input, const std::string& output, const HostOptions& options) {
-  CheckInputFile(input);
+  ReadingDocument reading(input, options.verbosity);  // checks the input file
   CheckOutput(input, output);
   TemporaryOutput written(output);
 
-  ReadingDocument reading(input);
   reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
   TORVEBOMAssemblyTree tree;
   reading.Import(tree);

@@ -41,7 +41,7 @@ BenchResult LoadBenchmark::Run(const std::string& file, const HostOptions& optio
   result.file = file;
   result.peakBytesBefore = PeakResidentBytes();
   const Clock::time_point start = Clock::now();
-  auto reading = std::make_unique<ReadingDocument>(file);
+  auto reading = std::make_unique<ReadingDocument>(file, options.verbosity);
   result.bytes = reading->Size();
   Clock::time_point mark = Clock::now();
   reading->ReadHeader(options.keepMissing);

@@ -5,6 +5,7 @@
 #include "host/CheckReportJson.h"
 #include "host/JsonStream.h"
 #include "host/TreeText.h"
+#include "host/Units.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 
@@ -40,7 +41,8 @@ void Representation(JsonStream& json, bool present, const TORVEBOMAssemblyRepres
 }
 
 void Document(JsonStream& json, int index, const TORVEBOMAssemblyDocument& document) {
-  json.Raw("{").Key("index").Integer(index).Raw(",").Key("role").Raw("\"").Raw(TORVEBOMDocumentRoleName(document.role)).Raw("\"");
+  json.Raw("{").Key("index").Integer(index).Raw(",").Key("role");
+  json.Raw("\"").Raw(TORVEBOMDocumentRoleName(document.role)).Raw("\"");
   json.Raw(",").Key("name").String(document.name).Raw(",").Key("type").String(document.type);
   json.Raw(",").Key("filePath").String(document.filePath).Raw(",").Key("identifier").String(document.identifier);
   json.Raw(",").Key("sourceUuid").String(document.sourceUuid).Raw(",").Key("missing").Bool(document.missing);

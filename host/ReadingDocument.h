@@ -1,21 +1,25 @@
 #pragma once
+#include <memory>
 #include <string>
 
+#include "host/CountedDocument.h"
+#include "host/HeldMessages.h"
+#include "host/HostOptions.h"
+
 class TORVEBOMAssemblyTree;
-class TORVEBOMDocument;
 
 namespace ebomhost {
 
 // The reading road of one E-BOM file: a reading document from the factory, its
 // options, DoLoadHeader, DoLoad and the import plug-in. Holds the document; every
-// failure throws a HostFailure whose sentence names the file.
+// failure throws a HostFailure whose sentence names the file. The library's messages
+// of the header and the load are held until the load ends: a prescan warning that the
+// load contradicts is not shown, and a file that gives no model is one sentence (the
+// library's lines too when verbose).
 class ReadingDocument {
  public:
   // Checks that the file can be read and opens a reading document on it.
-  explicit ReadingDocument(const std::string& path);
-  ~ReadingDocument();
-  ReadingDocument(const ReadingDocument&) = delete;
-  ReadingDocument& operator=(const ReadingDocument&) = delete;
+  explicit ReadingDocument(const std::string& path, Verbosity verbosity = Verbosity::kNormal);
 
   // ReadHeader, then ReadModel.
   void Load(bool keepMissing, bool progress);
@@ -24,17 +28,20 @@ class ReadingDocument {
   // Loads the model (DoLoad); a file above ReadProgress::kThreshold shows its
   // progress when `progress` is set.
   void ReadModel(bool progress);
-  // Fills `tree` through the document's import representation.
+  // Fills `tree` through the document's import representation, which releases the
+  // model's instances as it copies them (the document's model keeps no children).
   void Import(TORVEBOMAssemblyTree& tree);
 
-  TORVEBOMDocument& Get() const { return *m_document; }
+  TORVEBOMDocument& Get() const { return m_document.Get(); }
   const std::string& Path() const { return m_path; }
   long long Size() const { return m_size; }
 
  private:
   std::string m_path;
   long long m_size;
-  TORVEBOMDocument* m_document = nullptr;
+  Verbosity m_verbosity;
+  CountedDocument m_document;
+  std::unique_ptr<HeldMessages> m_held;  // from ReadHeader to the end of ReadModel; released before the document
 };
 
 }  // namespace ebomhost

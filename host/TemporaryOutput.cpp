@@ -40,6 +40,10 @@ TemporaryOutput::TemporaryOutput(const std::string& output) : m_output(output) {
   std::vector<char> path(pattern.begin(), pattern.end());
   path.push_back('\0');
   int descriptor = ::mkstemp(path.data());
+  if (descriptor < 0 && errno == ENOENT) {
+    const std::string missing = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+    throw HostFailure("cannot write " + output + ": the folder " + missing + " does not exist");
+  }
   if (descriptor < 0) throw HostFailure("cannot write " + output + ": " + std::strerror(errno));
   m_path = path.data();
   ::fchmod(descriptor, ModeFor(output));

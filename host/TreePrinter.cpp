@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/TreeText.h"
+#include "host/Units.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 

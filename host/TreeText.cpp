@@ -1,42 +1,21 @@
 #include "host/TreeText.h"
 
-#include <cctype>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "plugins/assembly/TORVEBOMAssemblyNode.h"
+#include "writer/TORVXMLWriteUtil.h"
 
 namespace ebomhost {
 namespace {
 
-// One colour component as a byte, rounded the way the E-BOM writer rounds it.
-int ColourByte(double component) {
-  if (!(component > 0.0)) return 0;
-  int byte = static_cast<int>(static_cast<double>(static_cast<float>(component * 255.0)) + 0.5);
-  return byte > 255 ? 255 : byte;
-}
-
-int AlphaByte(double alpha) {
-  if (!(alpha >= 0.0 && alpha <= 1.0)) return 255;
-  return ColourByte(alpha);
-}
-
-struct Abbreviation {
-  const char* text;
-  TORVUnit unit;
-};
-
-constexpr Abbreviation kAbbreviations[] = {
-    {"in", TORV_UNIT_INCH},      {"ft", TORV_UNIT_FOOT},       {"um", TORV_UNIT_MICROMETER},
-    {"mm", TORV_UNIT_MILLIMETER}, {"cm", TORV_UNIT_CENTIMETER}, {"dm", TORV_UNIT_DECIMETER},
-    {"m", TORV_UNIT_METER},       {"km", TORV_UNIT_KILOMETER},  {"yd", TORV_UNIT_YARD},
-    {"mi", TORV_UNIT_MILE},
-};
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+// The colour packed as the E-BOM writer packs it, so that the host shows the bytes a
+// conversion writes.
+unsigned long WriterColour(const TORVEBOMAssemblyNode& node) {
+  std::array<double, 4> rgba = node.rgba;
+  return TORVXMLWriteUtil().GetARGBColorHex(rgba.data());
 }
 }  // namespace
 
@@ -80,9 +59,8 @@ void AppendNumber(std::string& out, double value) {
 
 std::string ColourHex(const TORVEBOMAssemblyNode& node) {
   if (!node.hasColor) return std::string();
-  char text[32];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", ColourByte(node.rgba[0]), ColourByte(node.rgba[1]),
-                ColourByte(node.rgba[2]));
+  char text[16];
+  std::snprintf(text, sizeof text, "#%06lX", WriterColour(node) & 0xFFFFFFul);
   return text;
 }
 
@@ -90,31 +68,8 @@ std::string TransparencyHex(const TORVEBOMAssemblyNode& node) {
   // A colour read without a transparency keeps 0 as its fourth value.
   if (!node.hasColor || node.rgba[3] == 0.0) return std::string();
   char text[16];
-  std::snprintf(text, sizeof text, "#%02X", 255 - AlphaByte(node.rgba[3]));
+  std::snprintf(text, sizeof text, "#%02lX", 255ul - ((WriterColour(node) >> 24) & 0xFFul));
   return text;
-}
-
-std::string UnitName(TORVUnit unit) {
-  TORVString name;
-  if (TORVUnitValue::GetUnitAsString(unit, name).IsSuccess()) return Utf8(name);
-  return "unit " + std::to_string(static_cast<int>(unit));
-}
-
-bool ParseUnit(const std::string& text, TORVUnit& unit) {
-  for (const Abbreviation& abbreviation : kAbbreviations) {
-    if (Lower(text) == abbreviation.text) {
-      unit = abbreviation.unit;
-      return true;
-    }
-  }
-  return TORVUnitValue::GetUnitFromString(unit, FromUtf8(text)).IsSuccess();
-}
-
-double UnitFactor(TORVUnit from, TORVUnit to) {
-  double fromMillimetres = TORVUnitValue::GetMillimetersPerUnit(from);
-  double toMillimetres = TORVUnitValue::GetMillimetersPerUnit(to);
-  if (fromMillimetres <= 0.0 || toMillimetres <= 0.0) return 1.0;
-  return fromMillimetres / toMillimetres;
 }
 
 }  // namespace ebomhost

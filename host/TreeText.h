@@ -2,7 +2,6 @@
 #include <string>
 
 #include "platform/base/TORVString.h"
-#include "platform/base/TORVUnitValue.h"
 
 struct TORVEBOMAssemblyNode;
 
@@ -23,13 +22,5 @@ void AppendNumber(std::string& out, double value);
 std::string ColourHex(const TORVEBOMAssemblyNode& node);
 // The transparency as the writer writes it, "#TT"; empty when the node has none.
 std::string TransparencyHex(const TORVEBOMAssemblyNode& node);
-
-// The library's unit name ("MILLIMETER"); "unit <n>" for a value without a name.
-std::string UnitName(TORVUnit unit);
-// A unit name in any letter case ("millimeter", "METRE") or an abbreviation ("mm",
-// "in"); false, `unit` untouched, for anything else.
-bool ParseUnit(const std::string& text, TORVUnit& unit);
-// What a length in `from` is multiplied by to give it in `to`; 1 when either is none.
-double UnitFactor(TORVUnit from, TORVUnit to);
 
 }  // namespace ebomhost

@@ -51,6 +51,18 @@ void AddSetTo(Carrier* carrier, TORVEBOMUserDefinedAttributesObject* set, bool b
   }
   carrier->SetCurrentSet(set);
 }
+
+// A new node with the attributes that a Root and a Child element share.
+TORVEBOMChildObjectHandle NewNode(TORVString& name, TORVString& identifier, bool visible, bool suppressed,
+                                  TORVString& configName) {
+  TORVEBOMChildObjectHandle child(new TORVEBOMChildObject());
+  child->SetName(name);
+  child->SetIdentifier(identifier);
+  child->SetVisible(visible);
+  child->SetSuppressed(suppressed);
+  child->SetConfigName(configName);
+  return child;
+}
 }  // namespace
 
 TORVEBOMParser::TORVEBOMParser()
@@ -65,10 +77,9 @@ TORVEBOMParser::TORVEBOMParser()
       m_plainDecimals(false) {}
 
 TORVEBOMParser::~TORVEBOMParser() {
-  m_model = nullptr;  // belongs to whoever received it from Parse
+  // The model is not deleted: it belongs to whoever received it from Parse.
   DropCurrentReference();
   DropStrayRep();
-  m_currentRep = nullptr;
 }
 
 TORVResult TORVEBOMParser::Parse(TORVFilePath& path, TORVEBOMObject*& model) {
@@ -105,6 +116,7 @@ TORVEBOMChildObject* TORVEBOMParser::TopChild() const {
 void TORVEBOMParser::ResetPosition() {
   m_inPosition = false;
   m_matrixIndex = -1;
+  m_hasMatrixText = false;
   for (double& value : m_matrix) value = 0.0;
 }
 
@@ -170,12 +182,7 @@ TORVResult TORVEBOMParser::StartStructure() {
 TORVResult TORVEBOMParser::StartRoot(TORVString& name, TORVString& identifier, bool visible, bool suppressed,
                                      TORVString& configName) {
   if (m_model == nullptr) return TORV_S_OK;
-  TORVEBOMChildObjectHandle child(new TORVEBOMChildObject());
-  child->SetName(name);
-  child->SetIdentifier(identifier);
-  child->SetVisible(visible);
-  child->SetSuppressed(suppressed);
-  child->SetConfigName(configName);
+  TORVEBOMChildObjectHandle child = NewNode(name, identifier, visible, suppressed, configName);
   for (double& value : m_matrix) value = 0.0;
   m_matrix[0] = m_matrix[4] = m_matrix[8] = 1.0;
   child->SetTransform(m_matrix);
@@ -208,12 +215,7 @@ void TORVEBOMParser::NoteReplacedRoot(TORVEBOMDocumentObject& root) {
 TORVResult TORVEBOMParser::StartChild(TORVString& name, TORVString& identifier, bool visible, bool suppressed,
                                       TORVString& configName, TORVString& colour, TORVString& transparency,
                                       int layer) {
-  TORVEBOMChildObjectHandle child(new TORVEBOMChildObject());
-  child->SetName(name);
-  child->SetIdentifier(identifier);
-  child->SetVisible(visible);
-  child->SetSuppressed(suppressed);
-  child->SetConfigName(configName);
+  TORVEBOMChildObjectHandle child = NewNode(name, identifier, visible, suppressed, configName);
   child->SetColor(colour, transparency);
   if (layer > 0) child->SetLayer(layer);
   TORVEBOMChildObject* parent = TopChild();
@@ -235,6 +237,7 @@ TORVResult TORVEBOMParser::StartPosition() {
 
 TORVResult TORVEBOMParser::SetMatrixIndex(int index) {
   m_matrixIndex = index;
+  m_hasMatrixText = false;
   return TORV_S_OK;
 }
 
@@ -242,7 +245,21 @@ TORVResult TORVEBOMParser::ReadMatrixValue(TORVString text) { return ReadMatrixT
 
 TORVResult TORVEBOMParser::ReadMatrixText(const TORVString& text) {
   if (!IsReadingMatrixValue()) return TORV_S_OK;
-  TORVEBOMNumberScanner(m_plainDecimals).Scan(text, m_matrix[m_matrixIndex]);
+  // The block of the text kept is reused from value to value.
+  if (m_hasMatrixText) {
+    m_matrixText += text;
+  } else {
+    m_matrixText = text;
+    m_hasMatrixText = true;
+  }
+  return TORV_S_OK;
+}
+
+TORVResult TORVEBOMParser::EndMatrixValue() {
+  if (IsReadingMatrixValue() && m_hasMatrixText)
+    TORVEBOMNumberScanner(m_plainDecimals).Scan(m_matrixText, m_matrix[m_matrixIndex]);
+  m_hasMatrixText = false;
+  m_matrixIndex = -1;
   return TORV_S_OK;
 }
 

@@ -52,9 +52,14 @@ class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
   TORVResult EndChild();
   TORVResult StartPosition();
   TORVResult SetMatrixIndex(int index);
+  // The text of a V or T element is gathered piece by piece (a comment or a processing
+  // instruction may split it) and read once, whole, when the element ends.
   TORVResult ReadMatrixValue(TORVString text);
   // ReadMatrixValue without the copy of the text: what the handler calls.
   TORVResult ReadMatrixText(const TORVString& text);
+  // The end of a V or T element: reads its gathered text into the matrix value; text
+  // after it (up to the next V or T) is not read.
+  TORVResult EndMatrixValue();
   TORVResult EndPosition();
   TORVResult SetRefLink(TORVString& id);
   TORVResult StartReference(TORVString& name, TORVString& identifier);
@@ -87,6 +92,8 @@ class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
   bool m_inPosition;
   double m_matrix[12];
   int m_matrixIndex;
+  TORVString m_matrixText;  // the text of the open V or T element so far, when it has some
+  bool m_hasMatrixText = false;
   TORVUnit m_fileUnit;
   // A representation that its reference did not keep (owned here until its end).
   TORVEBOMRepObject* m_strayRep;

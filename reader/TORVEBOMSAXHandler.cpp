@@ -131,7 +131,7 @@ void Report(void (*channel)(const char*, ...), const char* format, const TORVStr
 
 TORVEBOMSAXHandler::TORVEBOMSAXHandler(TORVEBOMParser* parser) : m_parser(parser) {}
 
-TORVEBOMSAXHandler::~TORVEBOMSAXHandler() { m_parser = nullptr; }
+TORVEBOMSAXHandler::~TORVEBOMSAXHandler() = default;
 
 TORVResult TORVEBOMSAXHandler::StartElement(const TORVString& name, TORVHashMap<TORVString>& attributes) {
   if (m_parser == nullptr) return TORV_E_NOTREADY;
@@ -213,6 +213,7 @@ TORVResult TORVEBOMSAXHandler::EndElement(const TORVString& name) {
     case Element::Root:
     case Element::Child: m_parser->EndChild(); break;
     case Element::Position: m_parser->EndPosition(); break;
+    case Element::Matrix: m_parser->EndMatrixValue(); break;
     case Element::Reference: m_parser->EndReference(); break;
     case Element::Rep: m_parser->EndRep(); break;
     default: break;

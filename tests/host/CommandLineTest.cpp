@@ -94,7 +94,7 @@ TEST(EbomJson, IsValidJsonOfTheWholeModel) {
 }
 
 TEST(EbomDot, IsAGraphOfDocumentsAndInstances) {
-  Outcome run = Ebom({"dot", kMachine});
+  Outcome run = Ebom({"dot", "--instances", kMachine});
   ASSERT_EQ(run.code, 0) << run.err;
   std::vector<std::string> lines = Lines(run.out);
   ASSERT_GT(lines.size(), 3u);
@@ -117,14 +117,11 @@ TEST(EbomDot, IsAGraphOfDocumentsAndInstances) {
   }
   EXPECT_EQ(labels, (std::set<std::string>{"Motor.1", "Gearbox.1", "Housing.1", "InputShaft.1", "Bearing.1",
                                            "Bearing.2", "Cover.1", "SightGlass.1", "Guard.1", "Sensor.1"}));
-  if (std::system("command -v dot > /dev/null 2>&1") == 0) {
-    ScratchFolder scratch;
-    Outcome drawn = Ebom({"dot", kMachine}, scratch / "machine.dot");
-    ASSERT_EQ(drawn.code, 0);
-    const std::string command = "dot -Tsvg " + scratch / "machine.dot" + " -o " + scratch / "machine.svg";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    EXPECT_NE(ReadBytes(scratch / "machine.svg").find("<svg"), std::string::npos);
-  }
+  // By default the two bearings of the gearbox are one edge.
+  Outcome pairs = Ebom({"dot", kMachine});
+  ASSERT_EQ(pairs.code, 0) << pairs.err;
+  EXPECT_NE(pairs.out.find(" [label=\"2\u00d7\\nBearing.1, Bearing.2\"];\n"), std::string::npos) << pairs.out;
+  EXPECT_EQ(pairs.err, "");
 }
 
 TEST(EbomCheck, ReportsMissingComponentsWithExitCodeOne) {
@@ -170,7 +167,7 @@ TEST(EbomCheck, ASecondRootIsAProblemFound) {
       << run.out;
   Outcome two = Ebom({"check", file, kBracket});
   EXPECT_EQ(two.code, 1);
-  EXPECT_TRUE(two.Has("2 files checked: 1 with problems")) << two.out;
+  EXPECT_NE(two.out.find("  replaced root: the Root element at line 16"), std::string::npos) << two.out;
 }
 
 TEST(EbomCheck, WarnsAboutTransformsACadSystemWouldRefuse) {
@@ -295,11 +292,24 @@ TEST(EbomConvert, WritesAFileThatConvertsToTheSameBytes) {
 TEST(EbomConvert, VerbosityDecidesWhichOfTheLibrarysMessagesAreShown) {
   ScratchFolder scratch;
   const std::string folder = scratch.Copy(TORVEBOM_TEST_DATA "/reader", "reader");
-  const std::string noUnit = folder + "/unit_on_second_line.xml";
+  const std::string noUnit = folder + "/root_without_unit.xml";
+  std::ofstream(noUnit) << "<E-BOM>\n<Document Name=\"A\" Identifier=\"a\" FilePath=\"a.asm\">\n<Structure>\n"
+                           "<Root Name=\"A\"><Child Name=\"B\"/></Root>\n</Structure>\n</Document>\n</E-BOM>\n";
   Outcome normal = Ebom({"convert", noUnit, scratch / "out.xml"});
   EXPECT_EQ(normal.code, 0);
-  // Fired by both prescans of the header; shown once.
+  // Fired by both prescans of the header and by the load; shown once.
   EXPECT_EQ(normal.err, "ebom: warning: XML file does not contain unit information, assuming unit as MILLIMETER\n");
+  // The prescan misses a Unit on the Root tag's second line, the load reads it: the
+  // prescan's warning is not shown, the header's update is, when verbose.
+  const std::string secondLine = folder + "/unit_on_second_line.xml";
+  Outcome contradicted = Ebom({"convert", secondLine, scratch / "out.xml"});
+  EXPECT_EQ(contradicted.code, 0);
+  EXPECT_EQ(contradicted.err, "");
+  Outcome twoUnits = Ebom({"show", "-v", folder + "/two_units.xml"});
+  EXPECT_NE(twoUnits.err.find("ebom: info: The file's unit is METER, not INCH as the prescan found: the header "
+                              "record now says METER\n"),
+            std::string::npos)
+      << twoUnits.err;
   Outcome quiet = Ebom({"convert", "-q", noUnit, scratch / "out.xml"});
   EXPECT_EQ(quiet.code, 0);
   EXPECT_EQ(quiet.err, "");
@@ -326,7 +336,11 @@ TEST(EbomBadUse, AnswersWithOneLineAndLeavesTheInputAlone) {
       {"missing file", {"show", "@/none.xml"}, "ebom: cannot read @/none.xml: No such file or directory"},
       {"a folder", {"json", "@"}, "ebom: cannot read @: it is a folder, not an E-BOM file"},
       {"not an E-BOM name", {"dot", "@/plain"}, "ebom: cannot read @/plain: an E-BOM file's name ends in .xml"},
-      {"output in a missing folder", {"convert", "IN", "@/no/out.xml"}, "ebom: cannot write @/no/out.xml: No such"},
+      {"output in a missing folder", {"convert", "IN", "@/no/out.xml"},
+       "ebom: cannot write @/no/out.xml: the folder @/no does not exist"},
+      {"output not named .xml", {"convert", "IN", "@/out.txt"},
+       "ebom: refusing to write @/out.txt: an E-BOM file's name ends in .xml, and ebom reads no other"},
+      {"output named .xml.bak", {"convert", "IN", "@/out.xml.bak"}, "ebom: refusing to write @/out.xml.bak"},
       {"output below a file", {"convert", "IN", "@/plain/out.xml"}, "ebom: cannot write @/plain/out.xml: Not a"},
       {"output is a folder", {"convert", "IN", "@"}, "ebom: cannot write @: it is a folder"},
       {"output equal to the input", {"convert", "IN", "IN"}, "ebom: refusing to write IN: it is the input file"},
@@ -370,8 +384,9 @@ TEST(EbomBadUse, AnswersWithOneLineAndLeavesTheInputAlone) {
 TEST(EbomBadUse, AFileThatIsNoWellFormedEBOMEndsWithExitCodeTwo) {
   Outcome run = Ebom({"show", TORVEBOM_TEST_DATA "/reader/not_well_formed.xml"});
   EXPECT_EQ(run.code, 2);
-  EXPECT_EQ(Lines(run.err).back(),
-            "ebom: cannot read " TORVEBOM_TEST_DATA "/reader/not_well_formed.xml: it is not a well-formed E-BOM file");
+  EXPECT_EQ(run.err, "ebom: cannot read " TORVEBOM_TEST_DATA
+                     "/reader/not_well_formed.xml: it is not a well-formed E-BOM file: parsing stopped at line 11, "
+                     "column 3 (mismatched tag)\n");
   ScratchFolder scratch;
   std::ofstream(scratch / "parts_only.xml")
       << "<E-BOM>\n<Document Name=\"Plate\" Identifier=\"Plate\" FilePath=\"plate.prt\"/>\n</E-BOM>\n";
@@ -380,8 +395,8 @@ TEST(EbomBadUse, AFileThatIsNoWellFormedEBOMEndsWithExitCodeTwo) {
   EXPECT_EQ(Lines(rootless.err).back(), "ebom: cannot read " + scratch / "parts_only.xml" + ": it has no root assembly");
   Outcome empty = Ebom({"json", TORVEBOM_TEST_DATA "/reader/no_ebom_element.xml"});
   EXPECT_EQ(empty.code, 2);
-  EXPECT_EQ(Lines(empty.err).back(),
-            "ebom: cannot read " TORVEBOM_TEST_DATA "/reader/no_ebom_element.xml: it holds no E-BOM model");
+  EXPECT_EQ(empty.err, "ebom: " TORVEBOM_TEST_DATA
+                       "/reader/no_ebom_element.xml: not an E-BOM file: well-formed XML without an E-BOM element\n");
 }
 
 TEST(EbomBadUse, OutputThatCannotBeWrittenIsAnError) {

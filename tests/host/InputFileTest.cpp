@@ -70,7 +70,8 @@ TEST(TemporaryOutput, RefusesFoldersThatCannotTakeIt) {
   ScratchFolder scratch;
   std::ofstream(scratch / "file") << "x";
   EXPECT_EQ(FailureOf([&] { ebomhost::TemporaryOutput(scratch / "missing/out.xml"); }),
-            "cannot write " + scratch / "missing/out.xml" + ": No such file or directory");
+            "cannot write " + scratch / "missing/out.xml" + ": the folder " + scratch / "missing" +
+                " does not exist");
   EXPECT_EQ(FailureOf([&] { ebomhost::TemporaryOutput(scratch / "file/out.xml"); }),
             "cannot write " + scratch / "file/out.xml" + ": Not a directory");
   EXPECT_EQ(FailureOf([&] { ebomhost::TemporaryOutput(scratch.Path()); }),

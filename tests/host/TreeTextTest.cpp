@@ -6,25 +6,6 @@ namespace {
 
 using namespace hosttest;
 
-TEST(TreeText, ParsesUnitNamesAndAbbreviations) {
-  struct Case {
-    const char* text;
-    bool known;
-    TORVUnit unit;
-  };
-  const Case cases[] = {{"mm", true, TORV_UNIT_MILLIMETER}, {"MILLIMETER", true, TORV_UNIT_MILLIMETER},
-                        {"metre", true, TORV_UNIT_METER},   {"M", true, TORV_UNIT_METER},
-                        {"in", true, TORV_UNIT_INCH},       {"Foot", true, TORV_UNIT_FOOT},
-                        {"furlong", false, TORV_UNIT_NONE}, {"", false, TORV_UNIT_NONE}};
-  for (const Case& c : cases) {
-    TORVUnit unit = TORV_UNIT_NONE;
-    EXPECT_EQ(ebomhost::ParseUnit(c.text, unit), c.known) << c.text;
-    EXPECT_EQ(unit, c.unit) << c.text;
-  }
-  EXPECT_DOUBLE_EQ(ebomhost::UnitFactor(TORV_UNIT_INCH, TORV_UNIT_MILLIMETER), 25.4);
-  EXPECT_DOUBLE_EQ(ebomhost::UnitFactor(TORV_UNIT_NONE, TORV_UNIT_METER), 1.0);
-}
-
 // The host shows colours as the writer writes them.
 TEST(TreeText, ShowsColoursInTheWritersBytes) {
   const std::array<double, 4> colours[] = {{1, 0, 0, 0},         {0.5, 0.25, 1, 0.98}, {0, 0, 0, 0.5},

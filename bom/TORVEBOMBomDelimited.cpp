@@ -1,0 +1,75 @@
+#include "bom/TORVEBOMBomDelimited.h"
+
+#include "bom/TORVEBOMBomTable.h"
+
+namespace {
+std::string Quoted(const std::string& text, char separator) {
+  if (text.find_first_of(std::string("\"\r\n") + separator) == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// A spreadsheet that reads decimal commas splits its CSV at ';'.
+char Separator(const TORVEBOMBomDelimitedFormat& format) {
+  return format.excel && format.separator == ',' ? ';' : format.separator;
+}
+}  // namespace
+
+
+bool TORVEBOMBomDelimited::NeedsFormulaGuard(const std::string& text) noexcept {
+  if (text.empty()) return false;
+  switch (text[0]) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string TORVEBOMBomDelimited::GuardFormula(const std::string& text) {
+  return NeedsFormulaGuard(text) ? "'" + text : text;
+}
+
+
+std::string TORVEBOMBomDelimited::Field(const TORVEBOMBomValue& value, const TORVEBOMBomDelimitedFormat& format) {
+  const char separator = Separator(format);
+  if (std::holds_alternative<std::string>(value))
+    return Quoted(GuardFormula(std::get<std::string>(value)), separator);
+  return Quoted(TORVEBOMBomValueText(value, format.excel ? ',' : '.'), separator);
+}
+
+void TORVEBOMBomDelimited::Write(const TORVEBOMBomTable& table, const TORVEBOMBomDelimitedFormat& format,
+                                 std::ostream& out) {
+  const char separator = Separator(format);
+  if (format.excel) out << "\xEF\xBB\xBF";
+  if (format.metadataLine) {
+    std::string line = "#";
+    const char* between = " ";
+    for (const auto& [key, value] : table.GetMetadata()) {
+      line += between + key + " " + value;
+      between = "; ";
+    }
+    out << Field(line, format) << "\r\n";
+  }
+  for (int c = 0; c < table.GetColumnCount(); ++c) {
+    if (c > 0) out << separator;
+    out << Field(table.GetColumn(c).title, format);
+  }
+  out << "\r\n";
+  for (int r = 0; r < table.GetRowCount(); ++r) {
+    for (int c = 0; c < table.GetColumnCount(); ++c) {
+      if (c > 0) out << separator;
+      out << Field(table.GetCell(r, c), format);
+    }
+    out << "\r\n";
+  }
+}

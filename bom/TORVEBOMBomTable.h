@@ -1,0 +1,114 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bom/TORVEBOMBomExport.h"
+#include "bom/TORVEBOMBomRules.h"
+#include "bom/TORVEBOMBomValue.h"
+#include "bom/TORVEBOMBomWalk.h"
+#include "platform/base/TORVUnitValue.h"
+
+class TORVEBOMAssemblyTree;
+
+// indented: one row per included instance, parents first (the root at level 0);
+// flat: one row per document of a leaf instance, its total quantity over the product;
+// consolidated: one row per document below the root, parts and sub-assemblies;
+// single-level: the direct children of one sub-assembly, one row per document.
+enum class TORVEBOMBomView { Indented, Flat, Consolidated, SingleLevel };
+
+// What to tabulate. Column keys (letter case ignored): item, level, path, name,
+// identifier, document, file, type, quantity, unit, status, config, layer, visible,
+// suppressed, reflink, instances, and "Set.Parameter" for the value of a property-set
+// parameter (the instance's own sets first, then its document's; ordinary sets before
+// BIM sets). Each entry of `sums` adds a column "Set.Parameter total" and a roll-up.
+struct TORVEBOMBomRequest {
+  TORVEBOMBomView view = TORVEBOMBomView::Indented;
+  TORVEBOMBomRules rules;
+  // single-level only: the sub-assembly, names from the root joined by '/' (the form of
+  // TORVEBOMAssemblyTree::GetPath); empty for the root.
+  std::string path;
+  // Empty for TORVEBOMBomTable::DefaultColumns(view).
+  std::vector<std::string> columns;
+  std::vector<std::string> sums;
+  // The unit the "unit" column names; TORV_UNIT_NONE for the tree's.
+  TORVUnit unit = TORV_UNIT_NONE;
+};
+
+struct TORVEBOMBomColumn {
+  std::string key;    // as requested: "quantity", "Material.Mass_kg", "sum:Material.Mass_kg"
+  std::string title;  // "Quantity", "Material.Mass_kg", "Material.Mass_kg total"
+};
+
+// One --sum: the parameter times the quantity over the included leaf instances
+// (sub-assemblies add up their leaves). Leaves without the value, or whose value is
+// not a number, are listed and not counted.
+struct TORVEBOMBomRollUp {
+  std::string parameter;
+  double total = 0.0;
+  std::vector<int> lacking;     // occurrences of leaves without the value
+  std::vector<int> notNumeric;  // occurrences of leaves whose value is no number
+};
+
+// A BOM view as rows and typed cells, computed from one walk; cells are made when
+// asked for, so a million-row view costs a few words per row. Row order is stable:
+// first appearance in the file. The tree is borrowed and must outlive the table.
+//
+//   TORVEBOMBomTable table;
+//   std::string error;
+//   if (!table.Build(tree, request, error)) report(error);
+//   for (int r = 0; r < table.GetRowCount(); ++r)
+//     for (int c = 0; c < table.GetColumnCount(); ++c) use(table.GetCell(r, c));
+class TORVEBOMBOM_EXPORT TORVEBOMBomTable {
+ public:
+  TORVEBOMBomTable();
+  ~TORVEBOMBomTable();
+  TORVEBOMBomTable(const TORVEBOMBomTable&) = delete;
+  TORVEBOMBomTable& operator=(const TORVEBOMBomTable&) = delete;
+  TORVEBOMBomTable(TORVEBOMBomTable&&) noexcept;
+  TORVEBOMBomTable& operator=(TORVEBOMBomTable&&) noexcept;
+
+  // item, level, path, name, identifier, document, file, quantity, unit, status for the
+  // indented view; item, document, identifier, file, quantity, unit, status otherwise.
+  static std::vector<std::string> DefaultColumns(TORVEBOMBomView view);
+  // "indented", "flat", "consolidated", "single-level"; the parse answers false for
+  // any other text and leaves `view` untouched.
+  static const char* ViewName(TORVEBOMBomView view) noexcept;
+  static bool ParseView(const std::string& text, TORVEBOMBomView& view) noexcept;
+
+  // Walks the tree and lays out the view. False, with one sentence in `error` and the
+  // table empty, for an unknown column, a Set.Parameter that no property set of the
+  // tree carries, a path that names no instance, or a tree without a root.
+  bool Build(const TORVEBOMAssemblyTree& tree, const TORVEBOMBomRequest& request, std::string& error);
+
+  int GetRowCount() const noexcept;
+  int GetColumnCount() const noexcept;
+  const TORVEBOMBomColumn& GetColumn(int column) const;
+  // Nothing (monostate) for a cell without a value or an index out of range.
+  TORVEBOMBomValue GetCell(int row, int column) const;
+  // The row's level in the indented view (0 for the root); 0 in the other views.
+  int GetRowLevel(int row) const noexcept;
+  // The row's instance: the instance itself (indented) or the first instance of the
+  // row's document in the file; -1 out of range.
+  int GetRowNode(int row) const noexcept;
+  // The row's document index in the tree, -1 for none.
+  int GetRowDocument(int row) const noexcept;
+
+  // ("view", ...), ("unit", ...), the rules of TORVEBOMBomDescribeRules, and
+  // ("path", ...) for the single-level view.
+  const std::vector<std::pair<std::string, std::string>>& GetMetadata() const noexcept;
+  const std::vector<TORVEBOMBomRollUp>& GetRollUps() const noexcept;
+  // Occurrences the view leaves out because their RefLink names no document (those
+  // below the sub-assembly in the single-level view).
+  const std::vector<int>& GetUnresolved() const noexcept;
+  // The walk behind the table; occurrence indexes of the roll-ups and GetUnresolved
+  // refer to it. Null before a successful Build.
+  const TORVEBOMBomWalk* GetWalk() const noexcept;
+  // The instance path of an occurrence (names from the root, '/'), UTF-8.
+  std::string GetPath(int occurrence) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};

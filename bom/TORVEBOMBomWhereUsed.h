@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "bom/TORVEBOMBomExport.h"
+#include "bom/TORVEBOMBomRules.h"
+
+class TORVEBOMAssemblyTree;
+
+struct TORVEBOMBomUse {
+  int node = -1;
+  std::string path;  // instance names from the root, '/'
+  double quantity = 0.0;
+  bool missing = false;
+};
+
+// Where one part is used: the documents it named (by name, identifier, file path or
+// the file name at the end of the path) and every included instance of them in file
+// order, with the total quantity.
+struct TORVEBOMBomWhereUsedResult {
+  std::string part;
+  std::vector<int> documents;
+  std::vector<TORVEBOMBomUse> uses;
+  double total = 0.0;
+};
+
+class TORVEBOMBOM_EXPORT TORVEBOMBomWhereUsed {
+ public:
+  TORVEBOMBomWhereUsed() = delete;
+  // One result per part, in the order given; one walk for all of them.
+  static std::vector<TORVEBOMBomWhereUsedResult> Find(const TORVEBOMAssemblyTree& tree,
+                                                      const std::vector<std::string>& parts,
+                                                      const TORVEBOMBomRules& rules);
+};

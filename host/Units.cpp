@@ -1,0 +1,51 @@
+#include "host/Units.h"
+
+#include <cctype>
+
+#include "host/TreeText.h"
+
+namespace ebomhost {
+namespace {
+
+struct Abbreviation {
+  const char* text;
+  TORVUnit unit;
+};
+
+constexpr Abbreviation kAbbreviations[] = {
+    {"in", TORV_UNIT_INCH},      {"ft", TORV_UNIT_FOOT},       {"um", TORV_UNIT_MICROMETER},
+    {"mm", TORV_UNIT_MILLIMETER}, {"cm", TORV_UNIT_CENTIMETER}, {"dm", TORV_UNIT_DECIMETER},
+    {"m", TORV_UNIT_METER},       {"km", TORV_UNIT_KILOMETER},  {"yd", TORV_UNIT_YARD},
+    {"mi", TORV_UNIT_MILE},
+};
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+}  // namespace
+
+std::string UnitName(TORVUnit unit) {
+  TORVString name;
+  if (TORVUnitValue::GetUnitAsString(unit, name).IsSuccess()) return Utf8(name);
+  return "unit " + std::to_string(static_cast<int>(unit));
+}
+
+bool ParseUnit(const std::string& text, TORVUnit& unit) {
+  for (const Abbreviation& abbreviation : kAbbreviations) {
+    if (Lower(text) == abbreviation.text) {
+      unit = abbreviation.unit;
+      return true;
+    }
+  }
+  return TORVUnitValue::GetUnitFromString(unit, FromUtf8(text)).IsSuccess();
+}
+
+double UnitFactor(TORVUnit from, TORVUnit to) {
+  double fromMillimetres = TORVUnitValue::GetMillimetersPerUnit(from);
+  double toMillimetres = TORVUnitValue::GetMillimetersPerUnit(to);
+  if (fromMillimetres <= 0.0 || toMillimetres <= 0.0) return 1.0;
+  return fromMillimetres / toMillimetres;
+}
+
+}  // namespace ebomhost

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "platform/base/TORVUnitValue.h"
+
+namespace ebomhost {
+
+// The library's unit name ("MILLIMETER"); "unit <n>" for a value without a name.
+std::string UnitName(TORVUnit unit);
+// A unit name in any letter case ("millimeter", "METRE") or an abbreviation ("mm",
+// "in"); false, `unit` untouched, for anything else.
+bool ParseUnit(const std::string& text, TORVUnit& unit);
+// What a length in `from` is multiplied by to give it in `to`; 1 when either is none.
+double UnitFactor(TORVUnit from, TORVUnit to);
+
+}  // namespace ebomhost

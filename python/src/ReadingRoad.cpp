@@ -1,0 +1,89 @@
+#include "ReadingRoad.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "CountedDocument.h"
+#include "MessageCapture.h"
+#include "OptionGate.h"
+#include "RoadFailure.h"
+#include "Units.h"
+#include "frame/TORVEBOMDocument.h"
+#include "platform/calyx/TORVImportRepresentation.h"
+
+namespace torvebompy {
+namespace {
+
+void CheckInput(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) throw RoadFailure::System(errno, path, std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) throw RoadFailure::System(EISDIR, path, std::strerror(EISDIR));
+  if (!S_ISREG(info.st_mode)) throw RoadFailure::Other("cannot read " + path + ": it is not a regular file");
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw RoadFailure::System(errno, path, std::strerror(errno));
+  std::fclose(file);
+}
+
+std::string Reason(const MessageCapture& messages, const char* fallback) {
+  std::string error = messages.LastError();
+  return error.empty() ? std::string(fallback) : error;
+}
+
+void Load(TORVEBOMDocument& document, const std::string& path, bool keepMissing, const MessageCapture& messages) {
+  OptionGate::Pass pass(OptionGate::Instance(), keepMissing);
+  document.SetUserOption(TORVString(u"EnableMissingComponentsData"), TORVValue(keepMissing));
+  if (pass.MustApply()) document.ProcessUserOptions();
+  pass.Applied();
+  if (document.DoLoadHeader().IsFailure())
+    throw RoadFailure::Other("cannot read " + path + ": an E-BOM file's name ends in .xml");
+  const TORVResult loaded = document.DoLoad();
+  if (loaded.IsSuccess()) return;
+  int line = 0;
+  int column = 0;
+  std::string where;
+  if (messages.FindPosition(line, column, where)) throw RoadFailure::Parse(where, path, line, column);
+  TORVEBOMObject* model = nullptr;
+  document.GetEBOMObject(model);
+  if (model != nullptr && loaded.GetCode() == TORV_E_NOTREADY)
+    throw RoadFailure::Other("cannot read " + path + ": it has no root assembly");
+  throw RoadFailure::Other("cannot read " + path + ": " + Reason(messages, "it is not a well-formed E-BOM file"));
+}
+
+void Import(TORVEBOMDocument& document, const std::string& path, TORVEBOMAssemblyTree& tree) {
+  TORVRepType type(TORVString(u"Assembly"));
+  TORVImportRepresentation* made = nullptr;
+  const TORVResult found = document.GetKestrelImportRep(type, made);
+  std::unique_ptr<TORVImportRepresentation> representation(made);
+  if (found.IsFailure() || representation == nullptr)
+    throw RoadFailure::Other("cannot read " + path + ": the import plug-in TORVEBOMAssemProcPool is not available");
+  const TORVResult imported = representation->Import(&tree);
+  if (imported.GetCode() == TORV_E_NOTREADY) throw RoadFailure::Other("cannot read " + path + ": it has no root assembly");
+  if (imported.IsFailure()) throw RoadFailure::Other("cannot read " + path + ": the import of its model failed");
+}
+}  // namespace
+
+AssemblyRef ReadAssembly(const std::string& path, bool keepMissing, const std::string& unit) {
+  TORVUnit wanted = TORV_UNIT_NONE;
+  if (!unit.empty() && !ParseUnit(unit, wanted)) throw RoadFailure::Other("unknown unit \"" + unit + "\"");
+  CheckInput(path);
+  auto data = std::make_shared<AssemblyData>();
+  data->path = path;
+  data->keepMissing = keepMissing;
+  data->unitAsked = unit;
+  MessageCapture messages;
+  {
+    CountedDocument document(CountedDocument::Side::Reading, path);
+    Load(document.Get(), path, keepMissing, messages);
+    Import(document.Get(), path, data->tree);
+  }
+  data->fileUnit = data->tree.GetUnit();
+  if (wanted != TORV_UNIT_NONE) ChangeUnit(data->tree, wanted);
+  data->messages = messages.Lines();
+  return data;
+}
+
+}  // namespace torvebompy

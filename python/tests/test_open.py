@@ -1,0 +1,143 @@
+"""torvebom.open against `ebom json` on every example: the same tree, values and links."""
+import math
+import sys
+
+import pytest
+
+import torvebom
+from conftest import EXAMPLE_FILES
+
+NUMPY = pytest.importorskip("numpy", reason="numpy (Debian python3-numpy) is installed by scripts/setup.sh")
+
+
+def same_number(a, b):
+    return (a is None and b is None) or (a is not None and b is not None and (a == b or (math.isnan(a) and math.isnan(b))))
+
+
+def compare_sets(python_sets, json_sets):
+    # Typed values in Python, the file's text in JSON: compare through the type.
+    assert list(python_sets) == list(dict.fromkeys(s["name"] for s in json_sets))
+    for json_set in json_sets:
+        params = python_sets[json_set["name"]]
+        for param in json_set["params"]:
+            value = params[param["name"]]
+            if param["valueType"] == 2 and isinstance(value, int):
+                assert value == int(param["value"])
+            elif param["valueType"] == 3 and isinstance(value, float):
+                assert same_number(value, float(param["value"]))
+            elif param["valueType"] == 4 and isinstance(value, bool):
+                assert value == (param["value"].strip().lower() in ("true", "yes", "1"))
+            else:
+                assert value == param["value"]
+
+
+def index(view):
+    return None if view is None else view.index
+
+
+@pytest.mark.parametrize("keep_missing", [False, True])
+@pytest.mark.parametrize("path", EXAMPLE_FILES, ids=lambda p: p.name)
+def test_open_matches_ebom_json(path, keep_missing, ebom_json):
+    expected = ebom_json(path, *(["--keep-missing"] if keep_missing else []))
+    assembly = torvebom.open(path, keep_missing=keep_missing)
+    assert assembly.unit == expected["unit"] and assembly.file_unit == expected["fileUnit"]
+    assert [d.name for d in assembly.documents] == [d["name"] for d in expected["documents"]]
+    for document, want in zip(assembly.documents, expected["documents"]):
+        assert (document.role, document.type, document.file, document.identifier, document.source_uuid, document.missing) == (
+            want["role"], want["type"], want["filePath"], want["identifier"], want["sourceUuid"], want["missing"])
+        compare_sets(document.properties, want["propertySets"])
+        compare_sets(document.bim_properties, want["bimPropertySets"])
+    for reference, want in zip(assembly.references, expected["references"], strict=True):
+        assert (reference.name, reference.identifier) == (want["name"], want["identifier"])
+        assert index(reference.definition_node) == want["definitionNode"]
+        for kind in ("light", "detailed"):
+            rep, want_rep = getattr(reference, kind), want[kind]
+            assert (rep is None) == (want_rep is None)
+            if rep is not None:
+                assert (rep["name"], rep["identifier"], rep["shape_id"], rep["shape_type"]) == (
+                    want_rep["name"], want_rep["identifier"], want_rep["shapeId"], want_rep["shapeType"])
+                assert index(rep["shape_document"]) == want_rep["shapeDocument"]
+    assert len(assembly.nodes) == len(expected["nodes"]) == len(assembly)
+    for node, want in zip(assembly.nodes, expected["nodes"], strict=True):
+        assert (node.index, node.name, node.identifier, node.configuration, node.ref_link) == (
+            want["index"], want["name"], want["identifier"], want["configName"], want["refLinkId"])
+        assert (index(node.parent), node.depth, [c.index for c in node.children]) == (
+            want["parent"], want["depth"], want["children"])
+        assert (node.visible, node.suppressed, node.layer) == (want["visible"], want["suppressed"], want["layer"])
+        assert (index(node.document), index(node.source_document), index(node.reference)) == (
+            want["document"], want["sourceDocument"], want["reference"])
+        colour = want["color"]
+        assert node.colour == (colour and colour["rgb"])
+        assert node.transparency == (colour and colour["transparency"])
+        values = node.transform.values
+        expected_values = [*want["transform"]["matrix"], *want["transform"]["translation"]]
+        assert all(same_number(a, b) for a, b in zip(values, expected_values, strict=True))
+        compare_sets(node.properties, want["propertySets"])
+        compare_sets(node.bim_properties, want["bimPropertySets"])
+
+
+def test_unit_scales_translations(ebom_json, example_files):
+    path = example_files[0]
+    expected = ebom_json(path, "--unit", "in")
+    assembly = torvebom.open(path, unit="in")
+    assert assembly.unit == "INCH" and assembly.file_unit == expected["fileUnit"]
+    for node, want in zip(assembly.nodes, expected["nodes"]):
+        assert node.transform.translation == pytest.approx(want["transform"]["translation"], rel=1e-12, abs=1e-12)
+
+
+def test_walk_find_and_paths(example_files):
+    for path in example_files:
+        assembly = torvebom.open(path, keep_missing=True)
+        walked = list(assembly.walk())
+        # Pre-order: each node comes after its parent, and the walk visits every node once.
+        assert sorted(n.index for n in walked) == list(range(len(assembly)))
+        seen = set()
+        for node in walked:
+            assert node.parent is None or node.parent.index in seen
+            seen.add(node.index)
+            assert assembly.find(node.path) == node
+        sub = next((n for n in walked if n.children), None)
+        if sub is not None:
+            below = list(assembly.walk(sub))
+            assert below[0] == sub and all(n.path.startswith(sub.path) for n in below)
+    assert assembly.find("no/such/node") is None
+
+
+def test_transform_is_a_nested_tuple_and_an_array(example_files):
+    node = torvebom.open(example_files[0]).nodes[-1]
+    transform = node.transform
+    assert len(transform) == 3 and all(len(row) == 4 for row in transform)
+    assert transform == tuple(tuple(row) for row in transform) == transform.rows
+    assert transform == [list(row) for row in transform]
+    assert transform.values[9:] == transform.translation
+    array = NUMPY.asarray(transform)
+    assert array.shape == (3, 4) and array.dtype == NUMPY.float64
+    assert array.tolist() == [list(row) for row in transform.rows]
+    assert NUMPY.array(memoryview(transform)).tolist() == array.tolist()
+    assert transform[-1] == transform[2]
+    with pytest.raises(IndexError):
+        transform[3]
+
+
+def test_views_are_made_on_demand(tmp_path):
+    # A structure of 20,000 instances: opening it must not make a Python object each.
+    assembly = torvebom.Assembly.new("Big")
+    root = assembly.root
+    for i in range(20000):
+        root.add_child(f"P.{i}", "P")
+    (tmp_path / "P.prt").touch()
+    path = tmp_path / "big.xml"
+    assembly.write(path)
+    del assembly, root
+    before = sys.getallocatedblocks()
+    opened = torvebom.open(path)
+    grown = sys.getallocatedblocks() - before
+    assert len(opened) == 20001
+    assert grown < 200, f"open made {grown} Python blocks for 20,001 instances"
+
+
+def test_views_keep_their_assembly_alive(example_files):
+    node = torvebom.open(example_files[0]).nodes[1]
+    document = node.document
+    assert node.assembly.nodes[1] == node and node.name and document.name
+    assert hash(node) == hash(node.assembly.nodes[1])
