@@ -123,6 +123,7 @@ void TORVEBOMRefLinkWalk::FinishChild(Frame& parent, TORVEBOMChildObject* child)
   ++parent.index;
 }
 
+// check/internal/TORVEBOMPruningRule.cpp re-applies this rule to say why; change both together.
 bool TORVEBOMRefLinkWalk::IsToBeRemoved(TORVEBOMChildObject* child) {
   if (TORVEBOMOptionDoc::_enableMissingComponentsData) return false;
   // The empty RefLink is looked up like any other key here.
