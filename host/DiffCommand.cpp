@@ -2,11 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <exception>
+#include <mutex>
 #include <iostream>
 #include <thread>
 
 #include "bom/TORVEBOMBomDiff.h"
 #include "host/BomJson.h"
+#include "host/HeldMessages.h"
 #include "host/ReadingDocument.h"
 #include "host/SafeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
@@ -14,33 +16,97 @@
 namespace ebomhost {
 namespace {
 
+// The library's messages while the two files load, kept per file and phase: the
+// process has one message sink, so each thread says which file it reads.
+struct KeptMessages {
+  std::vector<HeldMessages::Message> header[2];
+  std::vector<HeldMessages::Message> load[2];
+};
+
+thread_local int t_file = -1;
+thread_local bool t_load = false;
+
+class ThreadMessages : public TORVMessageSink {
+ public:
+  explicit ThreadMessages(KeptMessages& kept) : m_kept(kept), m_previous(TORVMessages::SetSink(this)) {}
+  ~ThreadMessages() override { TORVMessages::SetSink(m_previous); }
+  ThreadMessages(const ThreadMessages&) = delete;
+  ThreadMessages& operator=(const ThreadMessages&) = delete;
+  static void Belong(int file, bool load) {
+    t_file = file;
+    t_load = load;
+  }
+  void Receive(TORVMessageKind kind, const char* text) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (t_file < 0) {
+      if (m_previous != nullptr) m_previous->Receive(kind, text);
+      return;
+    }
+    auto& list = t_load ? m_kept.load[t_file] : m_kept.header[t_file];
+    list.emplace_back(kind, text != nullptr ? text : "");
+  }
+
+ private:
+  KeptMessages& m_kept;
+  TORVMessageSink* m_previous;
+  std::mutex m_mutex;
+};
+
+// What a reading of one file alone would show: its messages through a holder.
+void Replay(const std::vector<HeldMessages::Message>& header, const std::vector<HeldMessages::Message>& load) {
+  HeldMessages held;
+  for (const HeldMessages::Message& message : header) held.Receive(message.first, message.second.c_str());
+  held.BeginLoad();
+  for (const HeldMessages::Message& message : load) held.Receive(message.first, message.second.c_str());
+  held.ReleaseAfterLoad();
+}
+
 // Reads the two files side by side. The headers are read first on this thread: they
-// set the process-wide translation options, which the loads then only read.
+// set the process-wide translation options, which the loads then only read. A file
+// that fails is read once more alone, for the sentence a single reading gives.
 void ReadBoth(const std::string& a, const std::string& b, const HostOptions& options, TORVEBOMAssemblyTree& treeA,
               TORVEBOMAssemblyTree& treeB) {
-  ReadingDocument readingA(a);
-  ReadingDocument readingB(b);
-  readingA.ReadHeader(options.keepMissing);
-  readingB.ReadHeader(options.keepMissing);
-  std::exception_ptr failureB;
-  std::thread second([&] {
+  ReadingDocument readingA(a, options.verbosity);
+  ReadingDocument readingB(b, options.verbosity);
+  readingA.PassMessagesThrough();
+  readingB.PassMessagesThrough();
+  KeptMessages kept;
+  std::exception_ptr failure[2];
+  {
+    ThreadMessages sink(kept);
+    ThreadMessages::Belong(0, false);
+    readingA.ReadHeader(options.keepMissing);
+    ThreadMessages::Belong(1, false);
+    readingB.ReadHeader(options.keepMissing);
+    std::thread second([&] {
+      ThreadMessages::Belong(1, true);
+      try {
+        readingB.ReadModel(false);
+        readingB.Import(treeB);
+      } catch (...) {
+        failure[1] = std::current_exception();
+      }
+    });
+    ThreadMessages::Belong(0, true);
     try {
-      readingB.ReadModel(false);
-      readingB.Import(treeB);
+      readingA.ReadModel(options.verbosity != Verbosity::kQuiet);
+      readingA.Import(treeA);
     } catch (...) {
-      failureB = std::current_exception();
+      failure[0] = std::current_exception();
     }
-  });
-  std::exception_ptr failureA;
-  try {
-    readingA.ReadModel(options.verbosity != Verbosity::kQuiet);
-    readingA.Import(treeA);
-  } catch (...) {
-    failureA = std::current_exception();
+    second.join();
+    ThreadMessages::Belong(-1, false);
   }
-  second.join();
-  if (failureA) std::rethrow_exception(failureA);
-  if (failureB) std::rethrow_exception(failureB);
+  const std::string* files[2] = {&a, &b};
+  for (int f = 0; f < 2; ++f) {
+    if (!failure[f]) continue;
+    TORVEBOMAssemblyTree again;
+    ReadingDocument alone(*files[f], options.verbosity);
+    alone.Load(options.keepMissing, false);
+    alone.Import(again);
+    std::rethrow_exception(failure[f]);
+  }
+  for (int f = 0; f < 2; ++f) Replay(kept.header[f], kept.load[f]);
 }
 
 void WriteJson(const std::string& a, const std::string& b, const std::vector<TORVEBOMBomChange>& changes,
