@@ -23,6 +23,7 @@
 #include "host/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/HostMessageSink.h"
+#include "host/HtmlCommand.h"
 #include "host/LoadBenchmark.h"
 #include "host/MissingComponentCheck.h"
 #include "host/ModelJsonWriter.h"
@@ -231,6 +232,10 @@ int RunCommandLine(int argc, char** argv) {
   ReportSettings reportSettings;
   CLI::App* report = BatchReport::AddCommand(app, reportSettings);
 
+  CLI::App* html =
+      AddFileCommand(app, "html", "Write the structure and the BOM as one interactive HTML page", arguments, false);
+  html->add_option("-o,--output", arguments.output, "The page to write (default: standard output)");
+
   BomArguments bomArguments;
   CLI::App* bom = AddFileCommand(app, "bom", "Print the bill of materials: quantities, columns, roll-ups", arguments, false);
   AddBomOptions(*bom, bomArguments);
@@ -243,10 +248,10 @@ int RunCommandLine(int argc, char** argv) {
   diff->add_option("B", arguments.output, "The newer E-BOM file")->required();
   AddCommonOptions(*diff, arguments);
   AddDiffOptions(*diff, diffArguments);
-  const std::vector<CLI::App*> single{bom, whereUsed, diff};
+  const std::vector<CLI::App*> single{bom, whereUsed, diff, html};
 
   // CLI11 would only say that a subcommand is required.
-  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, bom, whereUsed, diff};
+  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html, bom, whereUsed, diff};
   if (argc > 1 && argv[1][0] != '-' &&
       std::none_of(commands.begin(), commands.end(), [&](CLI::App* c) { return c->get_name() == argv[1]; })) {
     ErrorStream::WriteLine(std::string("ebom: unknown subcommand \"") + argv[1] + "\" (see ebom --help)");
@@ -286,6 +291,7 @@ int RunCommandLine(int argc, char** argv) {
       if (dot->parsed()) return Dot(arguments);
       if (check->parsed()) return Check(arguments, session.Sink());
       if (convert->parsed()) return Convert(arguments);
+      if (html->parsed()) return HtmlCommand::Run(arguments.input, arguments.output, arguments.options);
       if (bom->parsed()) return RunBom(arguments.input, arguments.options, bomArguments);
       if (whereUsed->parsed()) return RunWhereUsed(arguments.input, arguments.options, whereUsedArguments);
       if (diff->parsed()) return RunDiff(arguments.input, arguments.output, arguments.options, diffArguments);

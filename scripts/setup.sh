@@ -20,3 +20,11 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
   locale-gen
 fi
+# The page's browser tests (tests/browser): Chromium, a font for its screenshots, and
+# puppeteer-core from package-lock.json. Node and npm come from Debian unless a node
+# is installed already.
+apt-get install -y --no-install-recommends chromium fonts-dejavu-core
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  apt-get install -y --no-install-recommends nodejs npm
+fi
+(cd "$(dirname "$0")/../tests/browser" && npm ci --no-audit --no-fund)

@@ -170,7 +170,9 @@ TEST(EbomCheck, ASecondRootIsAProblemFound) {
       << run.out;
   Outcome two = Ebom({"check", file, kBracket});
   EXPECT_EQ(two.code, 1);
-  EXPECT_TRUE(two.Has("2 files checked: 0 with missing components, 1 with a replaced root assembly")) << two.out;
+  EXPECT_TRUE(two.Has("  replaced root: the Root element at line 16 replaced the root assembly read before it "
+                      "(3 instances dropped)"))
+      << two.out;
 }
 
 TEST(EbomCheck, WarnsAboutTransformsACadSystemWouldRefuse) {
