@@ -4,6 +4,7 @@
 #include <exception>
 #include <mutex>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "bom/TORVEBOMBomDiff.h"
@@ -66,35 +67,41 @@ void Replay(const std::vector<HeldMessages::Message>& header, const std::vector<
 // that fails is read once more alone, for the sentence a single reading gives.
 void ReadBoth(const std::string& a, const std::string& b, const HostOptions& options, TORVEBOMAssemblyTree& treeA,
               TORVEBOMAssemblyTree& treeB) {
-  ReadingDocument readingA(a, options.verbosity);
-  ReadingDocument readingB(b, options.verbosity);
-  readingA.PassMessagesThrough();
-  readingB.PassMessagesThrough();
+  // Each model is freed on its own thread as soon as its tree is made, so the two
+  // teardowns overlap as the two loads do.
+  auto readingA = std::make_unique<ReadingDocument>(a, options.verbosity);
+  auto readingB = std::make_unique<ReadingDocument>(b, options.verbosity);
+  readingA->PassMessagesThrough();
+  readingB->PassMessagesThrough();
   KeptMessages kept;
   std::exception_ptr failure[2];
   {
     ThreadMessages sink(kept);
     ThreadMessages::Belong(0, false);
-    readingA.ReadHeader(options.keepMissing);
+    readingA->ReadHeader(options.keepMissing);
     ThreadMessages::Belong(1, false);
-    readingB.ReadHeader(options.keepMissing);
+    readingB->ReadHeader(options.keepMissing);
     std::thread second([&] {
       ThreadMessages::Belong(1, true);
       try {
-        readingB.ReadModel(false);
-        readingB.Import(treeB);
+        readingB->ReadModel(false);
+        readingB->Import(treeB);
+        readingB.reset();
       } catch (...) {
         failure[1] = std::current_exception();
       }
     });
     ThreadMessages::Belong(0, true);
     try {
-      readingA.ReadModel(options.verbosity != Verbosity::kQuiet);
-      readingA.Import(treeA);
+      readingA->ReadModel(options.verbosity != Verbosity::kQuiet);
+      readingA->Import(treeA);
+      readingA.reset();
     } catch (...) {
       failure[0] = std::current_exception();
     }
     second.join();
+    readingA.reset();
+    readingB.reset();
     ThreadMessages::Belong(-1, false);
   }
   const std::string* files[2] = {&a, &b};
