@@ -474,6 +474,8 @@
   let sortColumn = -1;
   let sortDescending = false;
   let sortedRows = [];
+  let bomStarted = false;
+  const TABLE_ROWS = 5000;  // rows put in the page; sorting and copying take them all
 
   // A text cell that a spreadsheet would run as a formula starts with a quote.
   function csvCell(value) {
@@ -526,7 +528,10 @@
     });
     head.append(headRow);
     const fragment = document.createDocumentFragment();
-    for (const row of sortedRows) {
+    byId('bom-note').textContent = sortedRows.length > TABLE_ROWS
+      ? 'Showing the first ' + TABLE_ROWS.toLocaleString('en') + ' of ' + sortedRows.length.toLocaleString('en') +
+        ' rows; sorting and Copy as CSV take all of them.' : '';
+    for (const row of sortedRows.slice(0, TABLE_ROWS)) {
       const line = make('tr');
       row.forEach((value, index) => {
         line.append(make('td', bomView.columns[index].type === 'number' ? 'number' : '', value === null ? '' : value));
@@ -537,7 +542,7 @@
   }
   function showBomView(view) {
     bomView = view.error ? null : view;
-    byId('bom-error').textContent = view.error ? visible(view.title + ': ' + view.error) : '';
+    byId('bom-note').textContent = view.error ? visible(view.title + ': ' + view.error) : '';
     byId('copy-status').textContent = '';
     sortColumn = -1;
     sortDescending = false;
@@ -588,7 +593,6 @@
       if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).then(done, fallback);
       else fallback();
     });
-    showBomView(bom.views[0]);
   }
 
   // ---- tabs, theme, keys --------------------------------------------------------
@@ -598,6 +602,11 @@
       byId('view-' + tab).hidden = tab !== name;
     }
     if (name === 'tree') redraw();
+    // The tables are made when the tab is first shown, so they never delay the tree.
+    if (name === 'bom' && !bomStarted && bom && bom.views && bom.views.length > 0) {
+      bomStarted = true;
+      showBomView(bom.views[0]);
+    }
   }
   byId('tab-tree').addEventListener('click', () => showTab('tree'));
   byId('tab-bom').addEventListener('click', () => showTab('bom'));

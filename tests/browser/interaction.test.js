@@ -135,6 +135,13 @@ run({
     const sensor = await panelFacts(page);
     assert.equal(sensor.Suppressed, 'yes');
     assert.equal(sensor.Configuration, 'PNP-NO');
+
+    await (await rowHandle(page, 'Gearbox.1')).click();
+    await page.keyboard.press('ArrowRight');
+    await (await rowHandle(page, 'Cover.1')).click();
+    const cover = await panelFacts(page);
+    assert.equal(cover.Colour, '#A8CFE8  transparency #80');
+    assert.equal(cover.Path, 'Drive Unit/Gearbox.1/Cover.1');
     await screenshot(page, 'machine-selected');
     assert.deepEqual(trouble, []);
   },
