@@ -6,7 +6,7 @@
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { assert, settings, makePage, openPage, screenshot, rowTexts, panelFacts, run } = require('./support');
+const { assert, settings, makePage, bomCsv, copiedCsv, openPage, screenshot, rowTexts, panelFacts, run } = require('./support');
 
 const machine = path.join(settings.examples, 'machine', 'machine.xml');
 
@@ -180,6 +180,7 @@ run({
     const documentColumn = headers.indexOf('Document');
     assert.ok(quantity > 0 && documentColumn >= 0, headers.join(','));
     assert.deepEqual(await column(documentColumn), ['Motor', 'Housing', 'Shaft', 'Bearing6205', 'Cover', 'SightGlass', 'Guard']);
+    assert.equal(await copiedCsv(page), bomCsv(machine, 'flat'), 'the page copies what ebom bom writes');
     const header = async (i) => (await page.$$('#bom-table th'))[i];
     await (await header(quantity)).click();
     await (await header(quantity)).click();
@@ -189,16 +190,14 @@ run({
     await (await header(documentColumn)).click();
     assert.deepEqual(await column(documentColumn), ['Bearing6205', 'Cover', 'Guard', 'Housing', 'Motor', 'Shaft', 'SightGlass']);
 
-    await page.evaluate(() => { navigator.clipboard.writeText = async (text) => { window.copied = text; }; });
-    await page.click('#copy-csv');
-    await page.waitForFunction(() => window.copied !== undefined);
-    const csv = (await page.evaluate(() => window.copied)).split('\r\n');
+    const csv = (await copiedCsv(page)).split('\r\n');
     assert.equal(csv[0], headers.join(','));
     assert.match(csv[1], /^\d+,Bearing6205,Bearing6205,parts\/bearing_6205\.prt,2,MILLIMETER,$/);
     assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Copied 7 rows as CSV');
 
     await page.$$eval('#bom-views button', (buttons) => buttons[1].click());
     assert.ok((await column(documentColumn)).includes('Gearbox'), 'the consolidated view lists sub-assemblies');
+    assert.equal(await copiedCsv(page), bomCsv(machine, 'consolidated'));
     await screenshot(page, 'machine-bom');
     assert.deepEqual(trouble, []);
   },
