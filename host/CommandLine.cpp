@@ -27,6 +27,7 @@
 #include "host/LoadBenchmark.h"
 #include "host/MissingComponentCheck.h"
 #include "host/ModelJsonWriter.h"
+#include "host/Packer.h"
 #include "host/ReadingDocument.h"
 #include "host/TreePrinter.h"
 #include "host/TreeText.h"
@@ -50,6 +51,8 @@ struct Arguments {
   std::string path;
   std::vector<std::string> searchFolders;
   bool json = false;
+  bool instances = false;
+  bool allowOutside = false;
 };
 
 // The library is initialised once for the run, with its messages routed to stderr.
@@ -118,7 +121,9 @@ ExitCode Json(const Arguments& arguments) {
 ExitCode Dot(const Arguments& arguments) {
   TORVEBOMAssemblyTree tree;
   Read(arguments.input, arguments, arguments.options.keepMissing, tree);
-  DotWriter::Write(tree, std::cout);
+  const int edges = DotWriter::Write(tree, std::cout, DotSettings{arguments.instances, arguments.depth});
+  if (arguments.options.verbosity != Verbosity::kQuiet && !DotWriter::ScaleHint(edges).empty())
+    ErrorStream::WriteLine(DotWriter::ScaleHint(edges));
   return ExitCode::kOk;
 }
 
@@ -127,7 +132,6 @@ ExitCode Dot(const Arguments& arguments) {
 ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   ExitCode worst = ExitCode::kOk;
   int withMissing = 0;
-  int withReplacedRoot = 0;
   int unreadable = 0;
   for (const std::string& file : arguments.files) {
     sink.BeginFile();
@@ -138,10 +142,10 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
       CheckRecord::Note(tree, report);
       MissingComponentCheck::Print(tree, report, file, arguments.options.keepMissing,
                                    arguments.options.verbosity == Verbosity::kVerbose, std::cout);
-      if (MissingComponentCheck::HasMissing(report)) ++withMissing;
-      if (MissingComponentCheck::HasReplacedRoot(report)) ++withReplacedRoot;
-      if (MissingComponentCheck::HasMissing(report) || MissingComponentCheck::HasReplacedRoot(report))
+      if (MissingComponentCheck::HasMissing(report) || MissingComponentCheck::HasReplacedRoot(report)) {
+        ++withMissing;
         worst = std::max(worst, ExitCode::kProblemFound);
+      }
     } catch (const HostFailure& failure) {
       std::cout.flush();
       ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
@@ -151,7 +155,6 @@ ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
   }
   if (arguments.files.size() > 1) {
     std::cout << arguments.files.size() << " files checked: " << withMissing << " with missing components";
-    if (withReplacedRoot > 0) std::cout << ", " << withReplacedRoot << " with a replaced root assembly";
     if (unreadable > 0) std::cout << ", " << unreadable << " not readable";
     std::cout << "\n";
   }
@@ -215,6 +218,8 @@ int RunCommandLine(int argc, char** argv) {
   show->add_option("--path", arguments.path, "Show only the instance at this path: names from the root, joined by '/'");
   CLI::App* json = AddFileCommand(app, "json", "Print the whole resolved model as JSON", arguments);
   CLI::App* dot = AddFileCommand(app, "dot", "Print the structure as a Graphviz graph", arguments, false);
+  dot->add_option("--depth", arguments.depth, "Draw this many levels below the first one")->check(CLI::NonNegativeNumber);
+  dot->add_flag("--instances", arguments.instances, "One edge per instance instead of one per pair of documents");
 
   CLI::App* check = AddFileCommand(app, "check", "Report links, missing components and suspect transforms", arguments);
   check->add_option("--search-path", arguments.searchFolders, "Also look for missing files in this folder (repeatable)")
@@ -224,10 +229,18 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App* convert = app.add_subcommand("convert", "Translate IN into OUT through the library's documents and plug-ins");
   convert->add_option("IN", arguments.input, "E-BOM file to read")->required();
   convert->add_option("OUT", arguments.output, "E-BOM file to write (never the input)")->required();
+  convert->add_flag("--keep-paths", arguments.options.keepPaths,
+                    "Write relative FilePaths as they stand, not rebased to OUT's folder");
   AddCommonOptions(*convert, arguments);
 
   CLI::App* bench = AddFileCommand(app, "bench", "Measure the load time and peak memory of one file", arguments);
   bench->add_flag("--json", arguments.json, "Print the figures as one JSON object");
+
+  CLI::App* pack = app.add_subcommand("pack", "Copy FILE and every file it names into DIR, with paths and a manifest");
+  pack->add_option("FILE", arguments.input, "E-BOM file to pack")->required();
+  pack->add_option("DIR", arguments.output, "New or empty folder for the copy")->required();
+  pack->add_flag("--allow-outside", arguments.allowOutside, "Also pack files outside FILE's folder (into DIR/outside/)");
+  AddCommonOptions(*pack, arguments);
 
   ReportSettings reportSettings;
   CLI::App* report = BatchReport::AddCommand(app, reportSettings);
@@ -248,10 +261,9 @@ int RunCommandLine(int argc, char** argv) {
   diff->add_option("B", arguments.output, "The newer E-BOM file")->required();
   AddCommonOptions(*diff, arguments);
   AddDiffOptions(*diff, diffArguments);
-  const std::vector<CLI::App*> single{bom, whereUsed, diff, html};
 
   // CLI11 would only say that a subcommand is required.
-  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html, bom, whereUsed, diff};
+  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html, pack, bom, whereUsed, diff};
   if (argc > 1 && argv[1][0] != '-' &&
       std::none_of(commands.begin(), commands.end(), [&](CLI::App* c) { return c->get_name() == argv[1]; })) {
     ErrorStream::WriteLine(std::string("ebom: unknown subcommand \"") + argv[1] + "\" (see ebom --help)");
@@ -271,12 +283,10 @@ int RunCommandLine(int argc, char** argv) {
     return static_cast<int>(ExitCode::kUsageOrInput);
   }
 
-  CLI::App* const* many = std::find_if(commands.data(), commands.data() + commands.size(),
-                                       [&](CLI::App* c) {
-                                         return c->parsed() && c != dot && c != convert && c != report &&
-                                                std::find(single.begin(), single.end(), c) == single.end();
-                                       });
-  const bool batch = many != commands.data() + commands.size();
+  // The reading subcommands that take many files.
+  const std::vector<CLI::App*> readers{show, json, check, bench};
+  auto many = std::find_if(readers.begin(), readers.end(), [](CLI::App* c) { return c->parsed(); });
+  const bool batch = many != readers.end();
   if (batch && !arguments.batch.worker && BatchRun::Wanted(arguments.batch))
     return Guarded([&] { return BatchRun::Run((*many)->get_name(), arguments.batch, argc, argv); });
   if (batch) arguments.files = arguments.batch.files;
@@ -295,6 +305,7 @@ int RunCommandLine(int argc, char** argv) {
       if (bom->parsed()) return RunBom(arguments.input, arguments.options, bomArguments);
       if (whereUsed->parsed()) return RunWhereUsed(arguments.input, arguments.options, whereUsedArguments);
       if (diff->parsed()) return RunDiff(arguments.input, arguments.output, arguments.options, diffArguments);
+      if (pack->parsed()) return Packer::Pack(arguments.input, arguments.output, arguments.allowOutside, arguments.options);
       return Bench(arguments);
     };
     if (!arguments.batch.worker) return run();

@@ -132,10 +132,10 @@ TEST(BomCommand, BadInputGivesOneLineAndExitTwo) {
       {{"bom", "--columns", "item,colour", kPress}, "ebom: " + kPress + ": unknown column \"colour\" (a property value is a column named Set.Parameter)"},
       {{"bom", "--columns", "Material.Density", kPress}, "ebom: " + kPress + ": no property set of the file has the parameter \"Material.Density\""},
       {{"bom", "--view", "single-level", "--path", "Press/Ram.7", kPress}, "ebom: " + kPress + ": no instance at the path \"Press/Ram.7\""},
-      {{"bom", "-q", notEbom}, "ebom: cannot read " + notEbom + ": it holds no E-BOM model"},
+      {{"bom", "-q", notEbom}, "ebom: " + notEbom + ": not an E-BOM file: well-formed XML without an E-BOM element"},
       {{"where-used", scratch / "absent.xml", "Bolt"}, "ebom: cannot read " + (scratch / "absent.xml") + ": No such file or directory"},
       {{"diff", kPress, scratch / "absent.xml"}, "ebom: cannot read " + (scratch / "absent.xml") + ": No such file or directory"},
-      {{"diff", "-q", notEbom, kPress}, "ebom: cannot read " + notEbom + ": it holds no E-BOM model"},
+      {{"diff", "-q", notEbom, kPress}, "ebom: " + notEbom + ": not an E-BOM file: well-formed XML without an E-BOM element"},
   };
   for (const Case& c : cases) {
     Outcome run = Ebom(c.words);

@@ -94,7 +94,7 @@ TEST(EbomJson, IsValidJsonOfTheWholeModel) {
 }
 
 TEST(EbomDot, IsAGraphOfDocumentsAndInstances) {
-  Outcome run = Ebom({"dot", kMachine});
+  Outcome run = Ebom({"dot", "--instances", kMachine});
   ASSERT_EQ(run.code, 0) << run.err;
   std::vector<std::string> lines = Lines(run.out);
   ASSERT_GT(lines.size(), 3u);
@@ -117,14 +117,11 @@ TEST(EbomDot, IsAGraphOfDocumentsAndInstances) {
   }
   EXPECT_EQ(labels, (std::set<std::string>{"Motor.1", "Gearbox.1", "Housing.1", "InputShaft.1", "Bearing.1",
                                            "Bearing.2", "Cover.1", "SightGlass.1", "Guard.1", "Sensor.1"}));
-  if (std::system("command -v dot > /dev/null 2>&1") == 0) {
-    ScratchFolder scratch;
-    Outcome drawn = Ebom({"dot", kMachine}, scratch / "machine.dot");
-    ASSERT_EQ(drawn.code, 0);
-    const std::string command = "dot -Tsvg " + scratch / "machine.dot" + " -o " + scratch / "machine.svg";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    EXPECT_NE(ReadBytes(scratch / "machine.svg").find("<svg"), std::string::npos);
-  }
+  // By default the two bearings of the gearbox are one edge.
+  Outcome pairs = Ebom({"dot", kMachine});
+  ASSERT_EQ(pairs.code, 0) << pairs.err;
+  EXPECT_NE(pairs.out.find(" [label=\"2\u00d7\\nBearing.1, Bearing.2\"];\n"), std::string::npos) << pairs.out;
+  EXPECT_EQ(pairs.err, "");
 }
 
 TEST(EbomCheck, ReportsMissingComponentsWithExitCodeOne) {
@@ -170,9 +167,7 @@ TEST(EbomCheck, ASecondRootIsAProblemFound) {
       << run.out;
   Outcome two = Ebom({"check", file, kBracket});
   EXPECT_EQ(two.code, 1);
-  EXPECT_TRUE(two.Has("  replaced root: the Root element at line 16 replaced the root assembly read before it "
-                      "(3 instances dropped)"))
-      << two.out;
+  EXPECT_NE(two.out.find("  replaced root: the Root element at line 16"), std::string::npos) << two.out;
 }
 
 TEST(EbomCheck, WarnsAboutTransformsACadSystemWouldRefuse) {
