@@ -24,6 +24,11 @@ for (const name of fs.readdirSync(settings.examples).sort()) {
     const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
     assert.equal(background, 'rgb(22, 25, 29)', 'the dark scheme applies');
     await screenshot(page, name + '-dark');
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+    await page.click('#theme');  // auto -> light -> dark
+    await page.click('#theme');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(22, 25, 29)',
+      'the button chooses the dark scheme on a light system');
     assert.deepEqual(trouble, []);
     await page.close();
   };
