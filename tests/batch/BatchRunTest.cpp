@@ -157,6 +157,24 @@ TEST(BatchRun, BadFilesAreReportedAndTheRunFinishes) {
   EXPECT_EQ(PathsOf(Records(scratch / "again.jsonl")), files);
 }
 
+TEST(BatchRun, AFilePastTheTimeLimitIsRecordedAsATimeout) {
+  ScratchFolder scratch;
+  std::string bytes = ReadBytes(kBracket);
+  std::string children;
+  for (int i = 0; i < 150000; ++i)
+    children += "<Child Name=\"N." + std::to_string(i) + "\" Identifier=\"N." + std::to_string(i) +
+                "\"><RefLink Id=\"Nut\"/></Child>\n";
+  bytes.insert(bytes.find("</Root>"), children);
+  const std::string large = scratch.Write("large.xml", bytes);
+  Outcome run = Ebom({"check", "--timeout", "0.02", "--jsonl", scratch / "out.jsonl", large});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err, "ebom: " + large + ": timeout: no result within 0.02 s\n");
+  std::vector<Json> records = Records(scratch / "out.jsonl");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["status"], "timeout");
+  EXPECT_TRUE(records[0]["size"].is_null());
+}
+
 TEST(BatchRun, PathsTravelAsTheyAreInANulSeparatedList) {
   ScratchFolder scratch;
   const std::string odd = scratch.Write("line\nbreak ;$(x).xml", ReadBytes(kBracket));
