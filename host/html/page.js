@@ -79,11 +79,9 @@
     return parts.reverse().join('/');
   }
   const documentOf = (i) => (docs[i] >= 0 && docs[i] < data.documents.length ? data.documents[docs[i]] : null);
-  function markClass(verdict) {
-    if (verdict === 'dropped') return 'dropped';
-    if (verdict === 'not registered') return 'unresolved';
-    return 'kept';
-  }
+  // The check's verdicts of missing components; any other finding shows its severity.
+  const MARK_CLASSES = { 'dropped': 'dropped', 'kept as missing': 'kept', 'not registered': 'unresolved' };
+  const markClass = (verdict) => MARK_CLASSES[verdict] || 'finding';
   function markLabel(verdict) {
     if (verdict === 'kept as missing') return 'missing';
     return verdict;
@@ -93,14 +91,14 @@
   function fillHeader() {
     document.title = visible(data.title) + ' \u2013 E-BOM';
     byId('title').textContent = visible(count > 0 ? names[0] || data.title : data.title);
-    byId('file').textContent = visible(data.file);
+    byId('file').textContent = visible(data.file) + '  \u00B7  made ' + data.made;
     const facts = byId('facts');
     const c = data.counts;
     const items = [
       ['Unit', data.unit], ['Instances', c.instances.toLocaleString('en')],
       ['Documents', c.documents.toLocaleString('en')],
       [data.keptMissing ? 'Kept as missing' : 'Dropped', c.removed.toLocaleString('en')],
-      ['Findings', c.findings.toLocaleString('en')], ['Made', data.made]];
+      ['Findings', c.findings.toLocaleString('en')]];
     for (const [label, value] of items) {
       const item = make('div');
       item.append(make('dt', '', label), make('dd', '', value));
@@ -439,7 +437,7 @@
     const rotation = rotations.get(node);
     panel.append(make('h2', '', names[node] || componentOf(node)));
     const found = marks.get(node) || [];
-    for (const [verdict, reason] of found) panel.append(make('p', 'reason', verdict + ': ' + reason));
+    for (const [verdict, reason] of found) panel.append(make('p', 'reason ' + markClass(verdict), verdict + ': ' + reason));
     panel.append(facts([
       ['Identifier', identOf(node)],
       ['Path', pathOf(node)],
