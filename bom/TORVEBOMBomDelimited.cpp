@@ -12,7 +12,13 @@ std::string Quoted(const std::string& text, char separator) {
   }
   return quoted + "\"";
 }
+
+// A spreadsheet that reads decimal commas splits its CSV at ';'.
+char Separator(const TORVEBOMBomDelimitedFormat& format) {
+  return format.excel && format.separator == ',' ? ';' : format.separator;
+}
 }  // namespace
+
 
 bool TORVEBOMBomDelimited::NeedsFormulaGuard(const std::string& text) noexcept {
   if (text.empty()) return false;
@@ -33,8 +39,9 @@ std::string TORVEBOMBomDelimited::GuardFormula(const std::string& text) {
   return NeedsFormulaGuard(text) ? "'" + text : text;
 }
 
+
 std::string TORVEBOMBomDelimited::Field(const TORVEBOMBomValue& value, const TORVEBOMBomDelimitedFormat& format) {
-  const char separator = format.excel ? ';' : format.separator;
+  const char separator = Separator(format);
   if (std::holds_alternative<std::string>(value))
     return Quoted(GuardFormula(std::get<std::string>(value)), separator);
   return Quoted(TORVEBOMBomValueText(value, format.excel ? ',' : '.'), separator);
@@ -42,7 +49,7 @@ std::string TORVEBOMBomDelimited::Field(const TORVEBOMBomValue& value, const TOR
 
 void TORVEBOMBomDelimited::Write(const TORVEBOMBomTable& table, const TORVEBOMBomDelimitedFormat& format,
                                  std::ostream& out) {
-  const char separator = format.excel ? ';' : format.separator;
+  const char separator = Separator(format);
   if (format.excel) out << "\xEF\xBB\xBF";
   if (format.metadataLine) {
     std::string line = "#";

@@ -10,7 +10,8 @@ class TORVEBOMBomTable;
 // How a table is written as delimited text. CSV follows RFC 4180: CRLF line ends, a
 // field holding the separator, a quote or a line break is quoted, quotes doubled.
 // TSV uses the same quoting with a tab. `excel` adds a spreadsheet's habits: a UTF-8
-// byte-order mark, ';' between fields and a decimal comma in real numbers.
+// byte-order mark, ';' in place of ',' between fields and a decimal comma in real
+// numbers.
 struct TORVEBOMBomDelimitedFormat {
   char separator = ',';
   bool excel = false;

@@ -386,3 +386,12 @@ const char* TORVEBOMBomDiff::KindName(TORVEBOMBomChangeKind kind) noexcept {
   const auto index = static_cast<std::size_t>(kind);
   return index < sizeof(kNames) / sizeof(kNames[0]) ? kNames[index] : "change";
 }
+
+std::string TORVEBOMBomDiff::Describe(const TORVEBOMBomChange& change) {
+  std::string line = std::string(KindName(change.kind)) + " " + change.path;
+  if (!change.fromPath.empty()) line += " from " + change.fromPath;
+  if (!change.detail.empty()) line += " " + change.detail;
+  if (change.before.index() != 0 || change.after.index() != 0)
+    line += ": " + TORVEBOMBomValueText(change.before) + " -> " + TORVEBOMBomValueText(change.after);
+  return line;
+}

@@ -55,4 +55,6 @@ class TORVEBOMBOM_EXPORT TORVEBOMBomDiff {
   // "configuration", "colour", "layer", "visibility", "suppression", "property",
   // "document property", "quantity", "unit".
   static const char* KindName(TORVEBOMBomChangeKind kind) noexcept;
+  // One line for a person: "<kind> <path>[ from <fromPath>][ <detail>][: <before> -> <after>]".
+  static std::string Describe(const TORVEBOMBomChange& change);
 };

@@ -10,8 +10,7 @@
 //   suppressed instances are left out, with everything below them;
 //   hidden instances are counted;
 //   instances of a document marked missing (kept when the file is read keeping its
-//   missing components) are
-//   counted and marked "missing";
+//   missing components) are counted and marked "missing";
 //   instances whose RefLink names no document are listed apart: the indented view
 //   shows them marked "unresolved", every other view and roll-up leaves them out and
 //   lists them in GetUnresolved. Their children are walked as usual.

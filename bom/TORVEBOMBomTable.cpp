@@ -35,6 +35,13 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// The root assembly's node links no document; the document of role Root is its.
+int RootDocument(const TORVEBOMAssemblyTree& tree) {
+  for (int d = 0; d < tree.GetDocumentCount(); ++d)
+    if (tree.GetDocument(d)->role == TORVEBOMDocumentRole::Root) return d;
+  return -1;
+}
+
 struct ColumnSpec {
   Field field = Field::Item;
   int parameter = -1;  // index into Impl::parameters (Parameter) or the roll-ups (Sum)
@@ -203,7 +210,9 @@ void TORVEBOMBomTable::Impl::LayOut(int scope) {
       rows.reserve(occurrences.size());
       for (std::size_t o = 0; o < occurrences.size(); ++o) {
         const TORVEBOMBomOccurrence& occurrence = occurrences[o];
-        rows.push_back({static_cast<int>(o), tree->GetNode(occurrence.node)->document, occurrence.quantity, 1, 0});
+        int document = tree->GetNode(occurrence.node)->document;
+        if (o == 0 && document < 0) document = RootDocument(*tree);
+        rows.push_back({static_cast<int>(o), document, occurrence.quantity, 1, 0});
       }
       return;
     case TORVEBOMBomView::Flat:

@@ -13,8 +13,7 @@ TORVEBOMDocument::TORVEBOMDocument(bool reading, bool writing) : TORVDocument("T
 }
 
 TORVEBOMDocument::~TORVEBOMDocument() {
-  DeleteModels();
-  m_writer = nullptr;  // never ours
+  DeleteModels();  // the writer is never ours
 }
 
 void TORVEBOMDocument::DeleteModels() {

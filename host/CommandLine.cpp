@@ -15,12 +15,15 @@
 #include "host/BatchReport.h"
 #include "host/BatchRun.h"
 #include "host/BatchWorker.h"
+#include "host/BomCommand.h"
 #include "host/CheckRecord.h"
 #include "host/Converter.h"
+#include "host/DiffCommand.h"
 #include "host/DotWriter.h"
 #include "host/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/HostMessageSink.h"
+#include "host/HtmlCommand.h"
 #include "host/LoadBenchmark.h"
 #include "host/MissingComponentCheck.h"
 #include "host/ModelJsonWriter.h"
@@ -28,6 +31,7 @@
 #include "host/TreePrinter.h"
 #include "host/TreeText.h"
 #include "host/Units.h"
+#include "host/WhereUsedCommand.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
@@ -231,8 +235,26 @@ int RunCommandLine(int argc, char** argv) {
   ReportSettings reportSettings;
   CLI::App* report = BatchReport::AddCommand(app, reportSettings);
 
+  CLI::App* html =
+      AddFileCommand(app, "html", "Write the structure and the BOM as one interactive HTML page", arguments, false);
+  html->add_option("-o,--output", arguments.output, "The page to write (default: standard output)");
+
+  BomArguments bomArguments;
+  CLI::App* bom = AddFileCommand(app, "bom", "Print the bill of materials: quantities, columns, roll-ups", arguments, false);
+  AddBomOptions(*bom, bomArguments);
+  WhereUsedArguments whereUsedArguments;
+  CLI::App* whereUsed = AddFileCommand(app, "where-used", "List every instance path that uses a part", arguments, false);
+  AddWhereUsedOptions(*whereUsed, whereUsedArguments);
+  DiffArguments diffArguments;
+  CLI::App* diff = app.add_subcommand("diff", "Compare two revisions: exit 0 the same, 1 different, 2 trouble");
+  diff->add_option("A", arguments.input, "The older E-BOM file")->required();
+  diff->add_option("B", arguments.output, "The newer E-BOM file")->required();
+  AddCommonOptions(*diff, arguments);
+  AddDiffOptions(*diff, diffArguments);
+  const std::vector<CLI::App*> single{bom, whereUsed, diff, html};
+
   // CLI11 would only say that a subcommand is required.
-  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report};
+  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html, bom, whereUsed, diff};
   if (argc > 1 && argv[1][0] != '-' &&
       std::none_of(commands.begin(), commands.end(), [&](CLI::App* c) { return c->get_name() == argv[1]; })) {
     ErrorStream::WriteLine(std::string("ebom: unknown subcommand \"") + argv[1] + "\" (see ebom --help)");
@@ -253,7 +275,10 @@ int RunCommandLine(int argc, char** argv) {
   }
 
   CLI::App* const* many = std::find_if(commands.data(), commands.data() + commands.size(),
-                                       [&](CLI::App* c) { return c->parsed() && c != dot && c != convert && c != report; });
+                                       [&](CLI::App* c) {
+                                         return c->parsed() && c != dot && c != convert && c != report &&
+                                                std::find(single.begin(), single.end(), c) == single.end();
+                                       });
   const bool batch = many != commands.data() + commands.size();
   if (batch && !arguments.batch.worker && BatchRun::Wanted(arguments.batch))
     return Guarded([&] { return BatchRun::Run((*many)->get_name(), arguments.batch, argc, argv); });
@@ -269,6 +294,10 @@ int RunCommandLine(int argc, char** argv) {
       if (dot->parsed()) return Dot(arguments);
       if (check->parsed()) return Check(arguments, session.Sink());
       if (convert->parsed()) return Convert(arguments);
+      if (html->parsed()) return HtmlCommand::Run(arguments.input, arguments.output, arguments.options);
+      if (bom->parsed()) return RunBom(arguments.input, arguments.options, bomArguments);
+      if (whereUsed->parsed()) return RunWhereUsed(arguments.input, arguments.options, whereUsedArguments);
+      if (diff->parsed()) return RunDiff(arguments.input, arguments.output, arguments.options, diffArguments);
       return Bench(arguments);
     };
     if (!arguments.batch.worker) return run();

@@ -41,25 +41,6 @@ std::string FoundIn(const std::vector<std::string>& folders, const TORVString& d
   return std::string();
 }
 
-const char* Verdict(const MissingComponent& missing, bool keptMissing) {
-  if (missing.reason == MissingReason::kNotRegistered) return "not registered";
-  return keptMissing ? "kept as missing" : "dropped";
-}
-
-std::string Reason(const Tree& tree, const MissingComponent& missing) {
-  const TORVEBOMAssemblyNode& node = *tree.GetNode(missing.node);
-  switch (missing.reason) {
-    case MissingReason::kMarkedMissing:
-      return "document \"" + Utf8(tree.GetDocument(missing.document)->name) + "\" is marked missing (" +
-             missing.triedPath + ")";
-    case MissingReason::kFileNotFound:
-      return "document \"" + Utf8(tree.GetDocument(missing.document)->name) + "\": file not found: " +
-             missing.triedPath;
-    case MissingReason::kNotRegistered:
-      break;
-  }
-  return "RefLink \"" + Utf8(node.refLinkId) + "\" names no registered document or reference";
-}
 }  // namespace
 
 CheckReport MissingComponentCheck::Analyse(const TORVEBOMAssemblyTree& tree, const std::string& eBomFile,
@@ -142,6 +123,26 @@ CheckReport MissingComponentCheck::Analyse(const TORVEBOMAssemblyTree& tree, con
     walk.SkipChildren();
   }
   return report;
+}
+
+const char* MissingComponentCheck::Verdict(const MissingComponent& missing, bool keptMissing) {
+  if (missing.reason == MissingReason::kNotRegistered) return "not registered";
+  return keptMissing ? "kept as missing" : "dropped";
+}
+
+std::string MissingComponentCheck::Reason(const TORVEBOMAssemblyTree& tree, const MissingComponent& missing) {
+  const TORVEBOMAssemblyNode& node = *tree.GetNode(missing.node);
+  switch (missing.reason) {
+    case MissingReason::kMarkedMissing:
+      return "document \"" + Utf8(tree.GetDocument(missing.document)->name) + "\" is marked missing (" +
+             missing.triedPath + ")";
+    case MissingReason::kFileNotFound:
+      return "document \"" + Utf8(tree.GetDocument(missing.document)->name) + "\": file not found: " +
+             missing.triedPath;
+    case MissingReason::kNotRegistered:
+      break;
+  }
+  return "RefLink \"" + Utf8(node.refLinkId) + "\" names no registered document or reference";
 }
 
 void MissingComponentCheck::Print(const TORVEBOMAssemblyTree& tree, const CheckReport& report,

@@ -57,6 +57,10 @@ class MissingComponentCheck {
   // option that keeps missing components, `verbose` adds every resolved instance.
   static void Print(const TORVEBOMAssemblyTree& tree, const CheckReport& report, const std::string& eBomFile,
                     bool keptMissing, bool verbose, std::ostream& out);
+  // The verdict ("dropped", "kept as missing", "not registered") and the reason of one
+  // finding, worded as Print words them; other front ends show the same texts.
+  static const char* Verdict(const MissingComponent& missing, bool keptMissing);
+  static std::string Reason(const TORVEBOMAssemblyTree& tree, const MissingComponent& missing);
   // Something is missing: the check's exit code is 1.
   static bool HasMissing(const CheckReport& report) { return !report.missing.empty(); }
   // The reading dropped a root assembly for a later one: the check's exit code is 1.

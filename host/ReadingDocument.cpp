@@ -28,8 +28,13 @@ void ReadingDocument::Load(bool keepMissing, bool progress) {
 void ReadingDocument::ReadHeader(bool keepMissing) {
   m_document->SetUserOption(TORVString(u"EnableMissingComponentsData"), TORVValue(keepMissing));
   m_document->ProcessUserOptions();
-  m_held = std::make_unique<HeldMessages>();
-  if (m_document->DoLoadHeader().IsFailure())
+  if (m_held == nullptr) m_held = std::make_unique<HeldMessages>();
+  TORVResult header;
+  {
+    HeldMessages::Active holding(*m_held);
+    header = m_document->DoLoadHeader();
+  }
+  if (header.IsFailure())
     throw HostFailure("cannot read " + m_path + ": an E-BOM file's name ends in .xml");
 }
 
@@ -38,6 +43,7 @@ void ReadingDocument::ReadModel(bool progress) {
   m_held->BeginLoad();
   TORVResult loaded;
   {
+    HeldMessages::Active holding(*m_held);
     ReadProgress shown(m_path, m_size, progress && ::isatty(STDERR_FILENO) == 1);
     loaded = m_document->DoLoad();
   }
@@ -53,12 +59,8 @@ void ReadingDocument::ReadModel(bool progress) {
   m_document->GetEBOMObject(model);
   failure.hasModel = model != nullptr;
   failure.result = loaded;
-  failure.messages = held->Held();
-  if (m_verbosity == Verbosity::kVerbose) {
-    held->ReleaseAll();
-  } else {
-    held->Discard();
-  }
+  failure.messages = held->Drain();
+  if (m_verbosity == Verbosity::kVerbose) HeldMessages::Pass(failure.messages);
   throw HostFailure(LoadFailureText(failure));
 }
 

@@ -20,7 +20,6 @@ TORVEBOMChildObject::TORVEBOMChildObject()
       m_walkMark(false) {}
 
 TORVEBOMChildObject::~TORVEBOMChildObject() {
-  m_reference = nullptr;
   m_propertySets.DeleteSets();
   // Handles go through the queue so that a chain of any depth is freed by one flat
   // loop. The last one deferred is released first: source document, document, then

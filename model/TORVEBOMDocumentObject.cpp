@@ -11,7 +11,6 @@ TORVEBOMDocumentObject::TORVEBOMDocumentObject()
 
 TORVEBOMDocumentObject::~TORVEBOMDocumentObject() {
   delete m_issuedFrom;
-  m_issuedFrom = nullptr;
   TORVDynamicArray<TORVEBOMIssuedFromObject*>* replaced[] = {&m_replacedIssuedFrom};
   TORVEBOMDeleteEachOnce(replaced, 1);
   m_propertySets.DeleteSets();

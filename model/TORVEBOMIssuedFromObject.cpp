@@ -11,7 +11,6 @@ TORVEBOMIssuedFromObject::TORVEBOMIssuedFromObject() : TORVObject("TORVEBOMIssue
 TORVEBOMIssuedFromObject::~TORVEBOMIssuedFromObject() {
   ClearAttributes();
   delete m_docLink;
-  m_docLink = nullptr;
   TORVDynamicArray<TORVEBOMDocLinkObject*>* replaced[] = {&m_replacedDocLinks};
   TORVEBOMDeleteEachOnce(replaced, 1);
 }

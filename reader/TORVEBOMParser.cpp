@@ -51,6 +51,18 @@ void AddSetTo(Carrier* carrier, TORVEBOMUserDefinedAttributesObject* set, bool b
   }
   carrier->SetCurrentSet(set);
 }
+
+// A new node with the attributes that a Root and a Child element share.
+TORVEBOMChildObjectHandle NewNode(TORVString& name, TORVString& identifier, bool visible, bool suppressed,
+                                  TORVString& configName) {
+  TORVEBOMChildObjectHandle child(new TORVEBOMChildObject());
+  child->SetName(name);
+  child->SetIdentifier(identifier);
+  child->SetVisible(visible);
+  child->SetSuppressed(suppressed);
+  child->SetConfigName(configName);
+  return child;
+}
 }  // namespace
 
 TORVEBOMParser::TORVEBOMParser()
@@ -65,10 +77,9 @@ TORVEBOMParser::TORVEBOMParser()
       m_plainDecimals(false) {}
 
 TORVEBOMParser::~TORVEBOMParser() {
-  m_model = nullptr;  // belongs to whoever received it from Parse
+  // The model is not deleted: it belongs to whoever received it from Parse.
   DropCurrentReference();
   DropStrayRep();
-  m_currentRep = nullptr;
 }
 
 TORVResult TORVEBOMParser::Parse(TORVFilePath& path, TORVEBOMObject*& model) {
@@ -171,12 +182,7 @@ TORVResult TORVEBOMParser::StartStructure() {
 TORVResult TORVEBOMParser::StartRoot(TORVString& name, TORVString& identifier, bool visible, bool suppressed,
                                      TORVString& configName) {
   if (m_model == nullptr) return TORV_S_OK;
-  TORVEBOMChildObjectHandle child(new TORVEBOMChildObject());
-  child->SetName(name);
-  child->SetIdentifier(identifier);
-  child->SetVisible(visible);
-  child->SetSuppressed(suppressed);
-  child->SetConfigName(configName);
+  TORVEBOMChildObjectHandle child = NewNode(name, identifier, visible, suppressed, configName);
   for (double& value : m_matrix) value = 0.0;
   m_matrix[0] = m_matrix[4] = m_matrix[8] = 1.0;
   child->SetTransform(m_matrix);
@@ -209,12 +215,7 @@ void TORVEBOMParser::NoteReplacedRoot(TORVEBOMDocumentObject& root) {
 TORVResult TORVEBOMParser::StartChild(TORVString& name, TORVString& identifier, bool visible, bool suppressed,
                                       TORVString& configName, TORVString& colour, TORVString& transparency,
                                       int layer) {
-  TORVEBOMChildObjectHandle child(new TORVEBOMChildObject());
-  child->SetName(name);
-  child->SetIdentifier(identifier);
-  child->SetVisible(visible);
-  child->SetSuppressed(suppressed);
-  child->SetConfigName(configName);
+  TORVEBOMChildObjectHandle child = NewNode(name, identifier, visible, suppressed, configName);
   child->SetColor(colour, transparency);
   if (layer > 0) child->SetLayer(layer);
   TORVEBOMChildObject* parent = TopChild();

@@ -131,7 +131,7 @@ void Report(void (*channel)(const char*, ...), const char* format, const TORVStr
 
 TORVEBOMSAXHandler::TORVEBOMSAXHandler(TORVEBOMParser* parser) : m_parser(parser) {}
 
-TORVEBOMSAXHandler::~TORVEBOMSAXHandler() { m_parser = nullptr; }
+TORVEBOMSAXHandler::~TORVEBOMSAXHandler() = default;
 
 TORVResult TORVEBOMSAXHandler::StartElement(const TORVString& name, TORVHashMap<TORVString>& attributes) {
   if (m_parser == nullptr) return TORV_E_NOTREADY;

@@ -49,19 +49,14 @@ TORVResult TORVEBOMObject::GetRootDocument(TORVEBOMDocumentObjectHandle& documen
 }
 
 TORVResult TORVEBOMObject::AddDefinitionDocument(TORVEBOMDocumentObjectHandle& document) {
-  if (!document.IsValid()) return TORV_E_INVALIDARG;
-  TORVString identifier;
-  TORVString name;
-  document->GetIdentifier(identifier);
-  document->GetName(name);
-  bool registered = _documentsByIdentifier.Add(identifier, document);
-  registered = _documentsByName.Add(name, document) || registered;
-  registered = _definitionDocumentsByIdentifier.Add(identifier, document) || registered;
-  if (registered && !_documentsInOrder.Add(document)) _orderComplete = false;
-  return TORV_S_OK;
+  return AddDocument(document, true);
 }
 
 TORVResult TORVEBOMObject::AddReferenceDocument(TORVEBOMDocumentObjectHandle& document) {
+  return AddDocument(document, false);
+}
+
+TORVResult TORVEBOMObject::AddDocument(TORVEBOMDocumentObjectHandle& document, bool definition) {
   if (!document.IsValid()) return TORV_E_INVALIDARG;
   TORVString identifier;
   TORVString name;
@@ -69,6 +64,7 @@ TORVResult TORVEBOMObject::AddReferenceDocument(TORVEBOMDocumentObjectHandle& do
   document->GetName(name);
   bool registered = _documentsByIdentifier.Add(identifier, document);
   registered = _documentsByName.Add(name, document) || registered;
+  if (definition) registered = _definitionDocumentsByIdentifier.Add(identifier, document) || registered;
   if (registered && !_documentsInOrder.Add(document)) _orderComplete = false;
   return TORV_S_OK;
 }

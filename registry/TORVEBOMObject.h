@@ -80,6 +80,8 @@ class TORVEBOM_EXPORT TORVEBOMObject : public TORVObject {
   bool FindDocument(const TORVString& key, TORVEBOMDocumentObjectHandle& out);
   void ClearLinksOfReachableChildren();
   void DeleteReferences();
+  // AddDefinitionDocument and AddReferenceDocument; `definition` adds the third map.
+  TORVResult AddDocument(TORVEBOMDocumentObjectHandle& document, bool definition);
 
   TORVEBOMDocumentObjectHandle _rootDocument;
   TORVHashMap<TORVEBOMDocumentObjectHandle> _documentsByIdentifier;

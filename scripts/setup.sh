@@ -8,6 +8,7 @@ apt-get install -y --no-install-recommends \
   ca-certificates cmake ninja-build g++ make pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev \
   libcli11-dev nlohmann-json3-dev libxml2-utils \
+  libxlsxwriter-dev \
   clang libclang-rt-14-dev binutils locales
 # The Python module: Debian's interpreter with pybind11, its tests (pytest, NumPy, pandas,
 # Dask) and an offline pip install (setuptools, wheel, pip).
@@ -19,5 +20,13 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
   locale-gen
 fi
+# The page's browser tests (tests/browser): Chromium, a font for its screenshots, and
+# puppeteer-core from package-lock.json. Node and npm come from Debian unless a node
+# is installed already.
+apt-get install -y --no-install-recommends chromium fonts-dejavu-core
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  apt-get install -y --no-install-recommends nodejs npm
+fi
+(cd "$(dirname "$0")/../tests/browser" && npm ci --no-audit --no-fund)
 # Graphviz: the host tests draw every example's `ebom dot` picture with a real dot.
 apt-get install -y --no-install-recommends graphviz

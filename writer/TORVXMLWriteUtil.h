@@ -54,8 +54,9 @@ class TORVEBOM_EXPORT TORVXMLWriteUtil : public TORVMemoryManaged {
   void CloseElement(const char* name);
 
   // ` name="value"` with the value escaped and in UTF-8; nothing for an empty value.
-  // Control characters (and the unit 0) become "_", unpaired surrogates and the
-  // non-characters U+FFFE and U+FFFF U+FFFD, each with one warning line on standard output.
+  // Control characters (and the unit 0) become "_"; unpaired surrogates and the
+  // non-characters U+FFFE and U+FFFF become U+FFFD, each with one warning line on
+  // standard output.
   void WriteAttribute(const TORVString& name, const TORVString& value);
   // The complete start tag of a document element, line end included.
   void WriteAttributes(const TORVString& name, const TORVString& path, TORVString& type);

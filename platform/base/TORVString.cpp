@@ -145,7 +145,11 @@ char16_t TORVString::ToUpperUnit(char16_t unit) noexcept {
 
 TORVString::TORVString(const TORVString& other) : TORVString() { Assign(other.data(), other.m_length); }
 
-TORVString::TORVString(TORVString&& other) noexcept : m_length(other.m_length), m_capacity(other.m_capacity) {
+TORVString::TORVString(TORVString&& other) noexcept : TORVString() { TakeText(other); }
+
+void TORVString::TakeText(TORVString& other) noexcept {
+  m_length = other.m_length;
+  m_capacity = other.m_capacity;
   if (other.IsInline()) {
     std::memcpy(m_inline, other.m_inline, sizeof(m_inline));
   } else {
@@ -213,15 +217,7 @@ TORVString& TORVString::operator=(const TORVString& other) {
 TORVString& TORVString::operator=(TORVString&& other) noexcept {
   if (this == &other) return *this;
   if (!IsInline()) TORVMemoryManager::Deallocate(m_heap);
-  m_length = other.m_length;
-  m_capacity = other.m_capacity;
-  if (other.IsInline()) {
-    std::memcpy(m_inline, other.m_inline, sizeof(m_inline));
-  } else {
-    m_heap = other.m_heap;
-    other.m_capacity = kInline;
-  }
-  other.m_length = 0;
+  TakeText(other);
   return *this;
 }
 

@@ -79,6 +79,8 @@ class TORVBASE_EXPORT TORVString {
   void Reserve(std::size_t count);
   void Assign(const char16_t* units, std::size_t count);
   void DecodeUTF8(const unsigned char* bytes, std::size_t count);
+  // Takes over the text of `other`, leaving it empty; this string holds no storage.
+  void TakeText(TORVString& other) noexcept;
 
   std::uint32_t m_length;
   std::uint32_t m_capacity;

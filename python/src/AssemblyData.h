@@ -23,6 +23,9 @@ struct AssemblyData {
   TORVUnit fileUnit = TORV_UNIT_NONE;
   // The library's messages while the file was read, "kind: text" each.
   std::vector<std::string> messages;
+  // Writes under way on other threads (changed with the interpreter lock held): the
+  // tree must not change meanwhile.
+  int writing = 0;
 };
 
 using AssemblyRef = std::shared_ptr<AssemblyData>;

@@ -116,6 +116,10 @@ void BindReference(py::module_& module) {
 }
 }  // namespace
 
+void CheckEditable(const AssemblyData& data) {
+  if (data.writing > 0) throw std::runtime_error("the assembly is being written on another thread; change it afterwards");
+}
+
 int CheckedIndex(long long index, int count) {
   if (index < 0) index += count;
   if (index < 0 || index >= count) throw py::index_error("index out of range");

@@ -24,6 +24,7 @@ py::list Children(const NodeView& node) {
 }
 
 TORVEBOMAssemblyPropertySets& EditSets(const NodeView& node) {
+  CheckEditable(*node.data);
   TORVEBOMAssemblyPropertySets* sets = node.data->tree.EditNodePropertySets(node.index);
   if (sets == nullptr) throw std::bad_alloc();
   return *sets;
@@ -76,6 +77,7 @@ int ReferenceOf(const TORVEBOMAssemblyTree& tree, const TORVString& identifier) 
 
 NodeView AddChild(const NodeView& parent, const std::string& name, const py::object& part, const py::object& identifier,
                   const py::object& transform, const py::object& file) {
+  CheckEditable(*parent.data);
   TORVEBOMAssemblyTree& tree = parent.data->tree;
   TORVEBOMAssemblyNode values;
   values.name = FromPython(name);

@@ -23,6 +23,12 @@ pybind11::str ToPython(const TORVString& text) {
   return pybind11::reinterpret_steal<pybind11::str>(made);
 }
 
+pybind11::str Utf8ToPython(const std::string& text) {
+  PyObject* made = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+  if (made == nullptr) throw pybind11::error_already_set();
+  return pybind11::reinterpret_steal<pybind11::str>(made);
+}
+
 TORVString FromPython(const std::string& utf8) { return TORVString(utf8.data(), utf8.size(), "UTF-8"); }
 
 }  // namespace torvebompy

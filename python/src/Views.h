@@ -8,13 +8,19 @@
 
 namespace torvebompy {
 
+// Raises RuntimeError while the assembly is being written on another thread.
+void CheckEditable(const AssemblyData& data);
+
 // Light views into one assembly's tree: an index and a share of the data. Python
 // objects for them are made only when a script asks for one.
 struct NodeView {
   AssemblyRef data;
   int index;
   const TORVEBOMAssemblyNode& Values() const { return *data->tree.GetNode(index); }
-  TORVEBOMAssemblyNode& EditValues() const { return *data->tree.GetNode(index); }
+  TORVEBOMAssemblyNode& EditValues() const {
+    CheckEditable(*data);
+    return *data->tree.GetNode(index);
+  }
 };
 
 struct DocumentView {

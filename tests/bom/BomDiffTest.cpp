@@ -10,14 +10,7 @@ namespace {
 
 std::vector<std::string> Lines(const std::vector<TORVEBOMBomChange>& changes) {
   std::vector<std::string> lines;
-  for (const TORVEBOMBomChange& change : changes) {
-    std::string line = std::string(TORVEBOMBomDiff::KindName(change.kind)) + " " + change.path;
-    if (!change.fromPath.empty()) line += " from " + change.fromPath;
-    if (!change.detail.empty()) line += " " + change.detail;
-    if (change.before.index() != 0 || change.after.index() != 0)
-      line += ": " + TORVEBOMBomValueText(change.before) + " -> " + TORVEBOMBomValueText(change.after);
-    lines.push_back(line);
-  }
+  for (const TORVEBOMBomChange& change : changes) lines.push_back(TORVEBOMBomDiff::Describe(change));
   return lines;
 }
 

@@ -1,0 +1,186 @@
+#include "host/BomTableOutput.h"
+
+#include <algorithm>
+
+#include "bom/TORVEBOMBomDelimited.h"
+#include "bom/TORVEBOMBomParameter.h"
+#include "bom/TORVEBOMBomTable.h"
+#include "host/BomJson.h"
+#include "host/BomXlsxWriter.h"
+#include "host/ErrorStream.h"
+#include "host/SafeText.h"
+#include "plugins/assembly/TORVEBOMAssemblyTree.h"
+
+namespace ebomhost {
+namespace {
+
+constexpr std::size_t kMaxWidth = 48;
+
+std::string MetadataLine(const TORVEBOMBomTable& table) {
+  std::string line;
+  for (const auto& [key, value] : table.GetMetadata()) line += (line.empty() ? "" : "; ") + key + " " + value;
+  return line;
+}
+
+std::string RefLinkOf(const TORVEBOMBomTable& table, int occurrence) {
+  const TORVEBOMBomWalk& walk = *table.GetWalk();
+  const int node = walk.GetOccurrences()[static_cast<std::size_t>(occurrence)].node;
+  return walk.GetTree().GetNode(node)->refLinkId.toUTF8();
+}
+
+// The value that made a leaf's roll-up value no number.
+std::string RawValue(const TORVEBOMBomTable& table, const std::string& parameter, int occurrence) {
+  const TORVEBOMBomWalk& walk = *table.GetWalk();
+  TORVEBOMBomParameter found;
+  if (!TORVEBOMBomParameter::Find(walk.GetTree(), parameter, found)) return {};
+  const TORVEBOMAssemblyParam* param =
+      found.OfNode(walk.GetTree(), walk.GetOccurrences()[static_cast<std::size_t>(occurrence)].node);
+  return param != nullptr ? param->value.toUTF8() : std::string();
+}
+
+// The roll-ups and the instances left out, as lines for a person.
+std::vector<std::string> Summary(const TORVEBOMBomTable& table) {
+  std::vector<std::string> lines;
+  for (const TORVEBOMBomRollUp& rollUp : table.GetRollUps()) {
+    lines.push_back("total " + rollUp.parameter + ": " + TORVEBOMBomValueText(TORVEBOMBomNumber(rollUp.total)));
+    for (int o : rollUp.lacking) lines.push_back("  not counted, no value: " + table.GetPath(o));
+    for (int o : rollUp.notNumeric)
+      lines.push_back("  not counted, not a number: " + table.GetPath(o) + " (\"" + RawValue(table, rollUp.parameter, o) +
+                      "\")");
+  }
+  for (int o : table.GetUnresolved())
+    lines.push_back("unresolved, listed apart: " + table.GetPath(o) + " (RefLink \"" + RefLinkOf(table, o) + "\")");
+  return lines;
+}
+
+// UTF-8 characters, for lining up columns.
+std::size_t Width(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string TextCell(const TORVEBOMBomTable& table, int row, int column, int nameColumn) {
+  std::string text = TerminalText(TORVEBOMBomValueText(table.GetCell(row, column)));
+  if (column == nameColumn) text = std::string(static_cast<std::size_t>(2 * table.GetRowLevel(row)), ' ') + text;
+  return text;
+}
+
+void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
+  const int columns = table.GetColumnCount();
+  int nameColumn = -1;
+  for (int c = 0; c < columns; ++c)
+    if (table.GetColumn(c).title == "Name") nameColumn = c;
+  std::vector<std::size_t> widths(static_cast<std::size_t>(columns));
+  for (int c = 0; c < columns; ++c) widths[static_cast<std::size_t>(c)] = Width(TerminalText(table.GetColumn(c).title));
+  for (int r = 0; r < table.GetRowCount(); ++r)
+    for (int c = 0; c < columns; ++c)
+      widths[static_cast<std::size_t>(c)] =
+          std::min(kMaxWidth, std::max(widths[static_cast<std::size_t>(c)], Width(TextCell(table, r, c, nameColumn))));
+  auto line = [&](auto cell) {
+    std::string text;
+    for (int c = 0; c < columns; ++c) {
+      std::string value = cell(c);
+      text += value;
+      if (c + 1 < columns) {
+        std::size_t width = Width(value);
+        text.append(widths[static_cast<std::size_t>(c)] > width ? widths[static_cast<std::size_t>(c)] - width : 0, ' ');
+        text += "  ";
+      }
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out << text << '\n';
+  };
+  out << TerminalText(MetadataLine(table)) << '\n';
+  line([&](int c) { return TerminalText(table.GetColumn(c).title); });
+  for (int r = 0; r < table.GetRowCount(); ++r) line([&](int c) { return TextCell(table, r, c, nameColumn); });
+  for (const std::string& summary : Summary(table)) out << TerminalText(summary) << '\n';
+}
+
+void WriteOccurrenceList(const TORVEBOMBomTable& table, const std::vector<int>& occurrences, std::ostream& out,
+                         const std::string& parameter) {
+  out << '[';
+  for (std::size_t i = 0; i < occurrences.size(); ++i) {
+    out << (i == 0 ? "" : ",") << "{\"path\":" << JsonString(table.GetPath(occurrences[i]));
+    if (!parameter.empty()) out << ",\"value\":" << JsonString(RawValue(table, parameter, occurrences[i]));
+    out << '}';
+  }
+  out << ']';
+}
+
+void WriteJson(const TORVEBOMBomTable& table, const TableOutputSettings& settings, std::ostream& out) {
+  out << "{\"file\":" << JsonString(settings.file) << ",\"metadata\":{";
+  const auto& metadata = table.GetMetadata();
+  for (std::size_t i = 0; i < metadata.size(); ++i)
+    out << (i == 0 ? "" : ",") << JsonString(metadata[i].first) << ':' << JsonString(metadata[i].second);
+  out << "},\n\"columns\":[";
+  for (int c = 0; c < table.GetColumnCount(); ++c)
+    out << (c == 0 ? "" : ",") << "{\"key\":" << JsonString(table.GetColumn(c).key)
+        << ",\"title\":" << JsonString(table.GetColumn(c).title) << '}';
+  out << "],\n\"rows\":[";
+  for (int r = 0; r < table.GetRowCount(); ++r) {
+    out << (r == 0 ? "\n[" : ",\n[");
+    for (int c = 0; c < table.GetColumnCount(); ++c) {
+      if (c > 0) out << ',';
+      WriteJsonValue(out, table.GetCell(r, c));
+    }
+    out << ']';
+  }
+  out << "],\n\"rollUps\":[";
+  const auto& rollUps = table.GetRollUps();
+  for (std::size_t i = 0; i < rollUps.size(); ++i) {
+    out << (i == 0 ? "" : ",") << "{\"parameter\":" << JsonString(rollUps[i].parameter) << ",\"total\":";
+    WriteJsonValue(out, TORVEBOMBomNumber(rollUps[i].total));
+    out << ",\"lacking\":";
+    WriteOccurrenceList(table, rollUps[i].lacking, out, "");
+    out << ",\"notNumeric\":";
+    WriteOccurrenceList(table, rollUps[i].notNumeric, out, rollUps[i].parameter);
+    out << '}';
+  }
+  out << "],\n\"unresolved\":";
+  WriteOccurrenceList(table, table.GetUnresolved(), out, "");
+  out << "}\n";
+}
+
+}  // namespace
+
+bool ParseTableFormat(const std::string& text, TableFormat& format) {
+  static const std::pair<const char*, TableFormat> kFormats[] = {{"text", TableFormat::kText},
+                                                                  {"csv", TableFormat::kCsv},
+                                                                  {"tsv", TableFormat::kTsv},
+                                                                  {"json", TableFormat::kJson},
+                                                                  {"xlsx", TableFormat::kXlsx}};
+  for (const auto& [name, value] : kFormats) {
+    if (text == name) {
+      format = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+void WriteTable(const TORVEBOMBomTable& table, const TableOutputSettings& settings, std::ostream& out,
+                const std::string& xlsxPath) {
+  switch (settings.format) {
+    case TableFormat::kText:
+      WriteText(table, out);
+      return;
+    case TableFormat::kJson:
+      WriteJson(table, settings, out);
+      return;
+    case TableFormat::kXlsx:
+      WriteXlsx(table, MetadataLine(table), Summary(table), xlsxPath);
+      return;
+    case TableFormat::kCsv:
+    case TableFormat::kTsv: {
+      TORVEBOMBomDelimitedFormat format;
+      format.separator = settings.format == TableFormat::kTsv ? '\t' : ',';
+      format.excel = settings.excel;
+      format.metadataLine = !settings.bare;
+      TORVEBOMBomDelimited::Write(table, format, out);
+      for (const std::string& line : Summary(table)) ErrorStream::WriteLine("ebom: " + TerminalText(line));
+      return;
+    }
+  }
+}
+
+}  // namespace ebomhost

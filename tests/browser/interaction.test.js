@@ -1,0 +1,214 @@
+// What a user does on the page of the machine example: open a sub-assembly, search,
+// read the side panel, move with the keyboard; the marks say what `ebom check` says.
+// A generated file of 20,000 instances and a chain 3,000 deep checks that only the
+// rows on screen are in the DOM and that nothing recurses.
+'use strict';
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { assert, settings, makePage, openPage, screenshot, rowTexts, panelFacts, run } = require('./support');
+
+const machine = path.join(settings.examples, 'machine', 'machine.xml');
+
+async function rowHandle(page, name) {
+  const rows = await page.$$('.row:not([hidden])');
+  for (const row of rows) {
+    if ((await row.$eval('.name', (element) => element.textContent)) === name) return row;
+  }
+  throw new Error('no row ' + name + ' on screen');
+}
+const selectedName = (page) => page.$eval('.row[aria-selected="true"] .name', (element) => element.textContent);
+const key = async (page, name) => { await page.keyboard.press(name); await new Promise((r) => setTimeout(r, 20)); };
+
+// The reason `ebom check` gives for an instance it drops.
+function checkReason(xml, instancePath) {
+  let out = '';
+  try {
+    out = execFileSync(settings.ebom, ['check', '-q', xml], { encoding: 'utf8' });
+  } catch (error) {
+    out = error.stdout;  // exit 1: something is missing
+  }
+  const prefix = '  dropped: ' + instancePath + ': ';
+  const line = out.split('\n').find((l) => l.startsWith(prefix));
+  assert.ok(line, 'ebom check reports ' + instancePath + ':\n' + out);
+  return line.slice(prefix.length);
+}
+
+// Root with `wide` parts and a chain `deep` levels under its first child.
+function generated(wide, deep) {
+  const position = '<Position><V1>1</V1><V2>0</V2><V3>0</V3><V4>0</V4><V5>1</V5><V6>0</V6><V7>0</V7><V8>0</V8>' +
+    '<V9>1</V9><T1>1</T1><T2>2</T2><T3>3</T3></Position>';
+  const parts = ['<?xml version="1.0" encoding="UTF-8"?>\n<E-BOM Version="0.2">\n',
+    '<Document Name="Big" Identifier="big.asm" FilePath="big.asm" SourceUuid="big.asm" Type="Assembly">\n',
+    '<Exposition Version="0.2"><Structure><Root Name="Big" Identifier="Big" Unit="MILLIMETER">\n'];
+  for (let d = 0; d < deep; d++) parts.push('<Child Name="Deep.' + d + '" Identifier="Deep.' + d + '">' + position + '<RefLink Id="P"/>\n');
+  for (let d = 0; d < deep; d++) parts.push('</Child>');
+  for (let i = 0; i < wide; i++) parts.push('<Child Name="Part.' + i + '" Identifier="Part.' + i + '">' + position + '<RefLink Id="P"/></Child>\n');
+  parts.push('</Root><Reference Name="P" Identifier="P"><Rep Name="DETAILED" Identifier="P"><Shape Id="p.prt" Type="prt"/></Rep></Reference>',
+    '</Structure></Exposition></Document>\n',
+    '<Document Name="P" Type="prt" Identifier="P" FilePath="p.prt" SourceUuid="p.prt" DocumentType="Part"/>\n</E-BOM>\n');
+  const folder = path.join(settings.out, 'generated');
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'p.prt'), '');
+  const xml = path.join(folder, 'big.xml');
+  fs.writeFileSync(xml, parts.join(''));
+  return xml;
+}
+
+run({
+  'search opens the tree to the first hit and marks it': async (browser) => {
+    const { page, trouble } = await openPage(browser, makePage(machine, 'machine'));
+    assert.deepEqual(await rowTexts(page), ['Drive Unit', 'Motor.1', 'Gearbox.1', 'Guard.1', 'Sensor.1', 'Encoder.1', 'CableGland.1']);
+    await page.type('#search', 'bearing');
+    await page.waitForFunction(() => document.getElementById('hits').textContent === '1 of 2');
+    assert.equal(await selectedName(page), 'Bearing.1');
+    assert.equal(await page.$eval('.row[aria-selected="true"] mark', (element) => element.textContent), 'Bearing');
+    assert.equal(await page.$$eval('.row.hit', (rows) => rows.length), 2);
+    const gearbox = await rowHandle(page, 'Gearbox.1');
+    assert.equal(await gearbox.evaluate((row) => row.getAttribute('aria-expanded')), 'true');
+    assert.equal((await panelFacts(page)).Path, 'Drive Unit/Gearbox.1/Bearing.1');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('hits').textContent === '2 of 2');
+    assert.equal(await selectedName(page), 'Bearing.2');
+
+    await page.$eval('#search', (input) => { input.value = ''; });
+    await page.type('#search', 'gearbox.1/cover');
+    await page.waitForFunction(() => document.getElementById('hits').textContent === '1 of 1');
+    assert.equal(await selectedName(page), 'Cover.1');
+    await page.$eval('#search', (input) => { input.value = ''; });
+    await page.type('#search', 'no such thing');
+    await page.waitForFunction(() => document.getElementById('hits').textContent === 'no hits');
+    assert.deepEqual(trouble, []);
+  },
+
+  'a sub-assembly opens and closes with the mouse and the keyboard': async (browser) => {
+    const { page, trouble } = await openPage(browser, makePage(machine, 'machine'));
+    await (await rowHandle(page, 'Gearbox.1')).$eval('.twisty', (twisty) =>
+      twisty.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })));
+    await page.waitForFunction(() => document.querySelectorAll('.row:not([hidden])').length === 13);
+    const rows = await rowTexts(page);
+    assert.deepEqual(rows.slice(2, 9), ['Gearbox.1', 'Housing.1', 'InputShaft.1', 'Bearing.1', 'Bearing.2', 'Cover.1', 'SightGlass.1']);
+
+    await page.focus('#tree');
+    await key(page, 'Home');
+    assert.equal(await selectedName(page), 'Drive Unit');
+    await key(page, 'ArrowDown');
+    await key(page, 'ArrowDown');
+    await key(page, 'ArrowDown');
+    assert.equal(await selectedName(page), 'Housing.1');
+    await key(page, 'ArrowLeft');  // to the parent
+    assert.equal(await selectedName(page), 'Gearbox.1');
+    await key(page, 'ArrowLeft');  // closes it
+    assert.equal((await rowTexts(page)).length, 7);
+    await key(page, 'Enter');      // opens it again
+    assert.equal((await rowTexts(page)).length, 13);
+    await key(page, 'ArrowRight'); // into its first child
+    assert.equal(await selectedName(page), 'Housing.1');
+    await key(page, 'End');
+    assert.equal(await selectedName(page), 'CableGland.1');
+    await page.focus('#tree');
+    await key(page, '/');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'search');
+    assert.deepEqual(trouble, []);
+  },
+
+  'the side panel shows the selected instance': async (browser) => {
+    const { page, trouble } = await openPage(browser, makePage(machine, 'machine'));
+    await (await rowHandle(page, 'Motor.1')).click();
+    assert.equal(await page.$eval('#panel h2', (h) => h.textContent), 'Motor.1');
+    const facts = await panelFacts(page);
+    assert.equal(facts.Identifier, 'Motor.1');
+    assert.equal(facts.Path, 'Drive Unit/Motor.1');
+    assert.equal(facts.Position, '-210, 0, 112 MILLIMETER');
+    assert.equal(facts.Layer, '2');
+    assert.equal(facts.Colour, '#2F5D8A');
+    assert.equal(facts.Hidden, 'no');
+    assert.equal(facts.Name, 'Motor');
+    assert.equal(facts.File, 'parts/motor_075kw.prt');
+    assert.equal(facts.Missing, 'no');
+    assert.equal(await page.$eval('#panel .swatch', (s) => getComputedStyle(s).backgroundColor), 'rgb(47, 93, 138)');
+    const tables = await page.$$eval('#panel table', (list) => list.map((t) => t.innerText));
+    assert.ok(tables.some((t) => t.includes('Installation') && t.includes('MountingPosition') && t.includes('IM B3')), tables.join('\n'));
+    assert.ok(tables.some((t) => t.includes('Catalogue') && t.includes('MTR-0750-4P')), 'the document\'s sets too');
+
+    await (await rowHandle(page, 'Sensor.1')).click();
+    const sensor = await panelFacts(page);
+    assert.equal(sensor.Suppressed, 'yes');
+    assert.equal(sensor.Configuration, 'PNP-NO');
+    await screenshot(page, 'machine-selected');
+    assert.deepEqual(trouble, []);
+  },
+
+  'missing components carry the reason of ebom check; hidden and suppressed ones are drawn so': async (browser) => {
+    const { page, trouble } = await openPage(browser, makePage(machine, 'machine'));
+    const encoder = await rowHandle(page, 'Encoder.1');
+    const badge = await encoder.$eval('.mark', (mark) => ({ text: mark.textContent, title: mark.title }));
+    assert.equal(badge.text, 'dropped');
+    assert.equal(badge.title, checkReason(machine, 'Drive Unit/Encoder.1'));
+    await encoder.click();
+    assert.equal(await page.$eval('#panel .reason', (p) => p.textContent), 'dropped: ' + badge.title);
+    const gland = await rowHandle(page, 'CableGland.1');
+    assert.equal(await gland.$eval('.mark', (mark) => mark.title), checkReason(machine, 'Drive Unit/CableGland.1'));
+    const guard = await rowHandle(page, 'Guard.1');
+    assert.equal(await guard.$eval('.name', (n) => getComputedStyle(n).opacity), '0.5');
+    const sensor = await rowHandle(page, 'Sensor.1');
+    assert.match(await sensor.$eval('.name', (n) => getComputedStyle(n).textDecorationLine), /line-through/);
+
+    const kept = await openPage(browser, makePage(machine, 'machine-kept', ['--keep-missing']));
+    const keptBadge = await (await rowHandle(kept.page, 'Encoder.1')).$eval('.mark', (mark) => mark.textContent);
+    assert.equal(keptBadge, 'missing');
+    assert.deepEqual(trouble.concat(kept.trouble), []);
+  },
+
+  'the BOM tab shows the engine\'s views and rules, sorts and copies as CSV': async (browser) => {
+    const { page, trouble } = await openPage(browser, makePage(machine, 'machine'));
+    await page.click('#tab-bom');
+    assert.equal(await page.$eval('#view-tree', (view) => view.hidden), true);
+    const rules = await page.$$eval('#bom-rules li', (items) => items.map((item) => item.textContent));
+    assert.ok(rules.includes('Suppressed instances: left out'), rules.join(' | '));
+    assert.ok(rules.includes('Hidden instances: counted'), rules.join(' | '));
+    const column = (index) => page.$$eval('#bom-table tbody tr', (rows, i) => rows.map((row) => row.cells[i].textContent), index);
+    const headers = await page.$$eval('#bom-table th', (cells) => cells.map((cell) => cell.textContent));
+    const quantity = headers.indexOf('Quantity');
+    const documentColumn = headers.indexOf('Document');
+    assert.ok(quantity > 0 && documentColumn >= 0, headers.join(','));
+    assert.deepEqual(await column(documentColumn), ['Motor', 'Housing', 'Shaft', 'Bearing6205', 'Cover', 'SightGlass', 'Guard']);
+    const header = async (i) => (await page.$$('#bom-table th'))[i];
+    await (await header(quantity)).click();
+    await (await header(quantity)).click();
+    assert.equal(await (await header(quantity)).evaluate((th) => th.getAttribute('aria-sort')), 'descending');
+    assert.deepEqual((await column(quantity)).slice(0, 2), ['2', '1']);
+    assert.equal((await column(documentColumn))[0], 'Bearing6205');
+    await (await header(documentColumn)).click();
+    assert.deepEqual(await column(documentColumn), ['Bearing6205', 'Cover', 'Guard', 'Housing', 'Motor', 'Shaft', 'SightGlass']);
+
+    await page.evaluate(() => { navigator.clipboard.writeText = async (text) => { window.copied = text; }; });
+    await page.click('#copy-csv');
+    await page.waitForFunction(() => window.copied !== undefined);
+    const csv = (await page.evaluate(() => window.copied)).split('\r\n');
+    assert.equal(csv[0], headers.join(','));
+    assert.match(csv[1], /^\d+,Bearing6205,Bearing6205,parts\/bearing_6205\.prt,2,MILLIMETER,$/);
+    assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Copied 7 rows as CSV');
+
+    await page.$$eval('#bom-views button', (buttons) => buttons[1].click());
+    assert.ok((await column(documentColumn)).includes('Gearbox'), 'the consolidated view lists sub-assemblies');
+    await screenshot(page, 'machine-bom');
+    assert.deepEqual(trouble, []);
+  },
+
+  'a big and deep tree keeps only the rows on screen in the page': async (browser) => {
+    const { page, trouble } = await openPage(browser, makePage(generated(20000, 3000), 'big'));
+    assert.ok((await page.$$eval('.row', (rows) => rows.length)) < 80, 'rows are drawn lazily');
+    await page.$eval('#tree', (tree) => { tree.scrollTop = tree.scrollHeight; });
+    await page.waitForFunction(() => [...document.querySelectorAll('.row:not([hidden]) .name')].some((n) => n.textContent === 'Part.19999'));
+    await page.type('#search', 'deep.2999');
+    await page.waitForFunction(() => document.getElementById('hits').textContent === '1 of 1');
+    assert.equal(await selectedName(page), 'Deep.2999');
+    assert.equal((await panelFacts(page)).Level, '3000');
+    assert.ok((await page.$$eval('.row', (rows) => rows.length)) < 80);
+    await page.focus('#tree');
+    await key(page, 'End');
+    assert.equal(await selectedName(page), 'Part.19999');
+    assert.deepEqual(trouble, []);
+  },
+});

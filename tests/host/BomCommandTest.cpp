@@ -1,0 +1,195 @@
+// ebom bom, where-used and diff as a user runs them, on the press fixtures (read with
+// --keep-missing: their part files do not exist) and the machine example.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/host/HostTestSupport.h"
+
+namespace hosttest {
+namespace {
+
+const std::string kPress = TORVEBOM_TEST_DATA "/bom/press.xml";
+const std::string kPressChanged = TORVEBOM_TEST_DATA "/bom/press_changed.xml";
+const std::string kMachine = TORVEBOM_EXAMPLES "/machine/machine.xml";
+
+std::vector<std::string> With(std::vector<std::string> words, const std::string& file) {
+  words.push_back("--keep-missing");
+  words.push_back(file);
+  return words;
+}
+
+TEST(BomCommand, EachViewOfThePressAsCsv) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string expected;
+  };
+  const std::string bolt = "\"'=HYPERLINK(\"\"http://example.invalid\"\")\nBolt\"";
+  const Case cases[] = {
+      {{"--view", "flat", "--columns", "item,document,quantity,status"},
+       "Item,Document,Quantity,Status\r\n1,Frame,1,\r\n2,Piston,3,\r\n3,Seal,6,\r\n4," + bolt +
+           ",1,\r\n5,Guard,1,\r\n6,Encoder,1,missing\r\n"},
+      {{"--view", "consolidated", "--columns", "document,file,quantity"},
+       "Document,File,Quantity\r\nFrame,parts/frame.prt,1\r\nRam,assemblies/ram.asm,2\r\n"
+       "Cylinder,assemblies/cylinder.asm,3\r\nPiston,parts/piston.prt,3\r\nSeal,parts/seal.prt,6\r\n" +
+           bolt + ",parts/bolt.prt,1\r\nGuard,parts/guard.prt,1\r\nEncoder,parts/encoder.prt,1\r\n"},
+      {{"--view", "single-level", "--path", "Press/Ram.1", "--columns", "item,document,quantity"},
+       "Item,Document,Quantity\r\n1,Cylinder,2\r\n"},
+      {{"--view", "indented", "--columns", "item,level,path,quantity", "--exclude-hidden"},
+       "Item,Level,Path,Quantity\r\n0,0,Press,1\r\n1,1,Press/Frame.1,1\r\n2,1,Press/Ram.1,1\r\n"
+       "2.1,2,Press/Ram.1/Cylinder.1,1\r\n2.1.1,3,Press/Ram.1/Cylinder.1/Piston.1,1\r\n"
+       "2.1.2,3,Press/Ram.1/Cylinder.1/Seal.1,1\r\n2.1.3,3,Press/Ram.1/Cylinder.1/Seal.2,1\r\n"
+       "2.2,2,Press/Ram.1/Cylinder.2,1\r\n2.2.1,3,Press/Ram.1/Cylinder.2/Piston.1,1\r\n"
+       "2.2.2,3,Press/Ram.1/Cylinder.2/Seal.1,1\r\n2.2.3,3,Press/Ram.1/Cylinder.2/Seal.2,1\r\n"
+       "3,1,Press/Ram.2,1\r\n3.1,2,Press/Ram.2/Cylinder.1,1\r\n3.1.1,3,Press/Ram.2/Cylinder.1/Piston.1,1\r\n"
+       "3.1.2,3,Press/Ram.2/Cylinder.1/Seal.1,1\r\n3.1.3,3,Press/Ram.2/Cylinder.1/Seal.2,1\r\n"
+       "4,1,Press/Bolt.1,1\r\n5,1,Press/Encoder.1,1\r\n6,1,Press/Tag.1,1\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words{"bom", "--format", "csv", "--bare"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    Outcome run = Ebom(With(words, kPress));
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, c.expected) << c.options[1];
+  }
+}
+
+TEST(BomCommand, MetadataLineExcelAndTsv) {
+  Outcome csv = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--columns", "document,quantity"}, kPress));
+  EXPECT_EQ(Lines(csv.out)[0],
+            "# view flat; unit MILLIMETER; suppressed left out; hidden counted; missing counted and marked; "
+            "unresolved listed apart\r");
+  Outcome excel = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--excel", "--bare", "--columns",
+                             "document,quantity,Material.Mass_kg"},
+                            kPress));
+  EXPECT_EQ(excel.out.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(excel.out.find("\r\nPiston;3;2,5\r\n"), std::string::npos) << excel.out;
+  Outcome tsv = Ebom(With({"bom", "--view", "flat", "--format", "tsv", "--bare", "--columns", "document,quantity"}, kPress));
+  EXPECT_NE(tsv.out.find("\r\nSeal\t6\r\n"), std::string::npos) << tsv.out;
+}
+
+TEST(BomCommand, JsonKeepsTypesAndListsWhatTheRollUpCouldNotCount) {
+  Outcome run = Ebom(With({"bom", "--view", "flat", "--format", "json", "--columns", "document,quantity,Material.Mass_kg",
+                           "--sum", "Material.Mass_kg"},
+                          kPress));
+  ASSERT_EQ(run.code, 0) << run.err;
+  nlohmann::json bom = nlohmann::json::parse(run.out);
+  EXPECT_EQ(bom["metadata"]["view"], "flat");
+  EXPECT_EQ(bom["metadata"]["suppressed"], "left out");
+  EXPECT_EQ(bom["columns"][3]["title"], "Material.Mass_kg total");
+  EXPECT_EQ(bom["rows"][1], nlohmann::json::parse(R"(["Piston", 3, 2.5, 7.5])"));
+  EXPECT_EQ(bom["rows"][2], nlohmann::json::parse(R"(["Seal", 6, "n/a", null])"));
+  EXPECT_EQ(bom["rollUps"][0]["total"], 127.5);
+  EXPECT_EQ(bom["rollUps"][0]["lacking"].size(), 3u);
+  EXPECT_EQ(bom["rollUps"][0]["notNumeric"][0], nlohmann::json::parse(R"({"path":"Press/Ram.1/Cylinder.1/Seal.1","value":"n/a"})"));
+  EXPECT_EQ(bom["unresolved"][0]["path"], "Press/Tag.1");
+}
+
+TEST(BomCommand, TextEscapesControlCharactersAndRollsUp) {
+  Outcome run = Ebom(With({"bom", "--view", "flat", "--sum", "Material.Mass_kg"}, kPress));
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("=HYPERLINK(\"http://example.invalid\")\\nBolt"), std::string::npos);
+  EXPECT_TRUE(run.Has("total Material.Mass_kg: 127.5"));
+  EXPECT_TRUE(run.Has("  not counted, not a number: Press/Ram.2/Cylinder.1/Seal.2 (\"n/a\")"));
+  EXPECT_TRUE(run.Has("unresolved, listed apart: Press/Tag.1 (RefLink \"NoSuchReference\")"));
+}
+
+TEST(BomCommand, OutputsAreByteIdenticalAcrossRuns) {
+  for (const std::vector<std::string>& words :
+       {With({"bom", "--format", "csv"}, kPress), With({"bom", "--format", "json", "--view", "consolidated"}, kPress),
+        std::vector<std::string>{"diff", "--format", "json", "--keep-missing", kPress, kPressChanged}}) {
+    Outcome first = Ebom(words);
+    Outcome second = Ebom(words);
+    EXPECT_FALSE(first.out.empty());
+    EXPECT_EQ(first.out, second.out) << words[0];
+  }
+}
+
+TEST(BomCommand, XlsxGoesToAFileOrARedirectedStdout) {
+  ScratchFolder scratch;
+  const std::string file = scratch / "press.xlsx";
+  Outcome run = Ebom(With({"bom", "--format", "xlsx", "-o", file}, kPress));
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(ReadBytes(file).substr(0, 2), "PK");
+  Outcome piped = Ebom(With({"bom", "--format", "xlsx"}, kPress));
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(piped.out.substr(0, 2), "PK");
+  Outcome overInput = Ebom({"bom", "--format", "csv", "-o", kPress, kPress});
+  EXPECT_EQ(overInput.code, 2);
+  EXPECT_NE(overInput.err.find("it is the input file"), std::string::npos);
+}
+
+TEST(BomCommand, BadInputGivesOneLineAndExitTwo) {
+  ScratchFolder scratch;
+  const std::string notEbom = scratch / "notes.xml";
+  std::ofstream(notEbom) << "<notes><note>hello</note></notes>\n";
+  struct Case {
+    std::vector<std::string> words;
+    std::string lastLine;
+  };
+  const Case cases[] = {
+      {{"bom", scratch / "absent.xml"}, "ebom: cannot read " + (scratch / "absent.xml") + ": No such file or directory"},
+      {{"bom", "--columns", "item,colour", kPress}, "ebom: " + kPress + ": unknown column \"colour\" (a property value is a column named Set.Parameter)"},
+      {{"bom", "--columns", "Material.Density", kPress}, "ebom: " + kPress + ": no property set of the file has the parameter \"Material.Density\""},
+      {{"bom", "--view", "single-level", "--path", "Press/Ram.7", kPress}, "ebom: " + kPress + ": no instance at the path \"Press/Ram.7\""},
+      {{"bom", "-q", notEbom}, "ebom: " + notEbom + ": not an E-BOM file: well-formed XML without an E-BOM element"},
+      {{"where-used", scratch / "absent.xml", "Bolt"}, "ebom: cannot read " + (scratch / "absent.xml") + ": No such file or directory"},
+      {{"diff", kPress, scratch / "absent.xml"}, "ebom: cannot read " + (scratch / "absent.xml") + ": No such file or directory"},
+      {{"diff", "-q", notEbom, kPress}, "ebom: " + notEbom + ": not an E-BOM file: well-formed XML without an E-BOM element"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = Ebom(c.words);
+    EXPECT_EQ(run.code, 2) << c.lastLine;
+    std::vector<std::string> lines = Lines(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.lastLine);
+    EXPECT_TRUE(run.out.empty());
+  }
+}
+
+TEST(WhereUsedCommand, PathsAndTotalsAndExitOneForAPartThatIsNotThere) {
+  Outcome run = Ebom({"where-used", "--keep-missing", kPress, "piston.prt", "Ram"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "piston.prt: Piston (parts/piston.prt), quantity 3 in 3 instances\n"
+            "  Press/Ram.1/Cylinder.1/Piston.1\n  Press/Ram.1/Cylinder.2/Piston.1\n  Press/Ram.2/Cylinder.1/Piston.1\n"
+            "Ram: Ram (assemblies/ram.asm), quantity 2 in 2 instances\n  Press/Ram.1\n  Press/Ram.2\n");
+  Outcome json = Ebom({"where-used", "--format", "json", "--keep-missing", kPress, "Encoder", "Gasket"});
+  EXPECT_EQ(json.code, 1);
+  nlohmann::json parts = nlohmann::json::parse(json.out)["parts"];
+  EXPECT_EQ(parts[0]["uses"][0], nlohmann::json::parse(R"({"path":"Press/Encoder.1","quantity":1,"missing":true})"));
+  EXPECT_TRUE(parts[1]["documents"].empty());
+}
+
+TEST(DiffCommand, ExitCodesAsDiffAndOneLinePerChange) {
+  Outcome same = Ebom({"diff", kMachine, kMachine});
+  EXPECT_EQ(same.code, 0) << same.err;
+  EXPECT_EQ(same.out, "");
+  Outcome changed = Ebom({"diff", "--keep-missing", kPress, kPressChanged});
+  EXPECT_EQ(changed.code, 1) << changed.err;
+  EXPECT_EQ(Lines(changed.out), (std::vector<std::string>{
+                                     "file Press/Ram.1/Cylinder.1/Seal.1: parts/seal.prt -> parts/seal_v2.prt",
+                                     "file Press/Ram.1/Cylinder.1/Seal.2: parts/seal.prt -> parts/seal_v2.prt",
+                                     "transform Press/Ram.2/Cylinder.1/Piston.1: 1 0 0 0 1 0 0 0 1 0 0 0 -> 1 0 0 0 1 0 0 0 1 0 5 0",
+                                     "file Press/Ram.2/Cylinder.1/Seal.1: parts/seal.prt -> parts/seal_v2.prt",
+                                     "file Press/Ram.2/Cylinder.1/Seal.2: parts/seal.prt -> parts/seal_v2.prt",
+                                     "moved Press/Ram.2/Cylinder.2 from Press/Ram.1/Cylinder.2",
+                                     "file Press/Ram.2/Cylinder.2/Seal.1: parts/seal.prt -> parts/seal_v2.prt",
+                                     "file Press/Ram.2/Cylinder.2/Seal.2: parts/seal.prt -> parts/seal_v2.prt",
+                                     "added Press/Bolt.2",
+                                     "removed Press/Guard.1",
+                                 }));
+  Outcome tolerant = Ebom({"diff", "--keep-missing", "--tolerance", "10", kPress, kPressChanged});
+  EXPECT_EQ(Lines(tolerant.out).size(), 9u);  // the 5 mm move is within 10 mm
+  Outcome quantities = Ebom({"diff", "--bom", "--format", "json", "--keep-missing", kPress, kPressChanged});
+  EXPECT_EQ(quantities.code, 1);
+  nlohmann::json changes = nlohmann::json::parse(quantities.out)["changes"];
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0]["kind"], "quantity");
+  EXPECT_EQ(changes[0]["before"], 1);
+  EXPECT_EQ(changes[0]["after"], 2);
+  EXPECT_EQ(changes[1], nlohmann::json::parse(R"({"kind":"removed","path":"Guard","detail":"Guard","before":1,"after":null})"));
+}
+
+}  // namespace
+}  // namespace hosttest
