@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "host/SafeText.h"
 #include "host/TransformCheck.h"
 #include "host/TreeText.h"
 #include "platform/base/TORVFilePath.h"
@@ -41,6 +42,8 @@ std::string FoundIn(const std::vector<std::string>& folders, const TORVString& d
   return std::string();
 }
 
+// A name or path from the file, on one terminal line.
+std::string Shown(const TORVString& text) { return TerminalText(Utf8(text)); }
 }  // namespace
 
 CheckReport MissingComponentCheck::Analyse(const TORVEBOMAssemblyTree& tree, const std::string& eBomFile,
@@ -147,7 +150,7 @@ std::string MissingComponentCheck::Reason(const TORVEBOMAssemblyTree& tree, cons
 
 void MissingComponentCheck::Print(const TORVEBOMAssemblyTree& tree, const CheckReport& report,
                                   const std::string& eBomFile, bool keptMissing, bool verbose, std::ostream& out) {
-  out << eBomFile << ": " << report.instances << " instances";
+  out << TerminalText(eBomFile) << ": " << report.instances << " instances";
   if (report.removed > 0)
     out << " (" << report.removed << (keptMissing ? " kept as missing" : " dropped") << ")";
   out << ", " << report.linked << " linked to a document; " << report.documents << " documents, "
@@ -157,22 +160,22 @@ void MissingComponentCheck::Print(const TORVEBOMAssemblyTree& tree, const CheckR
     for (int node = 0; node < tree.GetNodeCount(); ++node) {
       const TORVEBOMAssemblyDocument* document = tree.GetDocument(tree.GetNode(node)->document);
       if (document == nullptr) continue;
-      out << "  resolved: " << Utf8(tree.GetPath(node, kPathComponents)) << " -> " << Utf8(document->name);
-      if (!document->filePath.isEmpty()) out << " (" << Utf8(document->filePath) << ")";
+      out << "  resolved: " << Shown(tree.GetPath(node, kPathComponents)) << " -> " << Shown(document->name);
+      if (!document->filePath.isEmpty()) out << " (" << Shown(document->filePath) << ")";
       out << "\n";
     }
   }
   for (const MissingComponent& missing : report.missing) {
-    out << "  " << Verdict(missing, keptMissing) << ": " << Utf8(tree.GetPath(missing.node, kPathComponents))
-        << ": " << Reason(tree, missing);
-    if (!missing.foundAt.empty()) out << "; a file of that name is at " << missing.foundAt;
+    out << "  " << Verdict(missing, keptMissing) << ": " << Shown(tree.GetPath(missing.node, kPathComponents))
+        << ": " << TerminalText(Reason(tree, missing));
+    if (!missing.foundAt.empty()) out << "; a file of that name is at " << TerminalText(missing.foundAt);
     out << "\n";
   }
   for (const TORVEBOMAssemblyReplacedRoot& replaced : report.replacedRoots)
     out << "  replaced root: the Root element at line " << replaced.line
         << " replaced the root assembly read before it (" << replaced.instances << " instances dropped)\n";
   for (const TransformWarning& warning : report.warnings)
-    out << "  warning: " << Utf8(tree.GetPath(warning.node, kPathComponents)) << ": " << warning.problem << "\n";
+    out << "  warning: " << Shown(tree.GetPath(warning.node, kPathComponents)) << ": " << warning.problem << "\n";
 }
 
 }  // namespace ebomhost
