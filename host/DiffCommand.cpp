@@ -1,9 +1,7 @@
 #include "host/DiffCommand.h"
 
 #include <CLI/CLI.hpp>
-#include <exception>
 #include <iostream>
-#include <thread>
 
 #include "bom/TORVEBOMBomDiff.h"
 #include "host/BomJson.h"
@@ -14,33 +12,20 @@
 namespace ebomhost {
 namespace {
 
-// Reads the two files side by side. The headers are read first on this thread: they
-// set the process-wide translation options, which the loads then only read.
+// Reads the two files one after the other: a reading document holds the library's
+// messages through a process-wide sink while it reads, so two loads on two threads
+// would hand their messages to each other's holder.
 void ReadBoth(const std::string& a, const std::string& b, const HostOptions& options, TORVEBOMAssemblyTree& treeA,
               TORVEBOMAssemblyTree& treeB) {
-  ReadingDocument readingA(a);
-  ReadingDocument readingB(b);
-  readingA.ReadHeader(options.keepMissing);
-  readingB.ReadHeader(options.keepMissing);
-  std::exception_ptr failureB;
-  std::thread second([&] {
-    try {
-      readingB.ReadModel(false);
-      readingB.Import(treeB);
-    } catch (...) {
-      failureB = std::current_exception();
-    }
-  });
-  std::exception_ptr failureA;
-  try {
-    readingA.ReadModel(options.verbosity != Verbosity::kQuiet);
+  const bool progress = options.verbosity != Verbosity::kQuiet;
+  {
+    ReadingDocument readingA(a, options.verbosity);
+    readingA.Load(options.keepMissing, progress);
     readingA.Import(treeA);
-  } catch (...) {
-    failureA = std::current_exception();
   }
-  second.join();
-  if (failureA) std::rethrow_exception(failureA);
-  if (failureB) std::rethrow_exception(failureB);
+  ReadingDocument readingB(b, options.verbosity);
+  readingB.Load(options.keepMissing, progress);
+  readingB.Import(treeB);
 }
 
 void WriteJson(const std::string& a, const std::string& b, const std::vector<TORVEBOMBomChange>& changes,

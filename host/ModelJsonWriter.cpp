@@ -40,7 +40,8 @@ void Representation(JsonStream& json, bool present, const TORVEBOMAssemblyRepres
 }
 
 void Document(JsonStream& json, int index, const TORVEBOMAssemblyDocument& document) {
-  json.Raw("{").Key("index").Integer(index).Raw(",").Key("role").Raw("\"").Raw(TORVEBOMDocumentRoleName(document.role)).Raw("\"");
+  json.Raw("{").Key("index").Integer(index).Raw(",").Key("role");
+  json.Raw("\"").Raw(TORVEBOMDocumentRoleName(document.role)).Raw("\"");
   json.Raw(",").Key("name").String(document.name).Raw(",").Key("type").String(document.type);
   json.Raw(",").Key("filePath").String(document.filePath).Raw(",").Key("identifier").String(document.identifier);
   json.Raw(",").Key("sourceUuid").String(document.sourceUuid).Raw(",").Key("missing").Bool(document.missing);
