@@ -10,9 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -195,7 +193,7 @@ std::string SummaryLine(const std::string& command, std::size_t files, const std
   };
   std::ostringstream line;
   if (command == "check") {
-    line << files << " files checked: " << count(BatchStatus::kProblems) << " with missing components";
+    line << files << " files checked: " << count(BatchStatus::kProblems) << " with problems";
     if (count(BatchStatus::kFailed) > 0) line << ", " << count(BatchStatus::kFailed) << " not readable";
   } else {
     line << "ebom: " << files << " files: " << count(BatchStatus::kOk) << " ok";
@@ -311,7 +309,7 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
                            " worker(s) did not end when killed and were left behind (pid" + pids + ")");
   }
   const std::string summary = SummaryLine(command, files.size(), counts, unchanged);
-  if (command == "check")
+  if (command == "check" && !settings.summaryOnStderr)
     Put(stdout, summary + "\n");
   else
     ErrorStream::WriteLine(summary);

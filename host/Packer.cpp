@@ -29,8 +29,7 @@ namespace fs = std::filesystem;
 constexpr const char* kManifest = "manifest.json";
 
 struct Packed {
-  std::string source;       // where the file is read
-  std::string destination;  // relative to the pack folder
+  std::string source;  // where the file is read
   long long size = 0;
   std::string sha256;
 };
@@ -157,7 +156,7 @@ ExitCode Packer::Pack(const std::string& file, const std::string& folder, bool a
            "it is not in the pack");
       continue;
     }
-    packed[destination] = Packed{from.string(), destination, 0, std::string()};
+    packed[destination] = Packed{from.string(), 0, std::string()};
   }
 
   std::error_code error;
@@ -174,7 +173,7 @@ ExitCode Packer::Pack(const std::string& file, const std::string& folder, bool a
       if (found != destinations.end()) copy.GetDocument(i)->filePath = FromUtf8(found->second);
     }
   });
-  Packed root{folder + "/" + name, name, 0, std::string()};
+  Packed root{folder + "/" + name, 0, std::string()};
   if (!CopyRegular(root.source, std::string(), root)) throw HostFailure("cannot read back " + root.source);
   packed[name] = root;
 

@@ -1,5 +1,6 @@
 #include "host/PathRebase.h"
 
+#include <cctype>
 #include <filesystem>
 #include <set>
 

@@ -21,14 +21,17 @@ echo "machine: $(nproc) cores available, load average $(load) before"
 g=$root/bench/generator
 c++ -O2 -std=c++17 -I"$g" "$g"/GenerateMain.cpp "$g"/BenchCommandLine.cpp "$g"/BenchFixedFormat.cpp \
   "$g"/BenchStructure.cpp "$g"/BenchText.cpp "$g"/BenchTextSink.cpp -o "$work/ebom-generate"
-mkdir -p "$work/small" "$work/large"
-"$work/ebom-generate" --children 200 --out "$work/small/s0000.xml" --part-files
-for i in $(seq -w 1 1999); do cp "$work/small/s0000.xml" "$work/small/s$i.xml"; done
-"$work/ebom-generate" --children 100000 --out "$work/large/l00.xml" --part-files
-for i in $(seq -w 1 19); do cp "$work/large/l00.xml" "$work/large/l$i.xml"; done
-ls "$work"/small/s*.xml > "$work/small.list"
-ls "$work"/large/l*.xml > "$work/large.list"
-echo "files: 2000 x $(stat -c %s "$work/small/s0000.xml") bytes, 20 x $(stat -c %s "$work/large/l00.xml") bytes"
+# Each set is made just before it is measured, and written back to disk first, so that
+# no run competes with the write-back of the files it reads.
+make_files() {
+  local set=$1 prefix=$2 children=$3 count=$4
+  mkdir -p "$work/$set"
+  "$work/ebom-generate" --children "$children" --out "$work/$set/${prefix}0000.xml" --part-files
+  for i in $(seq -w 1 $((count - 1))); do cp "$work/$set/${prefix}0000.xml" "$work/$set/$prefix$(printf %04d "$((10#$i))").xml"; done
+  ls "$work/$set"/"$prefix"*.xml > "$work/$set.list"
+  sync
+  echo "$set files: $count x $(stat -c %s "$work/$set/${prefix}0000.xml") bytes"
+}
 
 # One run: wall seconds of the batch, and the mean seconds that the workers spent in
 # the files themselves (from the records).
@@ -43,6 +46,7 @@ run() {
 }
 
 for set in small large; do
+  if [ "$set" = small ]; then make_files small s 200 2000; else make_files large l 100000 20; fi
   list=$work/$set.list
   count=$(wc -l < "$list")
   base=

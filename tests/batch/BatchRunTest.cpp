@@ -133,7 +133,7 @@ TEST(BatchRun, BadFilesAreReportedAndTheRunFinishes) {
 
   Outcome run = Ebom({"check", "--files-from", list, "--jobs", "3", "--jsonl", scratch / "out.jsonl"});
   EXPECT_EQ(run.code, 2) << run.err;
-  EXPECT_TRUE(run.Has("16 files checked: 12 with missing components, 4 not readable")) << run.out;
+  EXPECT_TRUE(run.Has("16 files checked: 12 with problems, 4 not readable")) << run.out;
   std::vector<Json> records = Records(scratch / "out.jsonl");
   ASSERT_EQ(PathsOf(records), files);
   std::map<std::string, std::string> errors;
@@ -148,13 +148,31 @@ TEST(BatchRun, BadFilesAreReportedAndTheRunFinishes) {
   EXPECT_EQ(first["status"], "problems");  // the copies' part files are not beside them
   EXPECT_EQ(first["size"], static_cast<long long>(bytes.size()));
   EXPECT_EQ(first["summary"]["instances"], 4);
-  EXPECT_EQ(first["findings"][0]["kind"], "fileNotFound");
+  EXPECT_EQ(first["findings"][0]["code"], "L102");
   EXPECT_GT(first["peakBytes"].get<long long>(), 0);
 
   // Output order is input order: a second run gives the same lines but for the times.
   Outcome again = Ebom({"check", "--files-from", list, "--jobs", "5", "--jsonl", scratch / "again.jsonl"});
   EXPECT_EQ(again.out, run.out);
   EXPECT_EQ(PathsOf(Records(scratch / "again.jsonl")), files);
+}
+
+TEST(BatchRun, AFilePastTheTimeLimitIsRecordedAsATimeout) {
+  ScratchFolder scratch;
+  std::string bytes = ReadBytes(kBracket);
+  std::string children;
+  for (int i = 0; i < 150000; ++i)
+    children += "<Child Name=\"N." + std::to_string(i) + "\" Identifier=\"N." + std::to_string(i) +
+                "\"><RefLink Id=\"Nut\"/></Child>\n";
+  bytes.insert(bytes.find("</Root>"), children);
+  const std::string large = scratch.Write("large.xml", bytes);
+  Outcome run = Ebom({"check", "--timeout", "0.02", "--jsonl", scratch / "out.jsonl", large});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err, "ebom: " + large + ": timeout: no result within 0.02 s\n");
+  std::vector<Json> records = Records(scratch / "out.jsonl");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["status"], "timeout");
+  EXPECT_TRUE(records[0]["size"].is_null());
 }
 
 TEST(BatchRun, PathsTravelAsTheyAreInANulSeparatedList) {
@@ -184,7 +202,7 @@ TEST(BatchRun, ResumeReadsOnlyWhatTheInterruptedRunDidNotRecord) {
 
   Outcome resumed = Ebom({"check", "-q", "--files-from", list, "--jsonl", jsonl, "--resume"});
   EXPECT_EQ(resumed.code, 1);
-  EXPECT_TRUE(resumed.Has("11 files checked: 10 with missing components (3 unchanged since the last run, not read again)"))
+  EXPECT_TRUE(resumed.Has("11 files checked: 10 with problems (3 unchanged since the last run, not read again)"))
       << resumed.out;
   std::vector<Json> records = Records(jsonl);
   EXPECT_EQ(PathsOf(records), files);
@@ -228,7 +246,7 @@ TEST(BatchReport, MergesShardsNamesWhatIsMissingAndRefusesDuplicates) {
   Outcome whole = Ebom({"report", "--list", list, jsonl[0], jsonl[1], jsonl[2]});
   EXPECT_EQ(whole.code, 1) << whole.err;
   EXPECT_TRUE(whole.Has("12 files in 3 record file(s): 0 ok, 12 problems, 0 failed, 0 timeout, 0 crashed")) << whole.out;
-  EXPECT_TRUE(whole.Has("  fileNotFound: 48"));
+  EXPECT_TRUE(whole.Has("  L102: 48"));
   EXPECT_EQ(whole.out.find("missing"), std::string::npos);
 
   const std::size_t lost = Records(jsonl[1]).size();

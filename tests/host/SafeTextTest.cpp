@@ -45,7 +45,7 @@ TEST(SafeText, ShowAndCheckKeepEveryInstanceOnOneLine) {
   Outcome check = Ebom({"check", file});
   EXPECT_EQ(check.code, 1);
   EXPECT_TRUE(check.Has("  not registered: Hostile/Line\\u2028Separator\\u2029Paragraph: RefLink \"Gone\\naway\" "
-                        "names no registered document or reference"))
+                        "names no registered document or reference [L105]"))
       << check.out;
   // JSON keeps its own escaping.
   Outcome json = Ebom({"json", file});
