@@ -1,50 +1,85 @@
 #include "host/HeldMessages.h"
 
+#include <cstdio>
+
+
 namespace ebomhost {
 namespace {
 // The library's warning event for a file that names no unit (prescan and load alike).
 constexpr const char* kNoUnitWarning = "XML file does not contain unit information, assuming unit as MILLIMETER";
 
-thread_local HeldMessages* t_active = nullptr;
+bool IsNoUnitWarning(const HeldMessages::Message& message) {
+  return message.first == TORVMessageKind::WarningEvent && message.second == kNoUnitWarning;
+}
 }  // namespace
 
-HeldMessages::Active::Active(HeldMessages& hold) noexcept : m_previous(t_active) { t_active = &hold; }
+HeldMessages::HeldMessages() : m_previous(TORVMessages::SetSink(this)) {}
 
-HeldMessages::Active::~Active() { t_active = m_previous; }
+HeldMessages::~HeldMessages() {
+  TORVMessages::SetSink(m_previous);
+  ReleaseAll();
+}
 
-HeldMessages::~HeldMessages() { ReleaseAll(); }
+void HeldMessages::Receive(TORVMessageKind kind, const char* text) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  if (m_held.size() < kMostHeld) {
+    m_held.emplace_back(kind, text != nullptr ? text : "");
+    if (!m_inLoad) m_headerCount = m_held.size();
+    return;
+  }
+  lock.unlock();
+  Pass({Message(kind, text != nullptr ? text : "")}, 0, false);
+}
 
-bool HeldMessages::Take(TORVMessageKind kind, const char* text) {
-  HeldMessages* hold = t_active;
-  if (hold == nullptr || hold->m_held.size() >= kMostHeld) return false;
-  hold->m_held.emplace_back(kind, text != nullptr ? text : "");
-  if (!hold->m_inLoad) hold->m_headerCount = hold->m_held.size();
-  return true;
+void HeldMessages::BeginLoad() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_inLoad = true;
+}
+
+std::vector<HeldMessages::Message> HeldMessages::Held() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_held;
 }
 
 void HeldMessages::ReleaseAfterLoad() {
-  std::vector<Message> kept;
-  for (std::size_t i = 0; i < m_held.size(); ++i) {
-    const Message& message = m_held[i];
-    if (i < m_headerCount && message.first == TORVMessageKind::WarningEvent && message.second == kNoUnitWarning)
-      continue;
-    kept.push_back(message);
-  }
-  Drain();
-  Pass(kept);
-}
-
-void HeldMessages::ReleaseAll() { Pass(Drain()); }
-
-std::vector<HeldMessages::Message> HeldMessages::Drain() {
   std::vector<Message> held;
-  held.swap(m_held);
-  m_headerCount = 0;
-  return held;
+  std::size_t headerCount = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    held.swap(m_held);
+    headerCount = m_headerCount;
+    m_headerCount = 0;
+  }
+  Pass(held, headerCount, true);
 }
 
-void HeldMessages::Pass(const std::vector<Message>& messages) {
-  for (const Message& message : messages) TORVMessages::Emit(message.first, message.second.c_str());
+void HeldMessages::ReleaseAll() {
+  std::vector<Message> held;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    held.swap(m_held);
+    m_headerCount = 0;
+  }
+  Pass(held, 0, false);
+}
+
+void HeldMessages::Discard() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_held.clear();
+  m_headerCount = 0;
+}
+
+void HeldMessages::Pass(const std::vector<Message>& messages, std::size_t headerCount, bool dropNoUnit) {
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (dropNoUnit && i < headerCount && IsNoUnitWarning(messages[i])) continue;
+    const Message& message = messages[i];
+    if (m_previous != nullptr) {
+      m_previous->Receive(message.first, message.second.c_str());
+    } else {  // what the library does without a sink; Emit would come back here
+      std::fprintf(stderr, "%s: %s%s", TORVMessages::KindName(message.first), message.second.c_str(),
+                   !message.second.empty() && message.second.back() == '\n' ? "" : "\n");
+    }
+  }
 }
 
 }  // namespace ebomhost

@@ -1,7 +1,6 @@
 #include "host/HostMessageSink.h"
 
 #include "host/ErrorStream.h"
-#include "host/HeldMessages.h"
 
 namespace ebomhost {
 
@@ -11,7 +10,6 @@ HostMessageSink::HostMessageSink(Verbosity verbosity)
 HostMessageSink::~HostMessageSink() { TORVMessages::SetSink(m_previous); }
 
 void HostMessageSink::Receive(TORVMessageKind kind, const char* text) {
-  if (HeldMessages::Take(kind, text)) return;  // shown, or not, once the file is read
   const bool error = kind == TORVMessageKind::Error || kind == TORVMessageKind::Assert;
   const bool information = kind == TORVMessageKind::Info;
   std::string line = text != nullptr ? text : "";

@@ -148,7 +148,7 @@ TEST(BatchRun, BadFilesAreReportedAndTheRunFinishes) {
   EXPECT_EQ(first["status"], "problems");  // the copies' part files are not beside them
   EXPECT_EQ(first["size"], static_cast<long long>(bytes.size()));
   EXPECT_EQ(first["summary"]["instances"], 4);
-  EXPECT_EQ(first["findings"][0]["code"], "L102");
+  EXPECT_EQ(first["findings"][0]["code"], "L102");  // a file not found
   EXPECT_GT(first["peakBytes"].get<long long>(), 0);
 
   // Output order is input order: a second run gives the same lines but for the times.
