@@ -39,7 +39,7 @@ std::string JoinShards(const std::set<int>& shards) {
 
 CLI::App* BatchReport::AddCommand(CLI::App& app, ReportSettings& settings) {
   CLI::App* command = app.add_subcommand("report", "Merge the JSON Lines records of batch runs (shards) into one report");
-  command->add_option("JSONL", settings.inputs, "Records of batch runs (--jsonl OUT)")->required();
+  command->add_option("JSONL", settings.inputs, "Records of batch runs (--jsonl OUT)");
   command->add_option("--list", settings.list, "The full file list: name the files that no record covers")
       ->option_text("LIST");
   command->add_flag("-0,--null", settings.nul, "The list is separated by NUL characters");
@@ -53,6 +53,7 @@ CLI::App* BatchReport::AddCommand(CLI::App& app, ReportSettings& settings) {
 }
 
 ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
+  if (settings.inputs.empty() && settings.list.empty()) throw HostFailure("give the JSONL files to merge, or --list LIST");
   std::vector<Entry> entries;
   std::unordered_map<std::string, std::string> seenAt;  // path -> "file line N"
   std::map<std::string, int> statuses;
@@ -87,8 +88,8 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
         shards = n;
       if (record.contains("findings") && record["findings"].is_array())
         for (const Json& finding : record["findings"])
-          if (finding.is_object() && finding.contains("kind") && finding["kind"].is_string())
-            ++kinds[finding["kind"].get<std::string>()];
+          if (finding.is_object() && finding.contains("code") && finding["code"].is_string())
+            ++kinds[finding["code"].get<std::string>()];
       ++statuses[entry.status];
       entries.push_back(std::move(entry));
     }
@@ -104,7 +105,7 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
     out << " " << statuses[status] << " " << status << (status == std::string("crashed") ? "" : ",");
   out << "\n";
   if (!kinds.empty()) {
-    out << "findings by kind:\n";
+    out << "findings by code:\n";
     for (const auto& kind : kinds) out << "  " << kind.first << ": " << kind.second << "\n";
   }
   std::vector<const Entry*> slow;

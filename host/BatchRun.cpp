@@ -10,9 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -135,8 +133,12 @@ class RecordFile {
  public:
   RecordFile(const std::string& path, bool append) : m_path(path) {
     if (path.empty()) return;
-    m_file = std::fopen(path.c_str(), append ? "ab" : "wb");
+    m_file = std::fopen(path.c_str(), append ? "a+b" : "wb");
     if (m_file == nullptr) throw HostFailure("cannot write " + path + ": " + std::strerror(errno));
+    // A run that was stopped may have left half a line: the next record starts on its own.
+    const bool halfLine = append && std::fseek(m_file, -1, SEEK_END) == 0 && std::fgetc(m_file) != '\n';
+    std::fseek(m_file, 0, SEEK_END);
+    if (halfLine) std::fputc('\n', m_file);
   }
   ~RecordFile() { Close(); }
   RecordFile(const RecordFile&) = delete;
@@ -191,7 +193,7 @@ std::string SummaryLine(const std::string& command, std::size_t files, const std
   };
   std::ostringstream line;
   if (command == "check") {
-    line << files << " files checked: " << count(BatchStatus::kProblems) << " with missing components";
+    line << files << " files checked: " << count(BatchStatus::kProblems) << " with problems";
     if (count(BatchStatus::kFailed) > 0) line << ", " << count(BatchStatus::kFailed) << " not readable";
   } else {
     line << "ebom: " << files << " files: " << count(BatchStatus::kOk) << " ok";
@@ -307,7 +309,7 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
                            " worker(s) did not end when killed and were left behind (pid" + pids + ")");
   }
   const std::string summary = SummaryLine(command, files.size(), counts, unchanged);
-  if (command == "check")
+  if (command == "check" && !settings.summaryOnStderr)
     Put(stdout, summary + "\n");
   else
     ErrorStream::WriteLine(summary);

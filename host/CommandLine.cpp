@@ -16,6 +16,7 @@
 #include "host/BatchRun.h"
 #include "host/BatchWorker.h"
 #include "host/BomCommand.h"
+#include "host/CheckCommand.h"
 #include "host/CheckRecord.h"
 #include "host/Converter.h"
 #include "host/DiffCommand.h"
@@ -25,8 +26,8 @@
 #include "host/HostMessageSink.h"
 #include "host/HtmlCommand.h"
 #include "host/LoadBenchmark.h"
-#include "host/MissingComponentCheck.h"
 #include "host/ModelJsonWriter.h"
+#include "host/Packer.h"
 #include "host/ReadingDocument.h"
 #include "host/TreePrinter.h"
 #include "host/TreeText.h"
@@ -48,8 +49,11 @@ struct Arguments {
   BatchSettings batch;
   int depth = -1;
   std::string path;
-  std::vector<std::string> searchFolders;
   bool json = false;
+  CheckArguments check;
+  bool findings = false;
+  bool instances = false;
+  bool allowOutside = false;
 };
 
 // The library is initialised once for the run, with its messages routed to stderr.
@@ -109,53 +113,24 @@ ExitCode Show(const Arguments& arguments) {
 }
 
 ExitCode Json(const Arguments& arguments) {
+  std::vector<TORVEBOMFinding> findings;
+  // The check needs missing components kept: without them the file is read twice,
+  // never held twice.
+  if (arguments.findings) findings = CheckCommand::Findings(arguments.input, arguments.options);
   TORVEBOMAssemblyTree tree;
   Read(arguments.input, arguments, arguments.options.keepMissing, tree);
-  ModelJsonWriter::Write(tree, arguments.input, arguments.options.unit, std::cout);
+  ModelJsonWriter::Write(tree, arguments.input, arguments.options.unit, std::cout,
+                         arguments.findings ? &findings : nullptr);
   return ExitCode::kOk;
 }
 
 ExitCode Dot(const Arguments& arguments) {
   TORVEBOMAssemblyTree tree;
   Read(arguments.input, arguments, arguments.options.keepMissing, tree);
-  DotWriter::Write(tree, std::cout);
+  const int edges = DotWriter::Write(tree, std::cout, DotSettings{arguments.instances, arguments.depth});
+  if (arguments.options.verbosity != Verbosity::kQuiet && !DotWriter::ScaleHint(edges).empty())
+    ErrorStream::WriteLine(DotWriter::ScaleHint(edges));
   return ExitCode::kOk;
-}
-
-// Each file is read keeping its missing components, and the check decides which of
-// them the default reading drops; the library's link pass stays as it is.
-ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
-  ExitCode worst = ExitCode::kOk;
-  int withMissing = 0;
-  int withReplacedRoot = 0;
-  int unreadable = 0;
-  for (const std::string& file : arguments.files) {
-    sink.BeginFile();
-    try {
-      TORVEBOMAssemblyTree tree;
-      Read(file, arguments, true, tree);
-      CheckReport report = MissingComponentCheck::Analyse(tree, file, arguments.searchFolders);
-      CheckRecord::Note(tree, report);
-      MissingComponentCheck::Print(tree, report, file, arguments.options.keepMissing,
-                                   arguments.options.verbosity == Verbosity::kVerbose, std::cout);
-      if (MissingComponentCheck::HasMissing(report)) ++withMissing;
-      if (MissingComponentCheck::HasReplacedRoot(report)) ++withReplacedRoot;
-      if (MissingComponentCheck::HasMissing(report) || MissingComponentCheck::HasReplacedRoot(report))
-        worst = std::max(worst, ExitCode::kProblemFound);
-    } catch (const HostFailure& failure) {
-      std::cout.flush();
-      ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
-      ++unreadable;
-      worst = std::max(worst, failure.Code());
-    }
-  }
-  if (arguments.files.size() > 1) {
-    std::cout << arguments.files.size() << " files checked: " << withMissing << " with missing components";
-    if (withReplacedRoot > 0) std::cout << ", " << withReplacedRoot << " with a replaced root assembly";
-    if (unreadable > 0) std::cout << ", " << unreadable << " not readable";
-    std::cout << "\n";
-  }
-  return worst;
 }
 
 ExitCode Convert(const Arguments& arguments) {
@@ -214,20 +189,29 @@ int RunCommandLine(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   show->add_option("--path", arguments.path, "Show only the instance at this path: names from the root, joined by '/'");
   CLI::App* json = AddFileCommand(app, "json", "Print the whole resolved model as JSON", arguments);
+  json->add_flag("--findings", arguments.findings, "Add the findings of ebom check as a \"findings\" list");
   CLI::App* dot = AddFileCommand(app, "dot", "Print the structure as a Graphviz graph", arguments, false);
+  dot->add_option("--depth", arguments.depth, "Draw this many levels below the first one")->check(CLI::NonNegativeNumber);
+  dot->add_flag("--instances", arguments.instances, "One edge per instance instead of one per pair of documents");
 
-  CLI::App* check = AddFileCommand(app, "check", "Report links, missing components and suspect transforms", arguments);
-  check->add_option("--search-path", arguments.searchFolders, "Also look for missing files in this folder (repeatable)")
-      ->type_size(1)
-      ->allow_extra_args(false);
+  CLI::App* check = AddFileCommand(app, "check", "Report coded findings: missing components, links, transforms, identifiers, placements, ...", arguments);
+  CheckCommand::AddOptions(*check, arguments.check);
 
   CLI::App* convert = app.add_subcommand("convert", "Translate IN into OUT through the library's documents and plug-ins");
   convert->add_option("IN", arguments.input, "E-BOM file to read")->required();
   convert->add_option("OUT", arguments.output, "E-BOM file to write (never the input)")->required();
+  convert->add_flag("--keep-paths", arguments.options.keepPaths,
+                    "Write relative FilePaths as they stand, not rebased to OUT's folder");
   AddCommonOptions(*convert, arguments);
 
   CLI::App* bench = AddFileCommand(app, "bench", "Measure the load time and peak memory of one file", arguments);
   bench->add_flag("--json", arguments.json, "Print the figures as one JSON object");
+
+  CLI::App* pack = app.add_subcommand("pack", "Copy FILE and every file it names into DIR, with paths and a manifest");
+  pack->add_option("FILE", arguments.input, "E-BOM file to pack")->required();
+  pack->add_option("DIR", arguments.output, "New or empty folder for the copy")->required();
+  pack->add_flag("--allow-outside", arguments.allowOutside, "Also pack files outside FILE's folder (into DIR/outside/)");
+  AddCommonOptions(*pack, arguments);
 
   ReportSettings reportSettings;
   CLI::App* report = BatchReport::AddCommand(app, reportSettings);
@@ -248,10 +232,9 @@ int RunCommandLine(int argc, char** argv) {
   diff->add_option("B", arguments.output, "The newer E-BOM file")->required();
   AddCommonOptions(*diff, arguments);
   AddDiffOptions(*diff, diffArguments);
-  const std::vector<CLI::App*> single{bom, whereUsed, diff, html};
 
   // CLI11 would only say that a subcommand is required.
-  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html, bom, whereUsed, diff};
+  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html, pack, bom, whereUsed, diff};
   if (argc > 1 && argv[1][0] != '-' &&
       std::none_of(commands.begin(), commands.end(), [&](CLI::App* c) { return c->get_name() == argv[1]; })) {
     ErrorStream::WriteLine(std::string("ebom: unknown subcommand \"") + argv[1] + "\" (see ebom --help)");
@@ -271,12 +254,11 @@ int RunCommandLine(int argc, char** argv) {
     return static_cast<int>(ExitCode::kUsageOrInput);
   }
 
-  CLI::App* const* many = std::find_if(commands.data(), commands.data() + commands.size(),
-                                       [&](CLI::App* c) {
-                                         return c->parsed() && c != dot && c != convert && c != report &&
-                                                std::find(single.begin(), single.end(), c) == single.end();
-                                       });
-  const bool batch = many != commands.data() + commands.size();
+  // The reading subcommands that take many files.
+  const std::vector<CLI::App*> readers{show, json, check, bench};
+  auto many = std::find_if(readers.begin(), readers.end(), [](CLI::App* c) { return c->parsed(); });
+  const bool batch = many != readers.end();
+  arguments.batch.summaryOnStderr = check->parsed() && arguments.check.format == "json";
   if (batch && !arguments.batch.worker && BatchRun::Wanted(arguments.batch))
     return Guarded([&] { return BatchRun::Run((*many)->get_name(), arguments.batch, argc, argv); });
   if (batch) arguments.files = arguments.batch.files;
@@ -289,12 +271,13 @@ int RunCommandLine(int argc, char** argv) {
       if (show->parsed()) return Show(arguments);
       if (json->parsed()) return Json(arguments);
       if (dot->parsed()) return Dot(arguments);
-      if (check->parsed()) return Check(arguments, session.Sink());
+      if (check->parsed()) return CheckCommand::Run(arguments.files, arguments.check, arguments.options, session.Sink());
       if (convert->parsed()) return Convert(arguments);
       if (html->parsed()) return HtmlCommand::Run(arguments.input, arguments.output, arguments.options);
       if (bom->parsed()) return RunBom(arguments.input, arguments.options, bomArguments);
       if (whereUsed->parsed()) return RunWhereUsed(arguments.input, arguments.options, whereUsedArguments);
       if (diff->parsed()) return RunDiff(arguments.input, arguments.output, arguments.options, diffArguments);
+      if (pack->parsed()) return Packer::Pack(arguments.input, arguments.output, arguments.allowOutside, arguments.options);
       return Bench(arguments);
     };
     if (!arguments.batch.worker) return run();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/CheckReportJson.h"
 #include "host/JsonStream.h"
 #include "host/TreeText.h"
 #include "host/Units.h"
@@ -40,7 +41,8 @@ void Representation(JsonStream& json, bool present, const TORVEBOMAssemblyRepres
 }
 
 void Document(JsonStream& json, int index, const TORVEBOMAssemblyDocument& document) {
-  json.Raw("{").Key("index").Integer(index).Raw(",").Key("role").Raw("\"").Raw(TORVEBOMDocumentRoleName(document.role)).Raw("\"");
+  json.Raw("{").Key("index").Integer(index).Raw(",").Key("role");
+  json.Raw("\"").Raw(TORVEBOMDocumentRoleName(document.role)).Raw("\"");
   json.Raw(",").Key("name").String(document.name).Raw(",").Key("type").String(document.type);
   json.Raw(",").Key("filePath").String(document.filePath).Raw(",").Key("identifier").String(document.identifier);
   json.Raw(",").Key("sourceUuid").String(document.sourceUuid).Raw(",").Key("missing").Bool(document.missing);
@@ -113,7 +115,7 @@ void Node(JsonStream& json, const Tree& tree, int index, int depth, double facto
 }  // namespace
 
 void ModelJsonWriter::Write(const TORVEBOMAssemblyTree& tree, const std::string& file, TORVUnit unit,
-                            std::ostream& out) {
+                            std::ostream& out, const std::vector<TORVEBOMFinding>* findings) {
   const TORVUnit shown = unit != TORV_UNIT_NONE ? unit : tree.GetUnit();
   const double factor = UnitFactor(tree.GetUnit(), shown);
   JsonStream json(out);
@@ -137,7 +139,12 @@ void ModelJsonWriter::Write(const TORVEBOMAssemblyTree& tree, const std::string&
     json.Raw(i == 0 ? "\n" : ",\n");
     Node(json, tree, i, depths[static_cast<std::size_t>(i)], factor);
   }
-  json.Raw("\n]\n}\n");
+  json.Raw("\n]");
+  if (findings != nullptr) {
+    json.Raw(",\n\"findings\": ");
+    CheckReportJson::WriteFindings(*findings, json);
+  }
+  json.Raw("\n}\n");
 }
 
 }  // namespace ebomhost

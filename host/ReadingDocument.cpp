@@ -70,6 +70,8 @@ void ReadingDocument::Import(TORVEBOMAssemblyTree& tree) {
   std::unique_ptr<TORVImportRepresentation> rep(made);
   if (result.IsFailure() || rep == nullptr)
     throw HostFailure("cannot read " + m_path + ": the import plug-in TORVEBOMAssemProcPool is not available");
+  // The host reads the tree only: the model may go as the tree fills.
+  tree.SetReleaseSource(true);
   result = rep->Import(&tree);
   if (result.GetCode() == TORV_E_NOTREADY) throw HostFailure("cannot read " + m_path + ": it has no root assembly");
   if (result.IsFailure()) throw HostFailure("cannot read " + m_path + ": the import of its model failed");

@@ -28,7 +28,8 @@ class ReadingDocument {
   // Loads the model (DoLoad); a file above ReadProgress::kThreshold shows its
   // progress when `progress` is set.
   void ReadModel(bool progress);
-  // Fills `tree` through the document's import representation.
+  // Fills `tree` through the document's import representation, which releases the
+  // model's instances as it copies them (the document's model keeps no children).
   void Import(TORVEBOMAssemblyTree& tree);
   // Before ReadHeader: the library's messages go straight to the installed sink, not
   // held. For files read on several threads at once, whose messages one process-wide

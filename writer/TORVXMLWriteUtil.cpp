@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/base/TORVLocalNumericLocaleOverride.h"
 #include "platform/base/TORVMessages.h"
 #include "platform/base/TORVNumFormatter.h"
 
@@ -23,7 +24,6 @@ constexpr int kGeneratorPatch = 1;
 
 // stdio's default buffer makes one system call per 4 KiB; files of a million
 // children are hundreds of megabytes.
-constexpr std::size_t kStreamBufferSize = 256 * 1024;
 
 constexpr char kControlWarning[] = "Warning: Illegal XML character ASCII %d replaced with \"_\"\n";
 constexpr char kSurrogateWarning[] = "Warning: Unpaired UTF-16 surrogate %d replaced with U+FFFD\n";
@@ -109,10 +109,16 @@ int TORVXMLWriteUtil::OpenFile(const TORVFilePath& path) {
     Fail(errno != 0 ? errno : EIO);
     return 0;
   }
+  // Our block instead of the stream's: one copy per token, no stream call. Without
+  // memory for it the stream buffers alone.
   m_streamBuffer = static_cast<char*>(TORVMemoryManager::Allocate(kStreamBufferSize));
-  if (m_streamBuffer != nullptr && std::setvbuf(m_file, m_streamBuffer, _IOFBF, kStreamBufferSize) != 0) {
-    TORVMemoryManager::Deallocate(m_streamBuffer);
-    m_streamBuffer = nullptr;
+  if (m_streamBuffer != nullptr) {
+    if (std::setvbuf(m_file, nullptr, _IONBF, 0) == 0) {
+      m_room = kStreamBufferSize;
+    } else {
+      TORVMemoryManager::Deallocate(m_streamBuffer);
+      m_streamBuffer = nullptr;
+    }
   }
   return 1;
 }
@@ -121,11 +127,13 @@ void TORVXMLWriteUtil::CloseFile() { CloseStream(); }
 
 void TORVXMLWriteUtil::CloseStream() {
   if (m_file == nullptr) return;
+  Drain();
+  m_room = 0;
+  m_filled = 0;
   if (std::fflush(m_file) != 0) Fail(errno);
   if (std::ferror(m_file) != 0) Fail(EIO);
   if (std::fclose(m_file) != 0) Fail(errno);
   m_file = nullptr;
-  // The stream used this block until fclose.
   TORVMemoryManager::Deallocate(m_streamBuffer);
   m_streamBuffer = nullptr;
 }
@@ -133,6 +141,7 @@ void TORVXMLWriteUtil::CloseStream() {
 void TORVXMLWriteUtil::Fail(int errorNumber) {
   if (m_failed) return;
   m_failed = true;
+  m_room = 0;  // nothing more is gathered
   m_errorNumber = errorNumber;
 }
 
@@ -148,13 +157,32 @@ TORVString TORVXMLWriteUtil::GetFileType(const TORVString& path) {
   return TORVFilePath(path, false).GetLastExtension();
 }
 
-void TORVXMLWriteUtil::Put(const char* text, std::size_t size) {
+void TORVXMLWriteUtil::PutThrough(const char* text, std::size_t size) {
   if (m_failed) return;  // the file is incomplete already; a gap would hide it
   if (m_file == nullptr) {
     Fail(EBADF);
     return;
   }
+  if (m_streamBuffer != nullptr) {
+    Drain();
+    if (m_failed) return;
+    if (size <= m_room) {
+      Put(text, size);
+      return;
+    }
+  }
+  errno = 0;
   if (std::fwrite(text, 1, size, m_file) != size) Fail(errno != 0 ? errno : EIO);
+}
+
+// Bytes gathered before a failure still go out, as a stream's buffer would let them.
+void TORVXMLWriteUtil::Drain() {
+  if (m_streamBuffer == nullptr || m_file == nullptr) return;
+  const std::size_t used = m_filled;
+  m_filled = 0;
+  errno = 0;
+  if (used > 0 && std::fwrite(m_streamBuffer, 1, used, m_file) != used) Fail(errno != 0 ? errno : EIO);
+  m_room = m_failed ? 0 : kStreamBufferSize;
 }
 
 void TORVXMLWriteUtil::WriteHeader() {
@@ -345,6 +373,8 @@ void TORVXMLWriteUtil::WriteHighPrecisionDouble(double value) {
   char* digits = text + kFieldWidth;
   std::to_chars_result result = std::to_chars(digits, text + sizeof(text), value, std::chars_format::fixed, kDecimals);
   if (result.ec != std::errc()) {
+    // The C library's road depends on the locale: its numeric part is held at "C".
+    TORVLocalNumericLocaleOverride numericC;
     int size = std::snprintf(text, sizeof(text), "%28.15lf", value);
     Put(text, static_cast<std::size_t>(size));
     return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "TORVEBOMExport.h"
 #include "platform/base/TORVDynamicArray.h"
@@ -169,8 +170,20 @@ class TORVEBOM_EXPORT TORVXMLWriteUtil : public TORVMemoryManaged {
   void WriteHighPrecisionDouble(double value);
   void WriteWorldOrientationAttribute(const TORVWorldOrientation& orientation);
 
-  // Writes `size` bytes and remembers the first failure.
-  void Put(const char* text, std::size_t size);
+  // Writes `size` bytes and remembers the first failure. Bytes gather in the writer's
+  // own block, which goes to the file in one write when it is full and at the close.
+  void Put(const char* text, std::size_t size) {
+    if (size <= m_room) {
+      std::memcpy(m_streamBuffer + m_filled, text, size);
+      m_filled += size;
+      m_room -= size;
+      return;
+    }
+    PutThrough(text, size);
+  }
+  void PutThrough(const char* text, std::size_t size);
+  // Hands the block's bytes to the file.
+  void Drain();
   template <std::size_t N>
   void Put(const char (&literal)[N]) {
     Put(literal, N - 1);
@@ -191,8 +204,14 @@ class TORVEBOM_EXPORT TORVXMLWriteUtil : public TORVMemoryManaged {
   void Fail(int errorNumber);
   void CloseStream();
 
+  static constexpr std::size_t kStreamBufferSize = 256 * 1024;
+
   std::FILE* m_file = nullptr;
   char* m_streamBuffer = nullptr;
+  // Free bytes in m_streamBuffer; 0 while there is no block, no open file or a failure,
+  // so that every Put then takes PutThrough.
+  std::size_t m_room = 0;
+  std::size_t m_filled = 0;  // bytes in m_streamBuffer not yet handed to the file
   char* m_buffer = nullptr;
   std::size_t m_bufferSize = 0;
   bool m_failed = false;

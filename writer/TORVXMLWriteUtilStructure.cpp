@@ -3,7 +3,6 @@
 #include <string>
 
 #include "frame/TORVEBOMOptionDoc.h"
-#include "platform/base/TORVLocalNumericLocaleOverride.h"
 #include "platform/base/TORVMessages.h"
 #include "writer/TORVXMLWriteUtil.h"
 
@@ -74,8 +73,6 @@ void TORVXMLWriteUtil::CloseChild() { Put("\n</Child>\n"); }
 
 void TORVXMLWriteUtil::WriteTransform(double* transform) {
   if (transform == nullptr) return;
-  // The numbers do not depend on the locale, except on the C library's fallback road.
-  TORVLocalNumericLocaleOverride numericC;
   Put("\n<Position>\n");
   for (int k = 0; k < kTransformSize; ++k) {
     Put(kValueOpen[k], kValueOpenSize);

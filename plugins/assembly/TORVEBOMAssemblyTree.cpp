@@ -28,7 +28,8 @@ int BracketedPosition(const TORVString& component) noexcept {
 
 void TORVEBOMAssemblyTree::Clear() noexcept {
   m_unit = TORV_UNIT_MILLIMETER;
-  m_nodes.clear();
+  m_chunks.clear();
+  m_nodeCount = 0;
   m_nodePropertySets.clear();
   m_documents.clear();
   m_references.clear();
@@ -51,7 +52,7 @@ const TORVEBOMAssemblyReplacedRoot* TORVEBOMAssemblyTree::GetReplacedRoot(int in
 bool TORVEBOMAssemblyTree::Reserve(int nodes) noexcept {
   if (nodes <= 0) return true;
   try {
-    m_nodes.reserve(static_cast<std::size_t>(nodes));
+    m_chunks.reserve(static_cast<std::size_t>(nodes / kChunkSlots + 1));
   } catch (const std::exception&) {
     return false;
   }
@@ -95,23 +96,39 @@ TORVEBOMAssemblyReference* TORVEBOMAssemblyTree::GetReference(int index) noexcep
 }
 
 int TORVEBOMAssemblyTree::AddNode(int parent, const TORVEBOMAssemblyNode& values) noexcept {
-  if (parent == kNone ? !m_nodes.empty() : !IsNode(parent)) return kNone;
-  if (m_nodes.size() >= static_cast<std::size_t>(INT_MAX)) return kNone;
   try {
-    Slot slot;
-    slot.values = values;
-    slot.parent = parent;
-    m_nodes.push_back(std::move(slot));
+    return AddNode(parent, TORVEBOMAssemblyNode(values));
   } catch (const std::bad_alloc&) {
     return kNone;
   }
-  int node = GetNodeCount() - 1;
+}
+
+int TORVEBOMAssemblyTree::AddNode(int parent, TORVEBOMAssemblyNode&& values) noexcept {
+  if (parent == kNone ? m_nodeCount != 0 : !IsNode(parent)) return kNone;
+  if (m_nodeCount >= INT_MAX) return kNone;
+  try {
+    // Small fixed-size chunks: no block ever moves or doubles, so the tree grows
+    // without a second copy of itself, and a chunk fits into the pieces that an
+    // import releasing its source model has just freed.
+    if ((m_nodeCount & kChunkMask) == 0) {
+      m_chunks.emplace_back();
+      m_chunks.back().reserve(kChunkSlots);
+    }
+    Slot slot;
+    slot.values = std::move(values);
+    slot.parent = parent;
+    m_chunks.back().push_back(std::move(slot));
+  } catch (const std::bad_alloc&) {
+    if (!m_chunks.empty() && m_chunks.back().empty()) m_chunks.pop_back();
+    return kNone;
+  }
+  int node = m_nodeCount++;
   if (parent != kNone) {
-    Slot& up = m_nodes[static_cast<std::size_t>(parent)];
+    Slot& up = SlotAt(parent);
     if (up.lastChild == kNone)
       up.firstChild = node;
     else
-      m_nodes[static_cast<std::size_t>(up.lastChild)].nextSibling = node;
+      SlotAt(up.lastChild).nextSibling = node;
     up.lastChild = node;
     ++up.childCount;
   }
@@ -119,27 +136,27 @@ int TORVEBOMAssemblyTree::AddNode(int parent, const TORVEBOMAssemblyNode& values
 }
 
 const TORVEBOMAssemblyNode* TORVEBOMAssemblyTree::GetNode(int node) const noexcept {
-  return IsNode(node) ? &m_nodes[static_cast<std::size_t>(node)].values : nullptr;
+  return IsNode(node) ? &SlotAt(node).values : nullptr;
 }
 
 TORVEBOMAssemblyNode* TORVEBOMAssemblyTree::GetNode(int node) noexcept {
-  return IsNode(node) ? &m_nodes[static_cast<std::size_t>(node)].values : nullptr;
+  return IsNode(node) ? &SlotAt(node).values : nullptr;
 }
 
 int TORVEBOMAssemblyTree::GetParent(int node) const noexcept {
-  return IsNode(node) ? m_nodes[static_cast<std::size_t>(node)].parent : kNone;
+  return IsNode(node) ? SlotAt(node).parent : kNone;
 }
 
 int TORVEBOMAssemblyTree::GetChildCount(int node) const noexcept {
-  return IsNode(node) ? m_nodes[static_cast<std::size_t>(node)].childCount : 0;
+  return IsNode(node) ? SlotAt(node).childCount : 0;
 }
 
 int TORVEBOMAssemblyTree::GetFirstChild(int node) const noexcept {
-  return IsNode(node) ? m_nodes[static_cast<std::size_t>(node)].firstChild : kNone;
+  return IsNode(node) ? SlotAt(node).firstChild : kNone;
 }
 
 int TORVEBOMAssemblyTree::GetNextSibling(int node) const noexcept {
-  return IsNode(node) ? m_nodes[static_cast<std::size_t>(node)].nextSibling : kNone;
+  return IsNode(node) ? SlotAt(node).nextSibling : kNone;
 }
 
 int TORVEBOMAssemblyTree::GetChild(int node, int index) const noexcept {
@@ -165,7 +182,7 @@ int TORVEBOMAssemblyTree::PositionUnderParent(int node) const noexcept {
 }
 
 TORVString TORVEBOMAssemblyTree::Component(int node) const {
-  const TORVString& name = m_nodes[static_cast<std::size_t>(node)].values.name;
+  const TORVString& name = SlotAt(node).values.name;
   if (!name.isEmpty()) return name;
   char text[16];
   std::snprintf(text, sizeof text, "[%d]", PositionUnderParent(node));
@@ -193,7 +210,7 @@ TORVString TORVEBOMAssemblyTree::GetPath(int node, int maxComponents) const {
 }
 
 int TORVEBOMAssemblyTree::FindNode(const TORVString& path) const {
-  if (m_nodes.empty() || path.isEmpty()) return kNone;
+  if (m_nodeCount == 0 || path.isEmpty()) return kNone;
   int current = kNone;  // the node whose children the next component is matched against
   int begin = 0;
   while (begin <= path.length()) {
@@ -203,10 +220,10 @@ int TORVEBOMAssemblyTree::FindNode(const TORVString& path) const {
     int found = kNone;
     if (current == kNone) {
       int root = GetRoot();
-      if (m_nodes[0].values.name.equals(component) || BracketedPosition(component) == 0) found = root;
+      if (SlotAt(0).values.name.equals(component) || BracketedPosition(component) == 0) found = root;
     } else {
       for (int child = GetFirstChild(current); child != kNone && found == kNone; child = GetNextSibling(child))
-        if (m_nodes[static_cast<std::size_t>(child)].values.name.equals(component)) found = child;
+        if (SlotAt(child).values.name.equals(component)) found = child;
       if (found == kNone) found = GetChild(current, BracketedPosition(component));
     }
     if (found == kNone) return kNone;
@@ -218,13 +235,13 @@ int TORVEBOMAssemblyTree::FindNode(const TORVString& path) const {
 
 const TORVEBOMAssemblyPropertySets& TORVEBOMAssemblyTree::GetNodePropertySets(int node) const noexcept {
   if (!IsNode(node)) return EmptyPropertySets();
-  int index = m_nodes[static_cast<std::size_t>(node)].propertySets;
+  int index = SlotAt(node).propertySets;
   return index == kNone ? EmptyPropertySets() : m_nodePropertySets[static_cast<std::size_t>(index)];
 }
 
 TORVEBOMAssemblyPropertySets* TORVEBOMAssemblyTree::EditNodePropertySets(int node) noexcept {
   if (!IsNode(node)) return nullptr;
-  Slot& slot = m_nodes[static_cast<std::size_t>(node)];
+  Slot& slot = SlotAt(node);
   if (slot.propertySets == kNone) {
     try {
       m_nodePropertySets.emplace_back();

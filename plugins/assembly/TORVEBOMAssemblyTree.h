@@ -14,10 +14,10 @@
 
 // The neutral assembly tree: one root assembly with nested instances, the documents
 // and references they resolved to, and the length unit. Nodes, documents and
-// references live in flat arrays and are addressed by index; children are sibling
-// lists of indexes, so no operation recurses and a node costs no heap block of its
-// own. The tree owns everything in it; copies are deep. Nodes are only ever added,
-// so an index stays valid until Clear.
+// references live in arrays and are addressed by index (nodes in chunks of four);
+// children are sibling lists of indexes, so no operation recurses. The tree owns
+// everything in it; copies are deep. Nodes are only ever added, so an index stays
+// valid until Clear.
 class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
  public:
   static constexpr int kNone = -1;
@@ -27,6 +27,13 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   // Millimetre until set.
   TORVUnit GetUnit() const noexcept { return m_unit; }
   void SetUnit(TORVUnit unit) noexcept { m_unit = unit; }
+
+  // Whether an import may let go of each part of its source model once it is copied,
+  // so that the model and the tree are never held in full at the same time. Off by
+  // default (the source stays whole); a host with no further use for the model turns
+  // it on. Kept by Clear.
+  bool GetReleaseSource() const noexcept { return m_releaseSource; }
+  void SetReleaseSource(bool release) noexcept { m_releaseSource = release; }
 
   // Back to an empty tree in millimetres.
   void Clear() noexcept;
@@ -51,8 +58,10 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   // becomes the root. Answers its index, or kNone (tree unchanged) when the parent
   // does not exist, a root exists already, or memory is exhausted.
   int AddNode(int parent, const TORVEBOMAssemblyNode& values) noexcept;
-  int GetRoot() const noexcept { return m_nodes.empty() ? kNone : 0; }
-  int GetNodeCount() const noexcept { return static_cast<int>(m_nodes.size()); }
+  // The same, taking the values' texts over.
+  int AddNode(int parent, TORVEBOMAssemblyNode&& values) noexcept;
+  int GetRoot() const noexcept { return m_nodeCount == 0 ? kNone : 0; }
+  int GetNodeCount() const noexcept { return m_nodeCount; }
   // Null for an index outside 0 ... count-1. The values may be changed in place.
   const TORVEBOMAssemblyNode* GetNode(int node) const noexcept;
   TORVEBOMAssemblyNode* GetNode(int node) noexcept;
@@ -104,12 +113,25 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
     std::int32_t propertySets = kNone;  // index into m_nodePropertySets
   };
 
-  bool IsNode(int node) const noexcept { return node >= 0 && node < GetNodeCount(); }
+  static constexpr int kChunkShift = 2;
+  static constexpr int kChunkSlots = 1 << kChunkShift;
+  static constexpr int kChunkMask = kChunkSlots - 1;
+
+  bool IsNode(int node) const noexcept { return node >= 0 && node < m_nodeCount; }
+  Slot& SlotAt(int node) noexcept {
+    return m_chunks[static_cast<std::size_t>(node >> kChunkShift)][static_cast<std::size_t>(node & kChunkMask)];
+  }
+  const Slot& SlotAt(int node) const noexcept {
+    return m_chunks[static_cast<std::size_t>(node >> kChunkShift)][static_cast<std::size_t>(node & kChunkMask)];
+  }
   int PositionUnderParent(int node) const noexcept;
   TORVString Component(int node) const;
 
   TORVUnit m_unit = TORV_UNIT_MILLIMETER;
-  TORVEBOMAssemblyVector<Slot> m_nodes;
+  // Node i is slot i % kChunkSlots of chunk i / kChunkSlots.
+  TORVEBOMAssemblyVector<TORVEBOMAssemblyVector<Slot>> m_chunks;
+  int m_nodeCount = 0;
+  bool m_releaseSource = false;
   TORVEBOMAssemblyVector<TORVEBOMAssemblyPropertySets> m_nodePropertySets;
   TORVEBOMAssemblyVector<TORVEBOMAssemblyDocument> m_documents;
   TORVEBOMAssemblyVector<TORVEBOMAssemblyReference> m_references;

@@ -1,6 +1,7 @@
 #include "plugins/assemprocpool/TORVEBOMTreeBuilder.h"
 
 #include <new>
+#include <utility>
 
 #include "model/TORVEBOMChildObject.h"
 #include "model/TORVEBOMDocumentObject.h"
@@ -132,15 +133,20 @@ void TORVEBOMTreeBuilder::AddNodes(TORVEBOMChildObject* rootAssembly) {
     int count;
   };
   TORVEBOMAssemblyVector<Frame> stack;
-  int root = AddNode(Tree::kNone, *rootAssembly);
+  int root = AddNode(Tree::kNone, *rootAssembly, true);
   if (root == Tree::kNone) return;
   int count = 0;
   rootAssembly->GetChildCount(count);
   stack.push_back({rootAssembly, root, 0, count});
   bool sharedSeen = false;
+  const bool release = m_tree.GetReleaseSource();
   while (!stack.empty()) {
     Frame& frame = stack.back();
     if (frame.next >= frame.count) {
+      // Its whole subtree is copied: the model may drop it (from the last child, so
+      // that nothing moves).
+      if (release)
+        for (int i = frame.count - 1; i >= 0; --i) frame.child->RemoveChildAt(i);
       stack.pop_back();
       continue;
     }
@@ -149,19 +155,22 @@ void TORVEBOMTreeBuilder::AddNodes(TORVEBOMChildObject* rootAssembly) {
     TORVEBOMChildObject* child = handle;
     if (child == nullptr) continue;
     // A child met twice is shared or part of a cycle: the tree keeps its first place.
-    if (m_nodes.count(child) != 0) {
+    // Only a child held by more than its parent (and `handle`) can be met twice or be
+    // a reference's definition, so only those are remembered.
+    const bool remembered = child->GetReferenceCount() > 2;
+    if (remembered && m_nodes.count(child) != 0) {
       if (!sharedSeen) TORVWarning::Printf("An instance of the model appears more than once; its first place is kept.\n");
       sharedSeen = true;
       continue;
     }
-    int node = AddNode(frame.node, *child);
+    int node = AddNode(frame.node, *child, remembered);
     if (node == Tree::kNone) return;
     child->GetChildCount(count);
     stack.push_back({child, node, 0, count});  // `frame` may move here
   }
 }
 
-int TORVEBOMTreeBuilder::AddNode(int parent, TORVEBOMChildObject& child) {
+int TORVEBOMTreeBuilder::AddNode(int parent, TORVEBOMChildObject& child, bool remember) {
   TORVEBOMAssemblyNode values;
   child.GetName(values.name);
   child.GetIdentifier(values.identifier);
@@ -180,12 +189,12 @@ int TORVEBOMTreeBuilder::AddNode(int parent, TORVEBOMChildObject& child) {
   TORVEBOMReferenceObject* reference = nullptr;
   child.GetReference(reference);
   values.reference = ReferenceIndex(reference);
-  int node = m_tree.AddNode(parent, values);
+  int node = m_tree.AddNode(parent, std::move(values));
   if (node == Tree::kNone) {
     m_full = true;
     return node;
   }
-  m_nodes.emplace(&child, node);
+  if (remember) m_nodes.emplace(&child, node);
   if (HasSets(child)) {
     TORVEBOMAssemblyPropertySets* sets = m_tree.EditNodePropertySets(node);
     if (sets == nullptr) throw std::bad_alloc();

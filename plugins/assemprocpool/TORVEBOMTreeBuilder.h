@@ -17,7 +17,8 @@ class TORVEBOMReferenceObject;
 // Copies one resolved E-BOM model into a neutral assembly tree: the root document,
 // the registered documents and references in file order (which decides who wins a key
 // when the tree is written and read again), every node, and the Root elements that
-// replaced an earlier root assembly. Explicit stack; borrows both.
+// replaced an earlier root assembly. Explicit stack; borrows both. When the tree
+// allows it (GetReleaseSource), each copied subtree leaves the model.
 class TORVEBOMTreeBuilder {
  public:
   TORVEBOMTreeBuilder(TORVEBOMObject& model, TORVEBOMAssemblyTree& tree) noexcept : m_model(model), m_tree(tree) {}
@@ -36,7 +37,8 @@ class TORVEBOMTreeBuilder {
   int DocumentIndex(TORVEBOMDocumentObject* document, bool isRoot = false);
   int ReferenceIndex(TORVEBOMReferenceObject* reference);
   void AddNodes(TORVEBOMChildObject* rootAssembly);
-  int AddNode(int parent, TORVEBOMChildObject& child);
+  // `remember`: the child may be met again or be a definition (see AddNodes).
+  int AddNode(int parent, TORVEBOMChildObject& child, bool remember);
   void AddRegistered();
   void LinkDefinitionNodes();
   void CopyReplacedRoots();

@@ -185,7 +185,9 @@ TEST(AssemblyTree, CopiesAreDeep) {
   copy.GetNode(s.plate1)->name = T("Changed");
   copy.GetDocument(2)->name = T("Changed");
   copy.EditNodePropertySets(s.plate1)->AddSet(TORVEBOMPropertySetKind::Ordinary, T("Extra"));
-  copy.AddNode(s.plate2, Node("Extra", -1, -1));
+  const int extra = copy.AddNode(s.plate2, Node("Extra", -1, -1));
+  EXPECT_EQ(copy.GetFirstChild(s.plate2), extra);
+  EXPECT_EQ(Utf8(copy.GetNode(extra)->name), "Extra");
   EXPECT_EQ(Utf8(s.tree.GetNode(s.plate1)->name), "Plate.1");
   EXPECT_EQ(Utf8(s.tree.GetDocument(2)->name), "Plate");
   EXPECT_EQ(s.tree.GetNodePropertySets(s.plate1).GetCount(TORVEBOMPropertySetKind::Ordinary), 0);

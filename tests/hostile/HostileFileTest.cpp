@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "IsolatedHost.h"
 #include "IsolatedLoad.h"
 #include "platform/base/TORVResult.h"
 
@@ -23,6 +24,8 @@ namespace {
 constexpr std::size_t kMiB = 1024 * 1024;
 constexpr std::size_t kMillion = 1000000;
 constexpr int kDeadlineSeconds = kSanitized ? 120 : 60;
+// What a person runs on the same file, the whole model written out as JSON.
+constexpr int kHostDeadlineSeconds = 30;
 
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
@@ -261,6 +264,29 @@ TEST_P(HostileFiles, GiveTheirResultMessageAndShapeWithinBounds) {
   std::printf("[ %s ] file %zu bytes, peak growth %ld KiB (%.1f per byte), %ld ms\n", c.label, size,
               report.peakGrowthKiB, size > 0 ? report.peakGrowthKiB * 1024.0 / static_cast<double>(size) : 0.0,
               report.milliseconds);
+}
+
+// The same files through `ebom json`: it ends by its deadline, crashes on none of them,
+// and exits 0 exactly where the load succeeds (2, with a sentence, where it fails).
+TEST_P(HostileFiles, PassThroughTheHostsJsonWithinItsDeadline) {
+  const HostileCase& c = GetParam();
+  TempDir dir;
+  Listener listener;
+  ASSERT_NE(listener.Port(), 0);
+  std::string path = c.file(Context{dir, listener});
+  HostReport report = RunHostInChild({"json", "-q", path}, kHostDeadlineSeconds);
+  ASSERT_TRUE(report.finished) << "ebom json was still running after " << kHostDeadlineSeconds << " s";
+  EXPECT_EQ(report.errors.find("Sanitizer"), std::string::npos) << report.errors;
+  const bool loads = c.loadResult == TORV_S_OK && c.rootChildren >= 0;
+  EXPECT_EQ(report.exitCode, loads ? 0 : 2) << report.errors;
+  if (!loads) {
+    EXPECT_NE(report.errors.find("ebom: cannot read "), std::string::npos) << report.errors;
+  }
+  if (c.marker != nullptr) {
+    EXPECT_EQ(report.errors.find(c.marker), std::string::npos) << report.errors;
+  }
+  EXPECT_FALSE(listener.WasConnected()) << "ebom connected to a URL named in the file";
+  std::printf("[ %s ] ebom json in %ld ms\n", c.label, report.milliseconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(kCases),

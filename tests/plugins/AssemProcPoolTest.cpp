@@ -4,7 +4,11 @@
 #include <fstream>
 
 #include "PluginTestSupport.h"
+#include "model/TORVEBOMChildObject.h"
+#include "model/TORVEBOMDocumentObject.h"
 #include "platform/calyx/TORVRepresentation.h"
+#include "tests/support/TORVEBOMAssemblyComparison.h"
+#include "registry/TORVEBOMObject.h"
 
 namespace {
 
@@ -232,6 +236,102 @@ TEST(AssemProcPool, ImportsADeepChainWithoutRecursion) {
   ASSERT_EQ(tree.GetNodeCount(), kDepth + 1);
   EXPECT_EQ(tree.GetDepth(kDepth), kDepth);
   EXPECT_EQ(Utf8(tree.GetNode(kDepth)->name), "L" + std::to_string(kDepth - 1));
+}
+
+// Loads a file and imports it once, keeping or releasing the model; `edit(assembly,
+// false)` may change the loaded model first, `edit(assembly, true)` undo what the
+// model could not free. Answers the import's result and the root assembly's
+// children left in the model afterwards.
+struct Imported {
+  TORVResult result;
+  int childrenLeft = -1;
+};
+
+template <class Edit>
+Imported LoadAndImport(const std::string& path, bool release, Tree& tree, Edit edit) {
+  torvtest::MissingComponentsOption restore;
+  DocumentHolder document(true);
+  document.Open(path);
+  document->DoLoadHeader();
+  document->DoLoad();
+  TORVEBOMObject* model = nullptr;
+  document->GetEBOMObject(model);
+  TORVEBOMDocumentObjectHandle root;
+  if (model != nullptr) model->GetRootDocument(root);
+  TORVEBOMChildObjectHandle assembly;
+  if (root.IsValid()) root->GetRootAssembly(assembly);
+  if (assembly.IsValid()) edit(*assembly, false);
+  TORVRepType type = AssemblyType();
+  TORVImportRepresentation* made = nullptr;
+  document->GetKestrelImportRep(type, made);
+  std::unique_ptr<TORVImportRepresentation> rep(made);
+  Imported imported;
+  tree.SetReleaseSource(release);
+  imported.result = rep->Import(&tree);
+  if (assembly.IsValid()) {
+    assembly->GetChildCount(imported.childrenLeft);
+    edit(*assembly, true);
+  }
+  return imported;
+}
+
+// Releasing the model while importing gives the same tree and leaves the model
+// without instances; by default the model stays whole. Shared children and a cycle
+// are still met once.
+TEST(AssemProcPool, ReleasingTheModelWhileImportingGivesTheSameTree) {
+  ScratchFolder scratch;
+  WriteChain(scratch / "chain.xml", 50);
+  struct Case {
+    const char* name;
+    std::string path;
+    bool shareAndLoop;
+  };
+  const Case cases[] = {
+      {"complete model", kCompleteModel, false},
+      {"chain", scratch / "chain.xml", false},
+      {"shared child and cycle", kCompleteModel, true},
+  };
+  for (const Case& c : cases) {
+    TORVEBOMChildObjectHandle inner;
+    auto edit = [&c, &inner](TORVEBOMChildObject& assembly, bool undo) {
+      if (!c.shareAndLoop) return;
+      if (undo) {
+        int count = 0;
+        inner->GetChildCount(count);
+        if (count > 0) inner->RemoveChildAt(count - 1);  // a cycle is never freed
+        inner = TORVEBOMChildObjectHandle();
+        return;
+      }
+      // `first`: the first sub-assembly; `last`: the last child.
+      TORVEBOMChildObjectHandle first;
+      TORVEBOMChildObjectHandle last;
+      int count = 0;
+      assembly.GetChildCount(count);
+      for (int i = 0; i < count && !inner.IsValid(); ++i) {
+        assembly.GetChild(i, first);
+        first->GetChild(0, inner);
+      }
+      assembly.GetChild(count - 1, last);
+      ASSERT_TRUE(inner.IsValid());
+      assembly.AddChild(first);  // shared by one parent twice
+      last->AddChild(first);     // and by a second parent
+      inner->AddChild(first);  // a cycle
+    };
+    MessageCapture messages;
+    Tree kept;
+    Imported keeping = LoadAndImport(c.path, false, kept, edit);
+    Tree released;
+    Imported releasing = LoadAndImport(c.path, true, released, edit);
+    EXPECT_EQ(keeping.result.GetCode(), TORV_S_OK) << c.name;
+    EXPECT_EQ(releasing.result.GetCode(), TORV_S_OK) << c.name;
+    EXPECT_GT(keeping.childrenLeft, 0) << c.name;
+    EXPECT_EQ(releasing.childrenLeft, 0) << c.name;
+    EXPECT_GT(released.GetNodeCount(), 1) << c.name;
+    EXPECT_EQ(Utf8(TORVEBOMAssemblyComparison::Join(TORVEBOMAssemblyComparison::Compare(kept, released, 0.0))), "")
+        << c.name;
+    for (int i = 0; i < kept.GetReferenceCount(); ++i)
+      EXPECT_EQ(kept.GetReference(i)->definitionNode, released.GetReference(i)->definitionNode) << c.name << " " << i;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// Runs the ebom binary on one file in a child process, its output thrown away and its
+// errors kept; a run that does not end by the deadline is killed and reported so.
+#include <string>
+#include <vector>
+
+namespace hostiletest {
+
+struct HostReport {
+  bool finished = false;  // false: killed at the deadline, or the program could not start
+  int exitCode = -1;      // the exit status, or 128 + the signal that ended it
+  std::string errors;     // what it wrote to stderr
+  long milliseconds = 0;
+};
+
+HostReport RunHostInChild(const std::vector<std::string>& arguments, int deadlineSeconds);
+
+}  // namespace hostiletest
