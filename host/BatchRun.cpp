@@ -235,6 +235,12 @@ void BatchRun::AddOptions(CLI::App& command, BatchSettings& settings) {
   command.add_flag("--batch-worker", settings.worker)->group("");
 }
 
+bool BatchRun::ListGiven(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--files-from") == 0 || std::strncmp(argv[i], "--files-from=", 13) == 0) return true;
+  return false;
+}
+
 bool BatchRun::Wanted(const BatchSettings& settings) {
   return settings.files.size() > 1 || !settings.filesFrom.empty() || settings.jobs > 0 || !settings.jsonl.empty() ||
          settings.timeout > 0 || settings.resume || !settings.shard.empty();
