@@ -96,11 +96,10 @@ std::vector<std::string> CollectFiles(const BatchSettings& settings) {
   return files;
 }
 
-std::string LastLine(const std::string& text) {
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == '\n') --end;
-  const std::size_t begin = text.rfind('\n', end == 0 ? 0 : end - 1);
-  std::string line = text.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
+// The worker's last line on stderr, which says why the file failed.
+std::string LastLine(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  std::string line = text.substr(text.rfind('\n') + 1);  // npos + 1 is 0: the whole text
   if (line.rfind("ebom: ", 0) == 0) line.erase(0, 6);
   return line;
 }
