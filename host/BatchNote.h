@@ -5,7 +5,7 @@ namespace ebomhost {
 
 // What a subcommand tells the batch road about the file it just handled: its summary
 // counts (`summary`, an object) and its findings (`findings`, an array of objects with
-// a `kind`). Outside a batch worker nothing is kept, so a subcommand may always note.
+// a `code`). Outside a batch worker nothing is kept, so a subcommand may always note.
 class BatchNote {
  public:
   BatchNote() = delete;

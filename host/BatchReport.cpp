@@ -88,8 +88,8 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
         shards = n;
       if (record.contains("findings") && record["findings"].is_array())
         for (const Json& finding : record["findings"])
-          if (finding.is_object() && finding.contains("kind") && finding["kind"].is_string())
-            ++kinds[finding["kind"].get<std::string>()];
+          if (finding.is_object() && finding.contains("code") && finding["code"].is_string())
+            ++kinds[finding["code"].get<std::string>()];
       ++statuses[entry.status];
       entries.push_back(std::move(entry));
     }
@@ -105,7 +105,7 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
     out << " " << statuses[status] << " " << status << (status == std::string("crashed") ? "" : ",");
   out << "\n";
   if (!kinds.empty()) {
-    out << "findings by kind:\n";
+    out << "findings by code:\n";
     for (const auto& kind : kinds) out << "  " << kind.first << ": " << kind.second << "\n";
   }
   std::vector<const Entry*> slow;

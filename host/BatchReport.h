@@ -21,7 +21,7 @@ struct ReportSettings {
 };
 
 // `ebom report`: merges the records of shards into one report: counts by status,
-// findings by kind, the slowest files, the failures; refuses a file recorded twice;
+// findings by code, the slowest files, the failures; refuses a file recorded twice;
 // with the list, names the files that no shard recorded, their shards and the command
 // that runs just those again. Exit code as a batch run's, and 2 when files are missing.
 class BatchReport {

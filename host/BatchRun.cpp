@@ -192,7 +192,7 @@ std::string SummaryLine(const std::string& command, std::size_t files, const std
   };
   std::ostringstream line;
   if (command == "check") {
-    line << files << " files checked: " << count(BatchStatus::kProblems) << " with missing components";
+    line << files << " files checked: " << count(BatchStatus::kProblems) << " with problems";
     if (count(BatchStatus::kFailed) > 0) line << ", " << count(BatchStatus::kFailed) << " not readable";
   } else {
     line << "ebom: " << files << " files: " << count(BatchStatus::kOk) << " ok";
@@ -314,7 +314,7 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
                            " worker(s) did not end when killed and were left behind (pid" + pids + ")");
   }
   const std::string summary = SummaryLine(command, files.size(), counts, unchanged);
-  if (command == "check")
+  if (command == "check" && !settings.summaryOnStderr)
     Put(stdout, summary + "\n");
   else
     ErrorStream::WriteLine(summary);

@@ -22,6 +22,7 @@ struct BatchSettings {
   bool resume = false;
   std::string shard;
   bool worker = false;  // hidden: this process is a worker of a batch
+  bool summaryOnStderr = false;  // stdout carries one JSON object per file only
 };
 
 // The multi-file mode: the files (FILE..., --files-from, --shard) are read by a pool of

@@ -1,46 +1,36 @@
 #include "host/CheckRecord.h"
 
 #include "host/BatchNote.h"
-#include "host/TreeText.h"
-#include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
 namespace {
 using Json = nlohmann::ordered_json;
-constexpr int kPathComponents = 32;
 
-const char* KindOf(MissingReason reason) {
-  switch (reason) {
-    case MissingReason::kMarkedMissing: return "markedMissing";
-    case MissingReason::kFileNotFound: return "fileNotFound";
-    case MissingReason::kNotRegistered: break;
-  }
-  return "notRegistered";
-}
+Json OrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
 }  // namespace
 
-void CheckRecord::Note(const TORVEBOMAssemblyTree& tree, const CheckReport& report) {
-  BatchNote::Summary({{"instances", report.instances},
-                      {"dropped", report.removed},
-                      {"linked", report.linked},
-                      {"documents", report.documents},
-                      {"references", report.references},
-                      {"representations", report.representations},
-                      {"boundRepresentations", report.boundRepresentations},
-                      {"missing", report.missing.size()},
-                      {"warnings", report.warnings.size()}});
+void CheckRecord::Note(const TORVEBOMCheckReport& report, const TORVEBOMFindingPolicy& policy) {
+  const TORVEBOMCheckCounts& counts = report.counts;
   Json findings = Json::array();
-  for (const MissingComponent& missing : report.missing) {
-    Json finding = {{"kind", KindOf(missing.reason)}, {"instance", Utf8(tree.GetPath(missing.node, kPathComponents))}};
-    if (const TORVEBOMAssemblyDocument* document = tree.GetDocument(missing.document))
-      finding["document"] = Utf8(document->name);
-    if (!missing.triedPath.empty()) finding["path"] = missing.triedPath;
-    findings.push_back(std::move(finding));
+  int problems = 0;
+  for (const TORVEBOMFinding& finding : report.findings) {
+    if (!policy.IsShown(finding)) continue;
+    if (policy.IsProblem(finding)) ++problems;
+    findings.push_back({{"code", finding.code},
+                        {"severity", TORVEBOMSeverityName(finding.severity)},
+                        {"path", OrNull(finding.path)},
+                        {"document", OrNull(finding.document)},
+                        {"text", finding.text}});
   }
-  for (const TransformWarning& warning : report.warnings)
-    findings.push_back({{"kind", "transform"},
-                        {"instance", Utf8(tree.GetPath(warning.node, kPathComponents))},
-                        {"problem", warning.problem}});
+  BatchNote::Summary({{"instances", counts.instances},
+                      {"dropped", counts.removed},
+                      {"linked", counts.linked},
+                      {"documents", counts.documents},
+                      {"references", counts.references},
+                      {"representations", counts.representations},
+                      {"boundRepresentations", counts.boundRepresentations},
+                      {"findings", findings.size()},
+                      {"problems", problems}});
   BatchNote::Findings(std::move(findings));
 }
 

@@ -1,18 +1,16 @@
 #pragma once
-#include <string>
-
+#include "check/TORVEBOMCheck.h"
+#include "check/TORVEBOMFindingPolicy.h"
 #include "host/LoadBenchmark.h"
-#include "host/MissingComponentCheck.h"
 
 namespace ebomhost {
 
-// The batch record's part of `check` and `bench`: summary counts and findings with a
-// `kind` ("markedMissing", "fileNotFound", "notRegistered", "transform"), noted
-// through BatchNote.
+// The batch record's part of `check` and `bench`: summary counts and the shown
+// findings in the form of `check --format json`, noted through BatchNote.
 class CheckRecord {
  public:
   CheckRecord() = delete;
-  static void Note(const TORVEBOMAssemblyTree& tree, const CheckReport& report);
+  static void Note(const TORVEBOMCheckReport& report, const TORVEBOMFindingPolicy& policy);
   static void Note(const BenchResult& result);
 };
 

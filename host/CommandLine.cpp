@@ -16,6 +16,7 @@
 #include "host/BatchRun.h"
 #include "host/BatchWorker.h"
 #include "host/BomCommand.h"
+#include "host/CheckCommand.h"
 #include "host/CheckRecord.h"
 #include "host/Converter.h"
 #include "host/DiffCommand.h"
@@ -25,7 +26,6 @@
 #include "host/HostMessageSink.h"
 #include "host/HtmlCommand.h"
 #include "host/LoadBenchmark.h"
-#include "host/MissingComponentCheck.h"
 #include "host/ModelJsonWriter.h"
 #include "host/Packer.h"
 #include "host/ReadingDocument.h"
@@ -49,8 +49,9 @@ struct Arguments {
   BatchSettings batch;
   int depth = -1;
   std::string path;
-  std::vector<std::string> searchFolders;
   bool json = false;
+  CheckArguments check;
+  bool findings = false;
   bool instances = false;
   bool allowOutside = false;
   bool listGiven = false;
@@ -115,9 +116,14 @@ ExitCode Show(const Arguments& arguments) {
 }
 
 ExitCode Json(const Arguments& arguments) {
+  std::vector<TORVEBOMFinding> findings;
+  // The check needs missing components kept: without them the file is read twice,
+  // never held twice.
+  if (arguments.findings) findings = CheckCommand::Findings(arguments.input, arguments.options);
   TORVEBOMAssemblyTree tree;
   Read(arguments.input, arguments, arguments.options.keepMissing, tree);
-  ModelJsonWriter::Write(tree, arguments.input, arguments.options.unit, std::cout);
+  ModelJsonWriter::Write(tree, arguments.input, arguments.options.unit, std::cout,
+                         arguments.findings ? &findings : nullptr);
   return ExitCode::kOk;
 }
 
@@ -128,40 +134,6 @@ ExitCode Dot(const Arguments& arguments) {
   if (arguments.options.verbosity != Verbosity::kQuiet && !DotWriter::ScaleHint(edges).empty())
     ErrorStream::WriteLine(DotWriter::ScaleHint(edges));
   return ExitCode::kOk;
-}
-
-// Each file is read keeping its missing components, and the check decides which of
-// them the default reading drops; the library's link pass stays as it is.
-ExitCode Check(const Arguments& arguments, HostMessageSink& sink) {
-  ExitCode worst = ExitCode::kOk;
-  int withMissing = 0;
-  int unreadable = 0;
-  for (const std::string& file : arguments.files) {
-    sink.BeginFile();
-    try {
-      TORVEBOMAssemblyTree tree;
-      Read(file, arguments, true, tree);
-      CheckReport report = MissingComponentCheck::Analyse(tree, file, arguments.searchFolders);
-      CheckRecord::Note(tree, report);
-      MissingComponentCheck::Print(tree, report, file, arguments.options.keepMissing,
-                                   arguments.options.verbosity == Verbosity::kVerbose, std::cout);
-      if (MissingComponentCheck::HasMissing(report) || MissingComponentCheck::HasReplacedRoot(report)) {
-        ++withMissing;
-        worst = std::max(worst, ExitCode::kProblemFound);
-      }
-    } catch (const HostFailure& failure) {
-      std::cout.flush();
-      ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
-      ++unreadable;
-      worst = std::max(worst, failure.Code());
-    }
-  }
-  if (arguments.files.size() > 1) {
-    std::cout << arguments.files.size() << " files checked: " << withMissing << " with missing components";
-    if (unreadable > 0) std::cout << ", " << unreadable << " not readable";
-    std::cout << "\n";
-  }
-  return worst;
 }
 
 ExitCode Convert(const Arguments& arguments) {
@@ -221,14 +193,13 @@ int RunCommandLine(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   show->add_option("--path", arguments.path, "Show only the instance at this path: names from the root, joined by '/'");
   CLI::App* json = AddFileCommand(app, "json", "Print the whole resolved model as JSON", arguments);
+  json->add_flag("--findings", arguments.findings, "Add the findings of ebom check as a \"findings\" list");
   CLI::App* dot = AddFileCommand(app, "dot", "Print the structure as a Graphviz graph", arguments, false);
   dot->add_option("--depth", arguments.depth, "Draw this many levels below the first one")->check(CLI::NonNegativeNumber);
   dot->add_flag("--instances", arguments.instances, "One edge per instance instead of one per pair of documents");
 
-  CLI::App* check = AddFileCommand(app, "check", "Report links, missing components and suspect transforms", arguments);
-  check->add_option("--search-path", arguments.searchFolders, "Also look for missing files in this folder (repeatable)")
-      ->type_size(1)
-      ->allow_extra_args(false);
+  CLI::App* check = AddFileCommand(app, "check", "Report coded findings: missing components, links, transforms, identifiers, placements, ...", arguments);
+  CheckCommand::AddOptions(*check, arguments.check);
 
   CLI::App* convert = app.add_subcommand("convert", "Translate IN into OUT through the library's documents and plug-ins");
   convert->add_option("IN", arguments.input, "E-BOM file to read")->required();
@@ -291,6 +262,7 @@ int RunCommandLine(int argc, char** argv) {
   const std::vector<CLI::App*> readers{show, json, check, bench, bom};
   auto many = std::find_if(readers.begin(), readers.end(), [](CLI::App* c) { return c->parsed(); });
   const bool batch = many != readers.end();
+  arguments.batch.summaryOnStderr = check->parsed() && arguments.check.format == "json";
   if (batch && !arguments.batch.worker && BatchRun::Wanted(arguments.batch))
     return Guarded([&] {
       if (bom->parsed() && !bomArguments.output.empty())
@@ -307,7 +279,7 @@ int RunCommandLine(int argc, char** argv) {
       if (show->parsed()) return Show(arguments);
       if (json->parsed()) return Json(arguments);
       if (dot->parsed()) return Dot(arguments);
-      if (check->parsed()) return Check(arguments, session.Sink());
+      if (check->parsed()) return CheckCommand::Run(arguments.files, arguments.check, arguments.options, session.Sink());
       if (convert->parsed()) return Convert(arguments);
       if (html->parsed()) return HtmlCommand::Run(arguments.input, arguments.output, arguments.options);
       if (bom->parsed()) return RunBom(arguments.input, arguments.options, bomArguments);

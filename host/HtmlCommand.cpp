@@ -8,8 +8,8 @@
 #include <iostream>
 #include <memory>
 
+#include "check/TORVEBOMCheck.h"
 #include "host/InputFile.h"
-#include "host/MissingComponentCheck.h"
 #include "host/ReadingDocument.h"
 #include "host/TemporaryOutput.h"
 #include "host/html/HtmlBomData.h"
@@ -35,7 +35,10 @@ std::unique_ptr<TORVEBOMAssemblyTree> Read(const std::string& input, bool keepMi
 // then the first tree is let go before the file is read again.
 void WritePage(const std::string& input, const HostOptions& options, std::ostream& out) {
   std::unique_ptr<TORVEBOMAssemblyTree> tree = Read(input, true, options);
-  const CheckReport report = MissingComponentCheck::Analyse(*tree, input, {});
+  TORVEBOMCheckSettings check;
+  check.eBomFile = input;
+  check.keptMissing = options.keepMissing;
+  const TORVEBOMCheckReport report = TORVEBOMCheck::Run(*tree, check);
   HtmlPageSettings settings;
   settings.file = input;
   settings.made = HtmlCommand::MadeDate();
@@ -44,7 +47,7 @@ void WritePage(const std::string& input, const HostOptions& options, std::ostrea
   HtmlPage::Write(out, [&](HtmlJsonWriter& json) {
     json.BeginObject();
     HtmlPageData::WriteMembers(*tree, report, settings, json);
-    if (!options.keepMissing && report.removed > 0) {
+    if (!options.keepMissing && report.counts.removed > 0) {
       tree.reset();
       tree = Read(input, false, options);
     }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/CheckReportJson.h"
 #include "host/JsonStream.h"
 #include "host/TreeText.h"
 #include "host/Units.h"
@@ -114,7 +115,7 @@ void Node(JsonStream& json, const Tree& tree, int index, int depth, double facto
 }  // namespace
 
 void ModelJsonWriter::Write(const TORVEBOMAssemblyTree& tree, const std::string& file, TORVUnit unit,
-                            std::ostream& out) {
+                            std::ostream& out, const std::vector<TORVEBOMFinding>* findings) {
   const TORVUnit shown = unit != TORV_UNIT_NONE ? unit : tree.GetUnit();
   const double factor = UnitFactor(tree.GetUnit(), shown);
   JsonStream json(out);
@@ -138,7 +139,12 @@ void ModelJsonWriter::Write(const TORVEBOMAssemblyTree& tree, const std::string&
     json.Raw(i == 0 ? "\n" : ",\n");
     Node(json, tree, i, depths[static_cast<std::size_t>(i)], factor);
   }
-  json.Raw("\n]\n}\n");
+  json.Raw("\n]");
+  if (findings != nullptr) {
+    json.Raw(",\n\"findings\": ");
+    CheckReportJson::WriteFindings(*findings, json);
+  }
+  json.Raw("\n}\n");
 }
 
 }  // namespace ebomhost

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/MissingComponentCheck.h"
+#include "host/CheckReportText.h"
 #include "host/TreeText.h"
 #include "host/Units.h"
 #include "host/html/HtmlJsonWriter.h"
@@ -181,27 +181,28 @@ void SparseValues(const Tree& tree, const std::vector<int>& order, HtmlJsonWrite
   json.EndArray();
 }
 
-// [[node, verdict, reason], ...]: the check's findings in its own words.
-void Marks(const Tree& tree, const CheckReport& report, const std::vector<int>& rank, bool keptMissing,
-           HtmlJsonWriter& json) {
+// [[node, verdict, reason], ...]: the check's findings about instances in its own words.
+void Marks(const TORVEBOMCheckReport& report, const std::vector<int>& rank, HtmlJsonWriter& json) {
   json.Key("marks");
   json.BeginArray();
-  for (const MissingComponent& missing : report.missing) {
+  for (const TORVEBOMFinding& finding : report.findings) {
+    if (finding.node < 0) continue;
     json.BeginArray();
-    json.Integer(rank[static_cast<std::size_t>(missing.node)]);
-    json.String(MissingComponentCheck::Verdict(missing, keptMissing));
-    json.String(MissingComponentCheck::Reason(tree, missing));
+    json.Integer(rank[static_cast<std::size_t>(finding.node)]);
+    json.String(CheckReportText::Verdict(finding));
+    json.String(CheckReportText::Detail(finding));
     json.EndArray();
   }
   json.EndArray();
 }
 
-void Counts(const CheckReport& report, HtmlJsonWriter& json) {
+void Counts(const TORVEBOMCheckReport& report, HtmlJsonWriter& json) {
   json.Key("counts");
   json.BeginObject();
+  const TORVEBOMCheckCounts& c = report.counts;
   const std::pair<const char*, int> counts[] = {
-      {"instances", report.instances}, {"removed", report.removed},       {"linked", report.linked},
-      {"documents", report.documents}, {"references", report.references}, {"findings", static_cast<int>(report.missing.size())}};
+      {"instances", c.instances}, {"removed", c.removed},       {"linked", c.linked},
+      {"documents", c.documents}, {"references", c.references}, {"findings", static_cast<int>(report.findings.size())}};
   for (const auto& count : counts) {
     json.Key(count.first);
     json.Integer(count.second);
@@ -210,7 +211,7 @@ void Counts(const CheckReport& report, HtmlJsonWriter& json) {
 }
 }  // namespace
 
-void HtmlPageData::WriteMembers(const TORVEBOMAssemblyTree& tree, const CheckReport& report,
+void HtmlPageData::WriteMembers(const TORVEBOMAssemblyTree& tree, const TORVEBOMCheckReport& report,
                                 const HtmlPageSettings& settings, HtmlJsonWriter& json) {
   const TORVUnit shown = settings.unit != TORV_UNIT_NONE ? settings.unit : tree.GetUnit();
   std::vector<int> order;  // pre-order position -> node
@@ -241,7 +242,7 @@ void HtmlPageData::WriteMembers(const TORVEBOMAssemblyTree& tree, const CheckRep
   Documents(tree, json);
   Columns(tree, order, depths, UnitFactor(tree.GetUnit(), shown), json);
   SparseValues(tree, order, json);
-  Marks(tree, report, rank, settings.keptMissing, json);
+  Marks(report, rank, json);
 }
 
 }  // namespace ebomhost

@@ -4,11 +4,11 @@
 #include "platform/base/TORVUnitValue.h"
 
 class TORVEBOMAssemblyTree;
+struct TORVEBOMCheckReport;
 
 namespace ebomhost {
 
 class HtmlJsonWriter;
-struct CheckReport;
 
 // What the page says about the file besides its tree.
 struct HtmlPageSettings {
@@ -26,7 +26,7 @@ struct HtmlPageSettings {
 // components kept; `report` is its check.
 class HtmlPageData {
  public:
-  static void WriteMembers(const TORVEBOMAssemblyTree& tree, const CheckReport& report,
+  static void WriteMembers(const TORVEBOMAssemblyTree& tree, const TORVEBOMCheckReport& report,
                            const HtmlPageSettings& settings, HtmlJsonWriter& json);
 };
 

@@ -133,7 +133,7 @@ TEST(BatchRun, BadFilesAreReportedAndTheRunFinishes) {
 
   Outcome run = Ebom({"check", "--files-from", list, "--jobs", "3", "--jsonl", scratch / "out.jsonl"});
   EXPECT_EQ(run.code, 2) << run.err;
-  EXPECT_TRUE(run.Has("16 files checked: 12 with missing components, 4 not readable")) << run.out;
+  EXPECT_TRUE(run.Has("16 files checked: 12 with problems, 4 not readable")) << run.out;
   std::vector<Json> records = Records(scratch / "out.jsonl");
   ASSERT_EQ(PathsOf(records), files);
   std::map<std::string, std::string> errors;
@@ -148,7 +148,7 @@ TEST(BatchRun, BadFilesAreReportedAndTheRunFinishes) {
   EXPECT_EQ(first["status"], "problems");  // the copies' part files are not beside them
   EXPECT_EQ(first["size"], static_cast<long long>(bytes.size()));
   EXPECT_EQ(first["summary"]["instances"], 4);
-  EXPECT_EQ(first["findings"][0]["kind"], "fileNotFound");
+  EXPECT_EQ(first["findings"][0]["code"], "L102");  // a file not found
   EXPECT_GT(first["peakBytes"].get<long long>(), 0);
 
   // Output order is input order: a second run gives the same lines but for the times.
@@ -202,7 +202,7 @@ TEST(BatchRun, ResumeReadsOnlyWhatTheInterruptedRunDidNotRecord) {
 
   Outcome resumed = Ebom({"check", "-q", "--files-from", list, "--jsonl", jsonl, "--resume"});
   EXPECT_EQ(resumed.code, 1);
-  EXPECT_TRUE(resumed.Has("11 files checked: 10 with missing components (3 unchanged since the last run, not read again)"))
+  EXPECT_TRUE(resumed.Has("11 files checked: 10 with problems (3 unchanged since the last run, not read again)"))
       << resumed.out;
   std::vector<Json> records = Records(jsonl);
   EXPECT_EQ(PathsOf(records), files);
@@ -246,7 +246,7 @@ TEST(BatchReport, MergesShardsNamesWhatIsMissingAndRefusesDuplicates) {
   Outcome whole = Ebom({"report", "--list", list, jsonl[0], jsonl[1], jsonl[2]});
   EXPECT_EQ(whole.code, 1) << whole.err;
   EXPECT_TRUE(whole.Has("12 files in 3 record file(s): 0 ok, 12 problems, 0 failed, 0 timeout, 0 crashed")) << whole.out;
-  EXPECT_TRUE(whole.Has("  fileNotFound: 48"));
+  EXPECT_TRUE(whole.Has("  L102: 48"));
   EXPECT_EQ(whole.out.find("missing"), std::string::npos);
 
   const std::size_t lost = Records(jsonl[1]).size();

@@ -7,7 +7,8 @@
 
 #include "HostTestSupport.h"
 #include "bom/TORVEBOMBomTable.h"
-#include "host/MissingComponentCheck.h"
+#include "check/TORVEBOMCheck.h"
+#include "host/CheckReportText.h"
 #include "host/TreeText.h"
 #include "host/html/HtmlBomData.h"
 #include "host/html/HtmlJsonWriter.h"
@@ -21,8 +22,15 @@ using nlohmann::json;
 
 const std::string kDataStart = "<script id=\"ebom-data\" type=\"application/json\">";
 
+TORVEBOMCheckReport Check(const TORVEBOMAssemblyTree& tree, bool keptMissing) {
+  TORVEBOMCheckSettings settings;
+  settings.eBomFile = "frame.xml";
+  settings.keptMissing = keptMissing;
+  return TORVEBOMCheck::Run(tree, settings);
+}
+
 std::string Page(const TORVEBOMAssemblyTree& tree, bool keptMissing = false) {
-  ebomhost::CheckReport report = ebomhost::MissingComponentCheck::Analyse(tree, "frame.xml", {});
+  const TORVEBOMCheckReport report = Check(tree, keptMissing);
   ebomhost::HtmlPageSettings settings;
   settings.file = "vault/frame.xml";
   settings.made = "2026-01-01 00:00 UTC";
@@ -81,19 +89,22 @@ TEST(HtmlPage, DataHoldsTheTreeInPreOrderWithItsValues) {
 
 TEST(HtmlPage, MarksCarryTheVerdictAndReasonOfTheCheck) {
   TORVEBOMAssemblyTree tree = SmallTree();
-  ebomhost::CheckReport report = ebomhost::MissingComponentCheck::Analyse(tree, "frame.xml", {});
   for (bool kept : {false, true}) {
+    const TORVEBOMCheckReport report = Check(tree, kept);
     json marks = Data(Page(tree, kept))["marks"];
-    ASSERT_EQ(marks.size(), report.missing.size());
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-      const ebomhost::MissingComponent& missing = report.missing[i];
-      EXPECT_EQ(marks[i][0], missing.node);  // pre-order is the index order in this tree
-      EXPECT_EQ(marks[i][1], ebomhost::MissingComponentCheck::Verdict(missing, kept));
-      EXPECT_EQ(marks[i][2], ebomhost::MissingComponentCheck::Reason(tree, missing));
+    std::size_t i = 0;
+    for (const TORVEBOMFinding& finding : report.findings) {
+      if (finding.node < 0) continue;
+      ASSERT_LT(i, marks.size());
+      EXPECT_EQ(marks[i][0], finding.node);  // pre-order is the index order in this tree
+      EXPECT_EQ(marks[i][1], ebomhost::CheckReportText::Verdict(finding));
+      EXPECT_EQ(marks[i][2], ebomhost::CheckReportText::Detail(finding));
+      ++i;
     }
+    EXPECT_EQ(i, marks.size());
   }
   json marks = Data(Page(tree))["marks"];
-  EXPECT_NE(marks.dump().find(R"([1,"dropped","document \"Bolt\": file not found: parts/bolt.prt"])"), std::string::npos)
+  EXPECT_NE(marks.dump().find(R"([1,"dropped","document \"Bolt\": file not found: parts/bolt.prt [L102]"])"), std::string::npos)
       << marks.dump();
   EXPECT_NE(marks.dump().find(R"([4,"not registered","RefLink \"Ghost\" names no registered)"), std::string::npos);
 }

@@ -1,0 +1,56 @@
+#include "check/TORVEBOMCheck.h"
+
+#include "check/internal/TORVEBOMCodes.h"
+#include "check/internal/TORVEBOMFindingList.h"
+#include "check/internal/TORVEBOMMissingChecks.h"
+#include "check/internal/TORVEBOMRefLinkCycles.h"
+#include "check/internal/TORVEBOMStructureChecks.h"
+#include "check/internal/TORVEBOMTransformChecks.h"
+#include "check/internal/TORVEBOMUsageChecks.h"
+#include "plugins/assembly/TORVEBOMAssemblyTree.h"
+
+namespace {
+void CheckReplacedRoots(const TORVEBOMAssemblyTree& tree, TORVEBOMFindingList& findings) {
+  for (int i = 0; i < tree.GetReplacedRootCount(); ++i) {
+    const TORVEBOMAssemblyReplacedRoot& replaced = *tree.GetReplacedRoot(i);
+    findings.AddForFile(TORVEBOMCodes::kRootReplaced,
+                        "the Root element at line " + std::to_string(replaced.line) +
+                            " replaced the root assembly read before it (" + std::to_string(replaced.instances) +
+                            " instances dropped)");
+  }
+}
+
+void Count(const TORVEBOMAssemblyTree& tree, TORVEBOMCheckCounts& counts) {
+  counts.documents = tree.GetDocumentCount();
+  counts.references = tree.GetReferenceCount();
+  for (int i = 0; i < tree.GetReferenceCount(); ++i) {
+    const TORVEBOMAssemblyReference& reference = *tree.GetReference(i);
+    counts.representations += (reference.hasLight ? 1 : 0) + (reference.hasDetailed ? 1 : 0);
+    counts.boundRepresentations += (reference.hasLight && reference.light.shapeDocument >= 0 ? 1 : 0) +
+                                   (reference.hasDetailed && reference.detailed.shapeDocument >= 0 ? 1 : 0);
+  }
+  counts.instances = tree.GetNodeCount() > 0 ? tree.GetNodeCount() - 1 : 0;
+  for (int node = 1; node < tree.GetNodeCount(); ++node)
+    if (tree.GetNode(node)->document != TORVEBOMAssemblyTree::kNone) ++counts.linked;
+}
+}  // namespace
+
+TORVEBOMCheckReport TORVEBOMCheck::Run(const TORVEBOMAssemblyTree& tree, const TORVEBOMCheckSettings& settings) {
+  TORVEBOMCheckReport report;
+  Count(tree, report.counts);
+  TORVEBOMFindingList findings(tree, settings.maxPathComponents);
+  std::vector<int> missingDocuments;
+  CheckReplacedRoots(tree, findings);
+  if (tree.GetRoot() != TORVEBOMAssemblyTree::kNone) {
+    missingDocuments = TORVEBOMCheckMissingComponents(findings, settings, report.counts);
+    TORVEBOMCheckRefLinkCycles(findings);
+    TORVEBOMCheckTransforms(findings);
+    TORVEBOMCheckIdentifiers(findings);
+    TORVEBOMCheckDoublePlacements(findings);
+    TORVEBOMCheckParamTypes(findings);
+  }
+  TORVEBOMCheckUnusedDocuments(findings, missingDocuments);
+  TORVEBOMCheckRepresentations(findings);
+  report.findings = findings.Take();
+  return report;
+}
