@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "bom/TORVEBOMBomTable.h"
+#include "host/BatchNote.h"
 #include "host/BomTableOutput.h"
 #include "host/CommandOutput.h"
 #include "host/ReadingDocument.h"
@@ -72,6 +73,7 @@ ExitCode RunBom(const std::string& file, const HostOptions& options, const BomAr
   TORVEBOMBomTable table;
   std::string error;
   if (!table.Build(tree, request, error)) throw HostFailure(file + ": " + error);
+  BatchNote::Summary({{"view", arguments.view}, {"rows", table.GetRowCount()}, {"columns", table.GetColumnCount()}});
   WriteOutput(file, arguments.output, settings.format == TableFormat::kXlsx,
               [&](std::ostream& out, const std::string& path) { WriteTable(table, settings, out, path); });
   return ExitCode::kOk;
