@@ -1,5 +1,6 @@
 #include "host/CheckReportText.h"
 
+#include "host/SafeText.h"
 #include "host/TreeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
@@ -38,16 +39,17 @@ void CheckReportText::Print(const TORVEBOMAssemblyTree& tree, const TORVEBOMChec
     for (int node = 0; node < tree.GetNodeCount(); ++node) {
       const TORVEBOMAssemblyDocument* document = tree.GetDocument(tree.GetNode(node)->document);
       if (document == nullptr) continue;
-      out << "  resolved: " << Utf8(tree.GetPath(node, kPathComponents)) << " -> " << Utf8(document->name);
-      if (!document->filePath.isEmpty()) out << " (" << Utf8(document->filePath) << ")";
+      out << "  resolved: " << TerminalText(Utf8(tree.GetPath(node, kPathComponents))) << " -> "
+          << TerminalText(Utf8(document->name));
+      if (!document->filePath.isEmpty()) out << " (" << TerminalText(Utf8(document->filePath)) << ")";
       out << "\n";
     }
   }
   for (const TORVEBOMFinding& finding : report.findings) {
     if (!policy.IsShown(finding)) continue;
     out << "  " << Verdict(finding) << ": ";
-    if (finding.node >= 0) out << finding.path << ": ";
-    out << Detail(finding) << "\n";
+    if (finding.node >= 0) out << TerminalText(finding.path) << ": ";
+    out << TerminalText(Detail(finding)) << "\n";
   }
 }
 
