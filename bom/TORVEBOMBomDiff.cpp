@@ -52,11 +52,10 @@ struct Keyed {
   int node;
 };
 
-std::vector<Keyed> KeyedChildren(const Tree& tree, int parent) {
-  std::vector<Keyed> children;
+void KeyedChildren(const Tree& tree, int parent, std::vector<Keyed>& children) {
+  children.clear();
   for (int c = tree.GetFirstChild(parent); c >= 0; c = tree.GetNextSibling(c)) children.push_back({KeyHash(tree, c), c});
   std::stable_sort(children.begin(), children.end(), [](const Keyed& l, const Keyed& r) { return l.hash < r.hash; });
-  return children;
 }
 
 std::string Path(const Tree& tree, int node) { return tree.GetPath(node).toUTF8(); }
@@ -112,9 +111,23 @@ std::vector<std::pair<std::string, std::string>> Parameters(const TORVEBOMAssemb
   return values;
 }
 
+bool SameSets(const TORVEBOMAssemblyPropertySets& a, const TORVEBOMAssemblyPropertySets& b) {
+  for (TORVEBOMPropertySetKind kind : {TORVEBOMPropertySetKind::Ordinary, TORVEBOMPropertySetKind::BIM}) {
+    if (a.GetCount(kind) != b.GetCount(kind)) return false;
+    for (int i = 0; i < a.GetCount(kind); ++i) {
+      const TORVEBOMAssemblyPropertySet& x = *a.GetSet(kind, i);
+      const TORVEBOMAssemblyPropertySet& y = *b.GetSet(kind, i);
+      if (!(x.name == y.name) || x.params.size() != y.params.size()) return false;
+      for (std::size_t p = 0; p < x.params.size(); ++p)
+        if (!(x.params[p].name == y.params[p].name) || !(x.params[p].value == y.params[p].value)) return false;
+    }
+  }
+  return true;
+}
+
 void CompareParameters(const TORVEBOMAssemblyPropertySets& a, const TORVEBOMAssemblyPropertySets& b, Kind kind,
                        const std::string& path, const std::string& owner, std::vector<Change>& out) {
-  if (a.IsEmpty() && b.IsEmpty()) return;
+  if (SameSets(a, b)) return;
   auto before = Parameters(a);
   auto after = Parameters(b);
   auto find = [](const std::vector<std::pair<std::string, std::string>>& list, const std::string& key) {
@@ -190,8 +203,10 @@ class StructureDiff {
     while (!m_queue.empty()) {
       auto [pa, pb] = m_queue.front();
       m_queue.pop_front();
-      std::vector<Keyed> ca = KeyedChildren(m_a, pa);
-      std::vector<Keyed> cb = KeyedChildren(m_b, pb);
+      std::vector<Keyed>& ca = m_childrenA;
+      std::vector<Keyed>& cb = m_childrenB;
+      KeyedChildren(m_a, pa, ca);
+      KeyedChildren(m_b, pb, cb);
       std::size_t i = 0, j = 0;
       while (i < ca.size() || j < cb.size()) {
         if (j == cb.size() || (i < ca.size() && ca[i].hash < cb[j].hash)) {
@@ -202,7 +217,10 @@ class StructureDiff {
           std::size_t iEnd = i, jEnd = j;
           while (iEnd < ca.size() && ca[iEnd].hash == ca[i].hash) ++iEnd;
           while (jEnd < cb.size() && cb[jEnd].hash == cb[j].hash) ++jEnd;
-          PairRun(ca, i, iEnd, cb, j, jEnd);
+          if (iEnd - i == 1 && jEnd - j == 1 && SameKey(m_a, ca[i].node, m_b, cb[j].node))
+            Pair(ca[i].node, cb[j].node, false);
+          else
+            PairRun(ca, i, iEnd, cb, j, jEnd);
           i = iEnd;
           j = jEnd;
         }
@@ -254,39 +272,48 @@ class StructureDiff {
     return found;
   }
 
+  // Texts are made only for what changed: most pairs of a big diff are equal.
   void CompareValues(int a, int b, std::vector<Change>& out) {
     const TORVEBOMAssemblyNode& x = *m_a.GetNode(a);
     const TORVEBOMAssemblyNode& y = *m_b.GetNode(b);
-    const std::string path = Path(m_b, b);
+    std::string path;
+    auto add = [&](Kind kind, TORVEBOMBomValue before, TORVEBOMBomValue after) {
+      if (path.empty()) path = Path(m_b, b);
+      out.push_back({kind, path, {}, {}, std::move(before), std::move(after)});
+    };
     const double tolerance = std::isnan(m_options.tolerance) ? 0.0 : std::max(0.0, m_options.tolerance);
-    if (m_moved[static_cast<std::size_t>(b)]) out.push_back({Kind::Moved, path, Path(m_a, a), {}, {}, {}});
-    if (!(x.name == y.name)) out.push_back({Kind::Name, path, {}, {}, x.name.toUTF8(), y.name.toUTF8()});
+    if (m_moved[static_cast<std::size_t>(b)]) {
+      add(Kind::Moved, {}, {});
+      out.back().fromPath = Path(m_a, a);
+    }
+    if (!(x.name == y.name)) add(Kind::Name, x.name.toUTF8(), y.name.toUTF8());
     bool transformSame = true;
     for (std::size_t i = 0; i < x.transform.size(); ++i)
       transformSame = transformSame && Near(x.transform[i], i < 9 ? y.transform[i] : y.transform[i] * m_factor, tolerance);
-    if (!transformSame)
-      out.push_back({Kind::Transform, path, {}, {}, TransformText(x.transform, 1.0), TransformText(y.transform, m_factor)});
-    TORVEBOMBomValue documentA = DocumentText(m_a, x.document);
-    TORVEBOMBomValue documentB = DocumentText(m_b, y.document);
-    if (documentA != documentB) {
-      out.push_back({Kind::Document, path, {}, {}, documentA, documentB});
-    } else if (x.document >= 0) {
-      std::string fileA = m_a.GetDocument(x.document)->filePath.toUTF8();
-      std::string fileB = m_b.GetDocument(y.document)->filePath.toUTF8();
-      if (fileA != fileB) out.push_back({Kind::File, path, {}, {}, fileA, fileB});
-    }
-    if (!(x.configName == y.configName))
-      out.push_back({Kind::Configuration, path, {}, {}, x.configName.toUTF8(), y.configName.toUTF8()});
+    if (!transformSame) add(Kind::Transform, TransformText(x.transform, 1.0), TransformText(y.transform, m_factor));
+    const TORVEBOMAssemblyDocument* documentA = m_a.GetDocument(x.document);
+    const TORVEBOMAssemblyDocument* documentB = m_b.GetDocument(y.document);
+    if ((documentA == nullptr) != (documentB == nullptr) ||
+        (documentA != nullptr && (!(documentA->name == documentB->name) || !(documentA->identifier == documentB->identifier))))
+      add(Kind::Document, DocumentText(m_a, x.document), DocumentText(m_b, y.document));
+    else if (documentA != nullptr && !(documentA->filePath == documentB->filePath))
+      add(Kind::File, documentA->filePath.toUTF8(), documentB->filePath.toUTF8());
+    if (!(x.configName == y.configName)) add(Kind::Configuration, x.configName.toUTF8(), y.configName.toUTF8());
     bool colourSame = x.hasColor == y.hasColor;
     for (std::size_t i = 0; colourSame && x.hasColor && i < 4; ++i) colourSame = Near(x.rgba[i], y.rgba[i], tolerance);
-    if (!colourSame) out.push_back({Kind::Colour, path, {}, {}, ColourText(x), ColourText(y)});
+    if (!colourSame) add(Kind::Colour, ColourText(x), ColourText(y));
     if (x.layer != y.layer) {
       auto layer = [](std::int32_t l) { return l < 0 ? TORVEBOMBomValue() : TORVEBOMBomValue(std::int64_t{l}); };
-      out.push_back({Kind::Layer, path, {}, {}, layer(x.layer), layer(y.layer)});
+      add(Kind::Layer, layer(x.layer), layer(y.layer));
     }
-    if (x.visible != y.visible) out.push_back({Kind::Visibility, path, {}, {}, x.visible, y.visible});
-    if (x.suppressed != y.suppressed) out.push_back({Kind::Suppression, path, {}, {}, x.suppressed, y.suppressed});
-    CompareParameters(m_a.GetNodePropertySets(a), m_b.GetNodePropertySets(b), Kind::Property, path, {}, out);
+    if (x.visible != y.visible) add(Kind::Visibility, x.visible, y.visible);
+    if (x.suppressed != y.suppressed) add(Kind::Suppression, x.suppressed, y.suppressed);
+    const TORVEBOMAssemblyPropertySets& setsA = m_a.GetNodePropertySets(a);
+    const TORVEBOMAssemblyPropertySets& setsB = m_b.GetNodePropertySets(b);
+    if (!SameSets(setsA, setsB)) {
+      if (path.empty()) path = Path(m_b, b);
+      CompareParameters(setsA, setsB, Kind::Property, path, {}, out);
+    }
   }
 
   // Documents of the same identifier (else name) compare their property values.
@@ -315,6 +342,8 @@ class StructureDiff {
   std::vector<int> m_matchB;
   std::vector<bool> m_moved;
   std::deque<std::pair<int, int>> m_queue;
+  std::vector<Keyed> m_childrenA;
+  std::vector<Keyed> m_childrenB;
   std::vector<int> m_poolA;
   std::vector<int> m_poolB;
 };

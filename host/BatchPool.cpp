@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
@@ -186,9 +187,9 @@ void BatchPool::Run(const std::vector<BatchJob>& jobs, const Done& done) {
       if (status < 0)
         error += "; the worker did not end when killed and was left behind (pid " + std::to_string(worker.pid) + ")";
       finish(worker, Lost(BatchStatus::kTimeout, error));
-    }
-    else if (was == WorkerState::kBusy)
+    } else if (was == WorkerState::kBusy) {
       finish(worker, Lost(BatchStatus::kCrashed, Ending(status)));
+    }
   };
 
   while (finished < jobs.size()) {
@@ -274,7 +275,14 @@ void BatchPool::Run(const std::vector<BatchJob>& jobs, const Done& done) {
           }
           ended(worker, status);
         } else {
-          ended(worker, Reap(worker.pid, m_settings.killGrace));
+          // Its answers stopped: it is ending, or it closed them and must be ended.
+          int status = Reap(worker.pid, 1.0);
+          if (status < 0) {
+            ::kill(worker.pid, SIGKILL);
+            status = Reap(worker.pid, m_settings.killGrace);
+            if (status < 0) m_abandoned.push_back(worker.pid);
+          }
+          ended(worker, status);
         }
       }
     }
@@ -287,8 +295,9 @@ void BatchPool::Run(const std::vector<BatchJob>& jobs, const Done& done) {
         worker.deadline = now + grace;
       } else if (worker.state == WorkerState::kKilled && now >= worker.deadline) {
         // Not even SIGKILL ended it (an uninterruptible read): leave it behind.
-        if (Reap(worker.pid, 0) < 0) m_abandoned.push_back(worker.pid);
-        ended(worker, -1);
+        const int status = Reap(worker.pid, 0);
+        if (status < 0) m_abandoned.push_back(worker.pid);
+        ended(worker, status);
       }
     }
   }

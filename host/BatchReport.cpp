@@ -39,7 +39,7 @@ std::string JoinShards(const std::set<int>& shards) {
 
 CLI::App* BatchReport::AddCommand(CLI::App& app, ReportSettings& settings) {
   CLI::App* command = app.add_subcommand("report", "Merge the JSON Lines records of batch runs (shards) into one report");
-  command->add_option("JSONL", settings.inputs, "Records of batch runs (--jsonl OUT)")->required();
+  command->add_option("JSONL", settings.inputs, "Records of batch runs (--jsonl OUT)");
   command->add_option("--list", settings.list, "The full file list: name the files that no record covers")
       ->option_text("LIST");
   command->add_flag("-0,--null", settings.nul, "The list is separated by NUL characters");
@@ -53,6 +53,7 @@ CLI::App* BatchReport::AddCommand(CLI::App& app, ReportSettings& settings) {
 }
 
 ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
+  if (settings.inputs.empty() && settings.list.empty()) throw HostFailure("give the JSONL files to merge, or --list LIST");
   std::vector<Entry> entries;
   std::unordered_map<std::string, std::string> seenAt;  // path -> "file line N"
   std::map<std::string, int> statuses;

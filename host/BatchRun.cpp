@@ -10,9 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -135,8 +133,12 @@ class RecordFile {
  public:
   RecordFile(const std::string& path, bool append) : m_path(path) {
     if (path.empty()) return;
-    m_file = std::fopen(path.c_str(), append ? "ab" : "wb");
+    m_file = std::fopen(path.c_str(), append ? "a+b" : "wb");
     if (m_file == nullptr) throw HostFailure("cannot write " + path + ": " + std::strerror(errno));
+    // A run that was stopped may have left half a line: the next record starts on its own.
+    const bool halfLine = append && std::fseek(m_file, -1, SEEK_END) == 0 && std::fgetc(m_file) != '\n';
+    std::fseek(m_file, 0, SEEK_END);
+    if (halfLine) std::fputc('\n', m_file);
   }
   ~RecordFile() { Close(); }
   RecordFile(const RecordFile&) = delete;

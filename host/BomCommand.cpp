@@ -63,7 +63,7 @@ ExitCode RunBom(const std::string& file, const HostOptions& options, const BomAr
 
   TORVEBOMAssemblyTree tree;
   {
-    ReadingDocument reading(file);
+    ReadingDocument reading(file, options.verbosity);
     reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
     reading.Import(tree);
   }

@@ -28,13 +28,18 @@ std::string RefLinkOf(const TORVEBOMBomTable& table, int occurrence) {
   return walk.GetTree().GetNode(node)->refLinkId.toUTF8();
 }
 
-// The value that made a leaf's roll-up value no number.
-std::string RawValue(const TORVEBOMBomTable& table, const std::string& parameter, int occurrence) {
-  const TORVEBOMBomWalk& walk = *table.GetWalk();
+// The parameter of a roll-up, looked up once (the lookup scans the tree).
+TORVEBOMBomParameter Parameter(const TORVEBOMBomTable& table, const TORVEBOMBomRollUp& rollUp) {
   TORVEBOMBomParameter found;
-  if (!TORVEBOMBomParameter::Find(walk.GetTree(), parameter, found)) return {};
+  TORVEBOMBomParameter::Find(table.GetWalk()->GetTree(), rollUp.parameter, found);
+  return found;
+}
+
+// The value that made a leaf's roll-up value no number.
+std::string RawValue(const TORVEBOMBomTable& table, const TORVEBOMBomParameter& parameter, int occurrence) {
+  const TORVEBOMBomWalk& walk = *table.GetWalk();
   const TORVEBOMAssemblyParam* param =
-      found.OfNode(walk.GetTree(), walk.GetOccurrences()[static_cast<std::size_t>(occurrence)].node);
+      parameter.OfNode(walk.GetTree(), walk.GetOccurrences()[static_cast<std::size_t>(occurrence)].node);
   return param != nullptr ? param->value.toUTF8() : std::string();
 }
 
@@ -44,9 +49,9 @@ std::vector<std::string> Summary(const TORVEBOMBomTable& table) {
   for (const TORVEBOMBomRollUp& rollUp : table.GetRollUps()) {
     lines.push_back("total " + rollUp.parameter + ": " + TORVEBOMBomValueText(TORVEBOMBomNumber(rollUp.total)));
     for (int o : rollUp.lacking) lines.push_back("  not counted, no value: " + table.GetPath(o));
+    const TORVEBOMBomParameter parameter = Parameter(table, rollUp);
     for (int o : rollUp.notNumeric)
-      lines.push_back("  not counted, not a number: " + table.GetPath(o) + " (\"" + RawValue(table, rollUp.parameter, o) +
-                      "\")");
+      lines.push_back("  not counted, not a number: " + table.GetPath(o) + " (\"" + RawValue(table, parameter, o) + "\")");
   }
   for (int o : table.GetUnresolved())
     lines.push_back("unresolved, listed apart: " + table.GetPath(o) + " (RefLink \"" + RefLinkOf(table, o) + "\")");
@@ -96,12 +101,13 @@ void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
   for (const std::string& summary : Summary(table)) out << TerminalText(summary) << '\n';
 }
 
+// With `parameter`, each entry also gives the value the parameter has there.
 void WriteOccurrenceList(const TORVEBOMBomTable& table, const std::vector<int>& occurrences, std::ostream& out,
-                         const std::string& parameter) {
+                         const TORVEBOMBomParameter* parameter) {
   out << '[';
   for (std::size_t i = 0; i < occurrences.size(); ++i) {
     out << (i == 0 ? "" : ",") << "{\"path\":" << JsonString(table.GetPath(occurrences[i]));
-    if (!parameter.empty()) out << ",\"value\":" << JsonString(RawValue(table, parameter, occurrences[i]));
+    if (parameter != nullptr) out << ",\"value\":" << JsonString(RawValue(table, *parameter, occurrences[i]));
     out << '}';
   }
   out << ']';
@@ -131,13 +137,14 @@ void WriteJson(const TORVEBOMBomTable& table, const TableOutputSettings& setting
     out << (i == 0 ? "" : ",") << "{\"parameter\":" << JsonString(rollUps[i].parameter) << ",\"total\":";
     WriteJsonValue(out, TORVEBOMBomNumber(rollUps[i].total));
     out << ",\"lacking\":";
-    WriteOccurrenceList(table, rollUps[i].lacking, out, "");
+    WriteOccurrenceList(table, rollUps[i].lacking, out, nullptr);
     out << ",\"notNumeric\":";
-    WriteOccurrenceList(table, rollUps[i].notNumeric, out, rollUps[i].parameter);
+    const TORVEBOMBomParameter parameter = Parameter(table, rollUps[i]);
+    WriteOccurrenceList(table, rollUps[i].notNumeric, out, &parameter);
     out << '}';
   }
   out << "],\n\"unresolved\":";
-  WriteOccurrenceList(table, table.GetUnresolved(), out, "");
+  WriteOccurrenceList(table, table.GetUnresolved(), out, nullptr);
   out << "}\n";
 }
 

@@ -27,6 +27,7 @@
 #include "host/HtmlCommand.h"
 #include "host/LoadBenchmark.h"
 #include "host/ModelJsonWriter.h"
+#include "host/Packer.h"
 #include "host/ReadingDocument.h"
 #include "host/TreePrinter.h"
 #include "host/TreeText.h"
@@ -52,6 +53,7 @@ struct Arguments {
   CheckArguments check;
   bool findings = false;
   bool instances = false;
+  bool allowOutside = false;
 };
 
 // The library is initialised once for the run, with its messages routed to stderr.
@@ -198,10 +200,18 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App* convert = app.add_subcommand("convert", "Translate IN into OUT through the library's documents and plug-ins");
   convert->add_option("IN", arguments.input, "E-BOM file to read")->required();
   convert->add_option("OUT", arguments.output, "E-BOM file to write (never the input)")->required();
+  convert->add_flag("--keep-paths", arguments.options.keepPaths,
+                    "Write relative FilePaths as they stand, not rebased to OUT's folder");
   AddCommonOptions(*convert, arguments);
 
   CLI::App* bench = AddFileCommand(app, "bench", "Measure the load time and peak memory of one file", arguments);
   bench->add_flag("--json", arguments.json, "Print the figures as one JSON object");
+
+  CLI::App* pack = app.add_subcommand("pack", "Copy FILE and every file it names into DIR, with paths and a manifest");
+  pack->add_option("FILE", arguments.input, "E-BOM file to pack")->required();
+  pack->add_option("DIR", arguments.output, "New or empty folder for the copy")->required();
+  pack->add_flag("--allow-outside", arguments.allowOutside, "Also pack files outside FILE's folder (into DIR/outside/)");
+  AddCommonOptions(*pack, arguments);
 
   ReportSettings reportSettings;
   CLI::App* report = BatchReport::AddCommand(app, reportSettings);
@@ -222,10 +232,9 @@ int RunCommandLine(int argc, char** argv) {
   diff->add_option("B", arguments.output, "The newer E-BOM file")->required();
   AddCommonOptions(*diff, arguments);
   AddDiffOptions(*diff, diffArguments);
-  const std::vector<CLI::App*> single{bom, whereUsed, diff, html};
 
   // CLI11 would only say that a subcommand is required.
-  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html, bom, whereUsed, diff};
+  const std::vector<CLI::App*> commands{show, json, dot, check, convert, bench, report, html, pack, bom, whereUsed, diff};
   if (argc > 1 && argv[1][0] != '-' &&
       std::none_of(commands.begin(), commands.end(), [&](CLI::App* c) { return c->get_name() == argv[1]; })) {
     ErrorStream::WriteLine(std::string("ebom: unknown subcommand \"") + argv[1] + "\" (see ebom --help)");
@@ -245,12 +254,10 @@ int RunCommandLine(int argc, char** argv) {
     return static_cast<int>(ExitCode::kUsageOrInput);
   }
 
-  CLI::App* const* many = std::find_if(commands.data(), commands.data() + commands.size(),
-                                       [&](CLI::App* c) {
-                                         return c->parsed() && c != dot && c != convert && c != report &&
-                                                std::find(single.begin(), single.end(), c) == single.end();
-                                       });
-  const bool batch = many != commands.data() + commands.size();
+  // The reading subcommands that take many files.
+  const std::vector<CLI::App*> readers{show, json, check, bench};
+  auto many = std::find_if(readers.begin(), readers.end(), [](CLI::App* c) { return c->parsed(); });
+  const bool batch = many != readers.end();
   arguments.batch.summaryOnStderr = check->parsed() && arguments.check.format == "json";
   if (batch && !arguments.batch.worker && BatchRun::Wanted(arguments.batch))
     return Guarded([&] { return BatchRun::Run((*many)->get_name(), arguments.batch, argc, argv); });
@@ -270,6 +277,7 @@ int RunCommandLine(int argc, char** argv) {
       if (bom->parsed()) return RunBom(arguments.input, arguments.options, bomArguments);
       if (whereUsed->parsed()) return RunWhereUsed(arguments.input, arguments.options, whereUsedArguments);
       if (diff->parsed()) return RunDiff(arguments.input, arguments.output, arguments.options, diffArguments);
+      if (pack->parsed()) return Packer::Pack(arguments.input, arguments.output, arguments.allowOutside, arguments.options);
       return Bench(arguments);
     };
     if (!arguments.batch.worker) return run();

@@ -8,6 +8,7 @@
 #include "host/CountedDocument.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
+#include "host/PathRebase.h"
 #include "host/ReadingDocument.h"
 #include "host/TemporaryOutput.h"
 #include "host/TreeText.h"
@@ -67,6 +68,13 @@ void Converter::ChangeUnit(TORVEBOMAssemblyTree& tree, TORVUnit unit) {
 }
 
 void Converter::Convert(const std::string& input, const std::string& output, const HostOptions& options) {
+  Convert(input, output, options, [&](TORVEBOMAssemblyTree& tree) {
+    if (!options.keepPaths) PathRebase::RebaseTree(tree, input, output, options.verbosity != Verbosity::kQuiet);
+  });
+}
+
+void Converter::Convert(const std::string& input, const std::string& output, const HostOptions& options,
+                        const TreeEdit& edit) {
   ReadingDocument reading(input, options.verbosity);  // checks the input file
   CheckOutput(input, output);
   TemporaryOutput written(output);
@@ -75,6 +83,7 @@ void Converter::Convert(const std::string& input, const std::string& output, con
   TORVEBOMAssemblyTree tree;
   reading.Import(tree);
   ChangeUnit(tree, options.unit);
+  edit(tree);
 
   WritingDocument writing(written.Path());
   writing->SetUserOption(TORVString(u"EnableMissingComponentsData"), TORVValue(options.keepMissing));

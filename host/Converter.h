@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "host/HostOptions.h"
@@ -12,7 +13,12 @@ namespace ebomhost {
 // only when every step succeeded; the input is never written. Throws HostFailure.
 class Converter {
  public:
+  // Relative FilePaths are rebased to OUT's folder unless `options.keepPaths`.
   static void Convert(const std::string& input, const std::string& output, const HostOptions& options);
+  // The same with `edit` applied to the tree in place of the rebasing, before it is written.
+  using TreeEdit = std::function<void(TORVEBOMAssemblyTree&)>;
+  static void Convert(const std::string& input, const std::string& output, const HostOptions& options,
+                      const TreeEdit& edit);
   // Lengths of `tree` from its unit into `unit` (translations scaled, unit set).
   static void ChangeUnit(TORVEBOMAssemblyTree& tree, TORVUnit unit);
 };

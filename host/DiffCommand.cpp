@@ -1,10 +1,15 @@
 #include "host/DiffCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <exception>
+#include <mutex>
 #include <iostream>
+#include <memory>
+#include <thread>
 
 #include "bom/TORVEBOMBomDiff.h"
 #include "host/BomJson.h"
+#include "host/HeldMessages.h"
 #include "host/ReadingDocument.h"
 #include "host/SafeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
@@ -12,20 +17,103 @@
 namespace ebomhost {
 namespace {
 
-// Reads the two files one after the other: a reading document holds the library's
-// messages through a process-wide sink while it reads, so two loads on two threads
-// would hand their messages to each other's holder.
+// The library's messages while the two files load, kept per file and phase: the
+// process has one message sink, so each thread says which file it reads.
+struct KeptMessages {
+  std::vector<HeldMessages::Message> header[2];
+  std::vector<HeldMessages::Message> load[2];
+};
+
+thread_local int t_file = -1;
+thread_local bool t_load = false;
+
+class ThreadMessages : public TORVMessageSink {
+ public:
+  explicit ThreadMessages(KeptMessages& kept) : m_kept(kept), m_previous(TORVMessages::SetSink(this)) {}
+  ~ThreadMessages() override { TORVMessages::SetSink(m_previous); }
+  ThreadMessages(const ThreadMessages&) = delete;
+  ThreadMessages& operator=(const ThreadMessages&) = delete;
+  static void Belong(int file, bool load) {
+    t_file = file;
+    t_load = load;
+  }
+  void Receive(TORVMessageKind kind, const char* text) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (t_file < 0) {
+      if (m_previous != nullptr) m_previous->Receive(kind, text);
+      return;
+    }
+    auto& list = t_load ? m_kept.load[t_file] : m_kept.header[t_file];
+    list.emplace_back(kind, text != nullptr ? text : "");
+  }
+
+ private:
+  KeptMessages& m_kept;
+  TORVMessageSink* m_previous;
+  std::mutex m_mutex;
+};
+
+// What a reading of one file alone would show: its messages through a holder.
+void Replay(const std::vector<HeldMessages::Message>& header, const std::vector<HeldMessages::Message>& load) {
+  HeldMessages held;
+  for (const HeldMessages::Message& message : header) held.Receive(message.first, message.second.c_str());
+  held.BeginLoad();
+  for (const HeldMessages::Message& message : load) held.Receive(message.first, message.second.c_str());
+  held.ReleaseAfterLoad();
+}
+
+// Reads the two files side by side. The headers are read first on this thread: they
+// set the process-wide translation options, which the loads then only read. A file
+// that fails is read once more alone, for the sentence a single reading gives.
 void ReadBoth(const std::string& a, const std::string& b, const HostOptions& options, TORVEBOMAssemblyTree& treeA,
               TORVEBOMAssemblyTree& treeB) {
-  const bool progress = options.verbosity != Verbosity::kQuiet;
+  // Each model is freed on its own thread as soon as its tree is made, so the two
+  // teardowns overlap as the two loads do.
+  auto readingA = std::make_unique<ReadingDocument>(a, options.verbosity);
+  auto readingB = std::make_unique<ReadingDocument>(b, options.verbosity);
+  readingA->PassMessagesThrough();
+  readingB->PassMessagesThrough();
+  KeptMessages kept;
+  std::exception_ptr failure[2];
   {
-    ReadingDocument readingA(a, options.verbosity);
-    readingA.Load(options.keepMissing, progress);
-    readingA.Import(treeA);
+    ThreadMessages sink(kept);
+    ThreadMessages::Belong(0, false);
+    readingA->ReadHeader(options.keepMissing);
+    ThreadMessages::Belong(1, false);
+    readingB->ReadHeader(options.keepMissing);
+    std::thread second([&] {
+      ThreadMessages::Belong(1, true);
+      try {
+        readingB->ReadModel(false);
+        readingB->Import(treeB);
+        readingB.reset();
+      } catch (...) {
+        failure[1] = std::current_exception();
+      }
+    });
+    ThreadMessages::Belong(0, true);
+    try {
+      readingA->ReadModel(options.verbosity != Verbosity::kQuiet);
+      readingA->Import(treeA);
+      readingA.reset();
+    } catch (...) {
+      failure[0] = std::current_exception();
+    }
+    second.join();
+    readingA.reset();
+    readingB.reset();
+    ThreadMessages::Belong(-1, false);
   }
-  ReadingDocument readingB(b, options.verbosity);
-  readingB.Load(options.keepMissing, progress);
-  readingB.Import(treeB);
+  const std::string* files[2] = {&a, &b};
+  for (int f = 0; f < 2; ++f) {
+    if (!failure[f]) continue;
+    TORVEBOMAssemblyTree again;
+    ReadingDocument alone(*files[f], options.verbosity);
+    alone.Load(options.keepMissing, false);
+    alone.Import(again);
+    std::rethrow_exception(failure[f]);
+  }
+  for (int f = 0; f < 2; ++f) Replay(kept.header[f], kept.load[f]);
 }
 
 void WriteJson(const std::string& a, const std::string& b, const std::vector<TORVEBOMBomChange>& changes,

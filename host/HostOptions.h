@@ -12,6 +12,8 @@ struct HostOptions {
   // Sets the user option "EnableMissingComponentsData": missing components stay.
   bool keepMissing = false;
   Verbosity verbosity = Verbosity::kNormal;
+  // `convert`: write relative FilePaths as they stand instead of rebasing them.
+  bool keepPaths = false;
 };
 
 }  // namespace ebomhost

@@ -28,14 +28,14 @@ void ReadingDocument::Load(bool keepMissing, bool progress) {
 void ReadingDocument::ReadHeader(bool keepMissing) {
   m_document->SetUserOption(TORVString(u"EnableMissingComponentsData"), TORVValue(keepMissing));
   m_document->ProcessUserOptions();
-  m_held = std::make_unique<HeldMessages>();
+  if (m_holdMessages) m_held = std::make_unique<HeldMessages>();
   if (m_document->DoLoadHeader().IsFailure())
     throw HostFailure("cannot read " + m_path + ": an E-BOM file's name ends in .xml");
 }
 
 void ReadingDocument::ReadModel(bool progress) {
-  if (m_held == nullptr) m_held = std::make_unique<HeldMessages>();
-  m_held->BeginLoad();
+  if (m_held == nullptr && m_holdMessages) m_held = std::make_unique<HeldMessages>();
+  if (m_held != nullptr) m_held->BeginLoad();
   TORVResult loaded;
   {
     ReadProgress shown(m_path, m_size, progress && ::isatty(STDERR_FILENO) == 1);
@@ -43,7 +43,7 @@ void ReadingDocument::ReadModel(bool progress) {
   }
   std::unique_ptr<HeldMessages> held = std::move(m_held);
   if (loaded.IsSuccess()) {
-    held->ReleaseAfterLoad();
+    if (held != nullptr) held->ReleaseAfterLoad();
     return;
   }
   LoadFailure failure;
@@ -53,11 +53,12 @@ void ReadingDocument::ReadModel(bool progress) {
   m_document->GetEBOMObject(model);
   failure.hasModel = model != nullptr;
   failure.result = loaded;
-  failure.messages = held->Held();
-  if (m_verbosity == Verbosity::kVerbose) {
-    held->ReleaseAll();
-  } else {
-    held->Discard();
+  if (held != nullptr) {
+    failure.messages = held->Held();
+    if (m_verbosity == Verbosity::kVerbose)
+      held->ReleaseAll();
+    else
+      held->Discard();
   }
   throw HostFailure(LoadFailureText(failure));
 }

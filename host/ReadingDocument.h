@@ -31,6 +31,10 @@ class ReadingDocument {
   // Fills `tree` through the document's import representation, which releases the
   // model's instances as it copies them (the document's model keeps no children).
   void Import(TORVEBOMAssemblyTree& tree);
+  // Before ReadHeader: the library's messages go straight to the installed sink, not
+  // held. For files read on several threads at once, whose messages one process-wide
+  // sink cannot hold apart (and held sinks would be installed and removed out of order).
+  void PassMessagesThrough() { m_holdMessages = false; }
 
   TORVEBOMDocument& Get() const { return m_document.Get(); }
   const std::string& Path() const { return m_path; }
@@ -41,6 +45,7 @@ class ReadingDocument {
   long long m_size;
   Verbosity m_verbosity;
   CountedDocument m_document;
+  bool m_holdMessages = true;
   std::unique_ptr<HeldMessages> m_held;  // from ReadHeader to the end of ReadModel; released before the document
 };
 

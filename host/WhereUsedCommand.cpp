@@ -74,7 +74,7 @@ void AddWhereUsedOptions(CLI::App& command, WhereUsedArguments& arguments) {
 ExitCode RunWhereUsed(const std::string& file, const HostOptions& options, const WhereUsedArguments& arguments) {
   TORVEBOMAssemblyTree tree;
   {
-    ReadingDocument reading(file);
+    ReadingDocument reading(file, options.verbosity);
     reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
     reading.Import(tree);
   }

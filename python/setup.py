@@ -72,7 +72,7 @@ setup(
     name="torvebom",
     version=version(),
     description="E-BOM files in Python: read, walk, query, build and write product structures",
-    python_requires=">=3.9",
+    python_requires=">=3.10",
     ext_modules=[Extension("torvebom", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
     zip_safe=False,

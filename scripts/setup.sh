@@ -15,6 +15,8 @@ apt-get install -y --no-install-recommends \
 apt-get install -y --no-install-recommends \
   python3-dev pybind11-dev python3-pytest python3-numpy python3-pandas python3-distributed \
   python3-setuptools python3-wheel python3-pip
+# The single-node Slurm test of the batch road (tests/cluster) starts these daemons itself.
+apt-get install -y --no-install-recommends slurm-wlm munge
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen

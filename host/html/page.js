@@ -79,11 +79,9 @@
     return parts.reverse().join('/');
   }
   const documentOf = (i) => (docs[i] >= 0 && docs[i] < data.documents.length ? data.documents[docs[i]] : null);
-  function markClass(verdict) {
-    if (verdict === 'dropped') return 'dropped';
-    if (verdict === 'not registered') return 'unresolved';
-    return 'kept';
-  }
+  // The check's verdicts of missing components; any other finding shows its severity.
+  const MARK_CLASSES = { 'dropped': 'dropped', 'kept as missing': 'kept', 'not registered': 'unresolved' };
+  const markClass = (verdict) => MARK_CLASSES[verdict] || 'finding';
   function markLabel(verdict) {
     if (verdict === 'kept as missing') return 'missing';
     return verdict;
@@ -93,14 +91,14 @@
   function fillHeader() {
     document.title = visible(data.title) + ' \u2013 E-BOM';
     byId('title').textContent = visible(count > 0 ? names[0] || data.title : data.title);
-    byId('file').textContent = visible(data.file);
+    byId('file').textContent = visible(data.file) + '  \u00B7  made ' + data.made;
     const facts = byId('facts');
     const c = data.counts;
     const items = [
       ['Unit', data.unit], ['Instances', c.instances.toLocaleString('en')],
       ['Documents', c.documents.toLocaleString('en')],
       [data.keptMissing ? 'Kept as missing' : 'Dropped', c.removed.toLocaleString('en')],
-      ['Findings', c.findings.toLocaleString('en')], ['Made', data.made]];
+      ['Findings', c.findings.toLocaleString('en')]];
     for (const [label, value] of items) {
       const item = make('div');
       item.append(make('dt', '', label), make('dd', '', value));
@@ -439,7 +437,7 @@
     const rotation = rotations.get(node);
     panel.append(make('h2', '', names[node] || componentOf(node)));
     const found = marks.get(node) || [];
-    for (const [verdict, reason] of found) panel.append(make('p', 'reason', verdict + ': ' + reason));
+    for (const [verdict, reason] of found) panel.append(make('p', 'reason ' + markClass(verdict), verdict + ': ' + reason));
     panel.append(facts([
       ['Identifier', identOf(node)],
       ['Path', pathOf(node)],
@@ -474,6 +472,8 @@
   let sortColumn = -1;
   let sortDescending = false;
   let sortedRows = [];
+  let bomStarted = false;
+  const TABLE_ROWS = 5000;  // rows put in the page; sorting and copying take them all
 
   // A text cell that a spreadsheet would run as a formula starts with a quote.
   function csvCell(value) {
@@ -526,7 +526,10 @@
     });
     head.append(headRow);
     const fragment = document.createDocumentFragment();
-    for (const row of sortedRows) {
+    byId('bom-note').textContent = sortedRows.length > TABLE_ROWS
+      ? 'Showing the first ' + TABLE_ROWS.toLocaleString('en') + ' of ' + sortedRows.length.toLocaleString('en') +
+        ' rows; sorting and Copy as CSV take all of them.' : '';
+    for (const row of sortedRows.slice(0, TABLE_ROWS)) {
       const line = make('tr');
       row.forEach((value, index) => {
         line.append(make('td', bomView.columns[index].type === 'number' ? 'number' : '', value === null ? '' : value));
@@ -537,7 +540,7 @@
   }
   function showBomView(view) {
     bomView = view.error ? null : view;
-    byId('bom-error').textContent = view.error ? visible(view.title + ': ' + view.error) : '';
+    byId('bom-note').textContent = view.error ? visible(view.title + ': ' + view.error) : '';
     byId('copy-status').textContent = '';
     sortColumn = -1;
     sortDescending = false;
@@ -588,7 +591,6 @@
       if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).then(done, fallback);
       else fallback();
     });
-    showBomView(bom.views[0]);
   }
 
   // ---- tabs, theme, keys --------------------------------------------------------
@@ -598,6 +600,11 @@
       byId('view-' + tab).hidden = tab !== name;
     }
     if (name === 'tree') redraw();
+    // The tables are made when the tab is first shown, so they never delay the tree.
+    if (name === 'bom' && !bomStarted && bom && bom.views && bom.views.length > 0) {
+      bomStarted = true;
+      showBomView(bom.views[0]);
+    }
   }
   byId('tab-tree').addEventListener('click', () => showTab('tree'));
   byId('tab-bom').addEventListener('click', () => showTab('bom'));

@@ -81,24 +81,21 @@ AssemblyRef SetState(const py::tuple& state) {
 
 py::object Find(const AssemblyRef& data, const std::string& path) { return NodeOrNone(data, data->tree.FindNode(FromPython(path))); }
 
-NodeWalk Walk(const AssemblyRef& data, const py::object& start) {
+py::object Walk(const AssemblyRef& data, const py::object& start) {
   int from = TORVEBOMAssemblyTree::kNone;  // the whole tree
   if (!start.is_none()) {
-    const NodeView& node = py::cast<const NodeView&>(start);
-    if (node.data != data) throw py::value_error("the start node belongs to another assembly");
-    from = node.index;
+    const NodeObject* node = AsNode(start);
+    if (node == nullptr) throw py::type_error("walk starts at a torvebom.Node");
+    if (node->data != data) throw py::value_error("the start node belongs to another assembly");
+    from = node->index;
   }
-  return NodeWalk(data, from);
+  return MakeWalk(data, from);
 }
 
-[[noreturn]] void NotYet(const char* name) {
-  PyErr_SetString(PyExc_NotImplementedError, (std::string(name) + " needs the quantity engine, which this build does not have").c_str());
-  throw py::error_already_set();
-}
 }  // namespace
 
-void BindAssembly(py::module_& module) {
-  py::class_<AssemblyData, AssemblyRef>(module, "Assembly", R"(One product structure read from an E-BOM file (or built in Python).
+py::class_<AssemblyData, AssemblyRef> BindAssembly(py::module_& module) {
+  py::class_<AssemblyData, AssemblyRef> assembly(module, "Assembly", R"(One product structure read from an E-BOM file (or built in Python).
 
 The instances stay in C++; ``root``, ``nodes``, ``walk()`` and ``find()`` hand out light
 Node views on demand, so opening a file of a million instances makes no Python object
@@ -108,8 +105,8 @@ An Assembly pickles as its file's absolute path and the options it was opened wi
 is read again from that file when unpickled: changes made in Python are not part of a
 pickle, and a structure built with ``Assembly.new`` cannot be pickled until it is
 written and opened. As with any pickle, unpickle only data from a trusted source: it
-opens the file it names.)")
-      .def_property_readonly("root", [](const AssemblyRef& data) { return NodeOrNone(data, data->tree.GetRoot()); },
+opens the file it names.)");
+  assembly.def_property_readonly("root", [](const AssemblyRef& data) { return NodeOrNone(data, data->tree.GetRoot()); },
                              "The root Node, None for an empty structure.")
       .def_property_readonly("nodes", [](const AssemblyRef& data) { return NodeSequence{data}; },
                              "Every instance, in the order of the file (a sequence of Nodes, parents first).")
@@ -145,8 +142,6 @@ opens the file it names.)")
                   py::arg("identifier") = py::none(),
                   "A new structure with a root assembly ``name`` (document file ``file``, else '<name>.asm'), in "
                   "``unit``. Add instances with Node.add_child.")
-      .def("where_used", [](const AssemblyRef&, const py::object&) { NotYet("where_used"); }, py::arg("part"),
-           "Not available in this build.")
       .def(py::pickle(&GetState, &SetState))
       .def("__repr__", [](const AssemblyRef& data) {
         std::string text = "<torvebom.Assembly ";
@@ -165,6 +160,7 @@ read several files at once.
 Raises FileNotFoundError, IsADirectoryError, PermissionError (and other OSError
 subclasses), torvebom.ParseError for a file that is not well-formed XML, and
 torvebom.Error for the rest (not an E-BOM file, no root assembly).)");
+  return assembly;
 }
 
 }  // namespace torvebompy

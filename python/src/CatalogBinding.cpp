@@ -29,39 +29,38 @@ py::object Representation(const AssemblyRef& data, bool present, const TORVEBOMA
   return std::move(result);
 }
 
-template <class View>
+using Make = py::object (*)(const AssemblyRef&, int);
+using Count = int (TORVEBOMAssemblyTree::*)() const noexcept;
+
 struct IndexIterator {
   AssemblyRef data;
+  Make make;
   int next;
   int end;
 };
 
-using Count = int (TORVEBOMAssemblyTree::*)() const noexcept;
+py::object MakeDocument(const AssemblyRef& data, int index) { return py::cast(DocumentView{data, index}); }
+py::object MakeReference(const AssemblyRef& data, int index) { return py::cast(ReferenceView{data, index}); }
 
 // A read-only sequence of views, indexed as a list is; views are made when reached.
-template <class Sequence, class View>
-void BindSequence(py::module_& module, const char* name, const char* doc, Count count) {
-  const std::string iterator = std::string("_") + name + "Iterator";
-  py::class_<IndexIterator<View>>(module, iterator.c_str())
-      .def("__iter__", [](IndexIterator<View>& it) -> IndexIterator<View>& { return it; })
-      .def("__next__", [](IndexIterator<View>& it) {
-        if (it.next >= it.end) throw py::stop_iteration();
-        return View{it.data, it.next++};
-      });
+template <class Sequence>
+void BindSequence(py::module_& module, const char* name, const char* doc, Count count, Make make) {
   py::class_<Sequence>(module, name, doc)
-      .def("__len__", [count](const Sequence& s) { return (s.data->tree.*count)(); })
+      .def("__len__", [count](const Sequence& s) { return (s.data->tree.*count)(); }, "The number of items.")
       .def("__getitem__",
-           [count](const Sequence& s, long long index) { return View{s.data, CheckedIndex(index, (s.data->tree.*count)())}; })
+           [count, make](const Sequence& s, long long index) { return make(s.data, CheckedIndex(index, (s.data->tree.*count)())); },
+           "The item at ``index`` (negative: from the end), or a list for a slice.")
       .def("__getitem__",
-           [count](const Sequence& s, const py::slice& slice) {
+           [count, make](const Sequence& s, const py::slice& slice) {
              py::size_t start = 0, stop = 0, step = 0, length = 0;
              if (!slice.compute(static_cast<py::size_t>((s.data->tree.*count)()), &start, &stop, &step, &length))
                throw py::error_already_set();
              py::list items;
-             for (py::size_t i = 0; i < length; ++i) items.append(View{s.data, static_cast<int>(start + i * step)});
+             for (py::size_t i = 0; i < length; ++i) items.append(make(s.data, static_cast<int>(start + i * step)));
              return items;
            })
-      .def("__iter__", [count](const Sequence& s) { return IndexIterator<View>{s.data, 0, (s.data->tree.*count)()}; });
+      .def("__iter__", [count, make](const Sequence& s) { return IndexIterator{s.data, make, 0, (s.data->tree.*count)()}; },
+           "The items in order.");
 }
 
 void BindDocument(py::module_& module) {
@@ -128,44 +127,34 @@ int CheckedIndex(long long index, int count) {
 
 py::object NodeOrNone(const AssemblyRef& data, int index) {
   if (index < 0 || index >= data->tree.GetNodeCount()) return py::none();
-  return py::cast(NodeView{data, index});
+  return MakeNode(data, index);
 }
 
 py::object DocumentOrNone(const AssemblyRef& data, int index) {
   if (index < 0 || index >= data->tree.GetDocumentCount()) return py::none();
-  return py::cast(DocumentView{data, index});
+  return MakeDocument(data, index);
 }
 
 py::object ReferenceOrNone(const AssemblyRef& data, int index) {
   if (index < 0 || index >= data->tree.GetReferenceCount()) return py::none();
-  return py::cast(ReferenceView{data, index});
-}
-
-bool NodeWalk::Next(int& node) {
-  while (m_walker.Next()) {
-    if (m_walker.GetStep() != TORVEBOMWalkStep::Enter) continue;
-    node = m_walker.GetNode();
-    return true;
-  }
-  return false;
+  return MakeReference(data, index);
 }
 
 void BindCatalog(py::module_& module) {
   BindDocument(module);
   BindReference(module);
-  BindSequence<NodeSequence, NodeView>(module, "NodeList", "The assembly's instances in the order of the file, as a sequence of Nodes.",
-                                       &TORVEBOMAssemblyTree::GetNodeCount);
-  BindSequence<DocumentSequence, DocumentView>(module, "DocumentList", "The assembly's documents, the root document first.",
-                                               &TORVEBOMAssemblyTree::GetDocumentCount);
-  BindSequence<ReferenceSequence, ReferenceView>(module, "ReferenceList", "The assembly's references in the order of the file.",
-                                                 &TORVEBOMAssemblyTree::GetReferenceCount);
-  py::class_<NodeWalk>(module, "_Walk")
-      .def("__iter__", [](NodeWalk& walk) -> NodeWalk& { return walk; })
-      .def("__next__", [](NodeWalk& walk) {
-        int node = -1;
-        if (!walk.Next(node)) throw py::stop_iteration();
-        return NodeView{walk.Data(), node};
+  py::class_<IndexIterator>(module, "_ListIterator")
+      .def("__iter__", [](IndexIterator& it) -> IndexIterator& { return it; })
+      .def("__next__", [](IndexIterator& it) {
+        if (it.next >= it.end) throw py::stop_iteration();
+        return it.make(it.data, it.next++);
       });
+  BindSequence<NodeSequence>(module, "NodeList", "The assembly's instances in the order of the file, as a sequence of Nodes.",
+                             &TORVEBOMAssemblyTree::GetNodeCount, &MakeNode);
+  BindSequence<DocumentSequence>(module, "DocumentList", "The assembly's documents, the root document first.",
+                                 &TORVEBOMAssemblyTree::GetDocumentCount, &MakeDocument);
+  BindSequence<ReferenceSequence>(module, "ReferenceList", "The assembly's references in the order of the file.",
+                                  &TORVEBOMAssemblyTree::GetReferenceCount, &MakeReference);
 }
 
 }  // namespace torvebompy

@@ -29,5 +29,6 @@ views made when asked for.)";
   torvebompy::BindTransform(module);
   torvebompy::BindCatalog(module);
   torvebompy::BindNode(module);
-  torvebompy::BindAssembly(module);
+  auto assembly = torvebompy::BindAssembly(module);
+  torvebompy::BindBom(module, assembly);
 }

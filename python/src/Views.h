@@ -12,8 +12,10 @@ namespace torvebompy {
 void CheckEditable(const AssemblyData& data);
 
 // Light views into one assembly's tree: an index and a share of the data. Python
-// objects for them are made only when a script asks for one.
-struct NodeView {
+// objects for them are made only when a script asks for one. A Node is a C-API type of
+// its own (NodeType.cpp); Documents and References are pybind11 classes.
+struct NodeObject {
+  PyObject_HEAD
   AssemblyRef data;
   int index;
   const TORVEBOMAssemblyNode& Values() const { return *data->tree.GetNode(index); }
@@ -22,6 +24,11 @@ struct NodeView {
     return *data->tree.GetNode(index);
   }
 };
+
+// A new Node view (the index must be a node of the tree).
+pybind11::object MakeNode(const AssemblyRef& data, int index);
+// The Node behind a Python object; null when it is no Node.
+const NodeObject* AsNode(pybind11::handle object);
 
 struct DocumentView {
   AssemblyRef data;
@@ -46,18 +53,9 @@ struct ReferenceSequence {
   AssemblyRef data;
 };
 
-// A depth-first walk in pre-order, one Node per step.
-class NodeWalk {
- public:
-  NodeWalk(AssemblyRef data, int start) : m_data(std::move(data)), m_walker(m_data->tree, start) {}
-  // False once the walk is over.
-  bool Next(int& node);
-  const AssemblyRef& Data() const noexcept { return m_data; }
-
- private:
-  AssemblyRef m_data;
-  TORVEBOMAssemblyWalker m_walker;
-};
+// A depth-first walk in pre-order over the subtree under `start` (-1: the whole tree),
+// as a Python iterator of Nodes.
+pybind11::object MakeWalk(const AssemblyRef& data, int start);
 
 // Python's index rules (a negative index counts from the end); raises IndexError.
 int CheckedIndex(long long index, int count);
@@ -70,7 +68,9 @@ pybind11::object ReferenceOrNone(const AssemblyRef& data, int index);
 void BindTransform(pybind11::module_& module);
 void BindNode(pybind11::module_& module);
 void BindCatalog(pybind11::module_& module);
-void BindAssembly(pybind11::module_& module);
+// The Assembly class, which BindBom extends with the quantity engine's views.
+pybind11::class_<AssemblyData, AssemblyRef> BindAssembly(pybind11::module_& module);
+void BindBom(pybind11::module_& module, pybind11::class_<AssemblyData, AssemblyRef>& assembly);
 void BindErrors(pybind11::module_& module);
 
 }  // namespace torvebompy

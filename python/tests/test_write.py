@@ -10,7 +10,7 @@ from conftest import EXAMPLE_FILES
 @pytest.mark.parametrize("path", EXAMPLE_FILES, ids=lambda p: p.name)
 def test_write_gives_the_bytes_of_ebom_convert(path, tmp_path, ebom):
     converted = tmp_path / "converted.xml"
-    ebom("convert", "-q", "--keep-missing", path, converted)
+    ebom("convert", "-q", "--keep-missing", "--keep-paths", path, converted)
     written = tmp_path / "written.xml"
     torvebom.open(path, keep_missing=True).write(written)
     assert written.read_bytes() == converted.read_bytes()

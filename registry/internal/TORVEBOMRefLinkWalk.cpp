@@ -80,22 +80,36 @@ void TORVEBOMRefLinkWalk::Bind(TORVEBOMChildObject* child, int childCount) {
   const TORVString& key = m_key;
   if (key.length() < 1) return;
 
-  TORVEBOMReferenceObject* reference = nullptr;
-  bool hasReference = m_referencesByIdentifier.Get(key, reference) && reference != nullptr;
-  TORVEBOMDocumentObjectHandle document;
-  bool hasDocument = FindDocument(key, document);
-  TORVEBOMDocumentObjectHandle source;
-  bool hasSource = m_definitionDocumentsByIdentifier.Get(key, source);
+  const Found& found = Lookup(key);
+  if (found.hasDocument && found.document.IsValid()) child->SetDocument(found.document);
+  if (found.hasReference) {
+    child->SetReference(found.reference);
+    if (childCount > 0) found.reference->ProposeDefinitionChild(TORVEBOMChildObjectHandle(child));
+  }
+  if (found.hasSource) {
+    child->SetSourceDocument(found.source);
+    if (found.hasReference) found.reference->SetSourceDocument(found.source);
+  }
+}
 
-  if (hasDocument && document.IsValid()) child->SetDocument(document);
-  if (hasReference) {
-    child->SetReference(reference);
-    if (childCount > 0) reference->ProposeDefinitionChild(TORVEBOMChildObjectHandle(child));
+const TORVEBOMRefLinkWalk::Found& TORVEBOMRefLinkWalk::Lookup(const TORVString& key) {
+  int index = -1;
+  if (m_foundIndex.Get(key, index)) return m_found[static_cast<std::size_t>(index)];
+  if (m_found.size() >= static_cast<std::size_t>(kMostRemembered)) {
+    m_uncached = Found();
+    LookUpInMaps(key, m_uncached);
+    return m_uncached;
   }
-  if (hasSource) {
-    child->SetSourceDocument(source);
-    if (hasReference) reference->SetSourceDocument(source);
-  }
+  m_found.emplace_back();
+  LookUpInMaps(key, m_found.back());
+  if (!m_foundIndex.Add(key, static_cast<int>(m_found.size() - 1))) throw std::bad_alloc();
+  return m_found.back();
+}
+
+void TORVEBOMRefLinkWalk::LookUpInMaps(const TORVString& key, Found& found) {
+  found.hasReference = m_referencesByIdentifier.Get(key, found.reference) && found.reference != nullptr;
+  found.hasDocument = m_documentsByIdentifier.Get(key, found.document) || m_documentsByName.Get(key, found.document);
+  found.hasSource = m_definitionDocumentsByIdentifier.Get(key, found.source);
 }
 
 void TORVEBOMRefLinkWalk::FinishChild(Frame& parent, TORVEBOMChildObject* child) {
@@ -114,17 +128,13 @@ bool TORVEBOMRefLinkWalk::IsToBeRemoved(TORVEBOMChildObject* child) {
   if (TORVEBOMOptionDoc::_enableMissingComponentsData) return false;
   // The empty RefLink is looked up like any other key here.
   child->GetRefLinkId(m_key);
-  const TORVString& key = m_key;
-  TORVEBOMDocumentObjectHandle document;
-  if (!FindDocument(key, document) || !document.IsValid()) return false;
+  const Found& found = Lookup(m_key);
+  if (!found.hasDocument || !found.document.IsValid()) return false;
+  TORVEBOMDocumentObject* document = found.document;
   if (document->GetIsFilePathMissing()) return true;
   int grandchildren = 0;
   child->GetChildCount(grandchildren);
   return grandchildren == 0 && !FileExists(document);
-}
-
-bool TORVEBOMRefLinkWalk::FindDocument(const TORVString& key, TORVEBOMDocumentObjectHandle& out) {
-  return m_documentsByIdentifier.Get(key, out) || m_documentsByName.Get(key, out);
 }
 
 bool TORVEBOMRefLinkWalk::FileExists(TORVEBOMDocumentObject* document) {

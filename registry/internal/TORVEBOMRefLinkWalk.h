@@ -1,5 +1,6 @@
 #pragma once
 #include <unordered_map>
+#include <vector>
 
 #include "model/TORVEBOMHandles.h"
 #include "platform/base/TORVDynamicArray.h"
@@ -48,7 +49,21 @@ class TORVEBOMRefLinkWalk {
   void Bind(TORVEBOMChildObject* child, int childCount);
   void FinishChild(Frame& parent, TORVEBOMChildObject* child);
   bool IsToBeRemoved(TORVEBOMChildObject* child);
-  bool FindDocument(const TORVString& key, TORVEBOMDocumentObjectHandle& out);
+
+  // What the model root's maps answer for one RefLink id.
+  struct Found {
+    TORVEBOMReferenceObject* reference = nullptr;
+    bool hasReference = false;
+    TORVEBOMDocumentObjectHandle document;
+    bool hasDocument = false;
+    TORVEBOMDocumentObjectHandle source;
+    bool hasSource = false;
+  };
+  // The maps' answers for `key`, asked once per distinct id (a million children name
+  // a few thousand): the maps do not change during the pass. Past kMostRemembered ids
+  // the answers are looked up each time.
+  const Found& Lookup(const TORVString& key);
+  void LookUpInMaps(const TORVString& key, Found& found);
   bool FileExists(TORVEBOMDocumentObject* document);
 
   DocumentMap& m_documentsByIdentifier;
@@ -62,6 +77,10 @@ class TORVEBOMRefLinkWalk {
   // The RefLink id being looked up, one text for the whole pass so that its block is
   // taken once.
   TORVString m_key;
+  static constexpr int kMostRemembered = 1 << 16;
+  TORVHashMap<int> m_foundIndex{64, false};
+  std::vector<Found, TORVAllocator<Found>> m_found;
+  Found m_uncached;
   // Many leaves share one document: its file is asked for once per pass.
   std::unordered_map<const TORVEBOMDocumentObject*, bool, std::hash<const TORVEBOMDocumentObject*>,
                      std::equal_to<const TORVEBOMDocumentObject*>,

@@ -18,12 +18,17 @@ for (const name of fs.readdirSync(settings.examples).sort()) {
     assert.equal(await page.title(), name + '.xml \u2013 E-BOM');
     const facts = await page.$eval('#facts', (element) => element.textContent);
     assert.match(facts, /Instances\d+/);
-    assert.match(facts, /Made2026-01-01 00:00 UTC/);
+    assert.match(await page.$eval('#file', (element) => element.textContent), /made 2026-01-01 00:00 UTC$/);
     await screenshot(page, name);
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
     const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
     assert.equal(background, 'rgb(22, 25, 29)', 'the dark scheme applies');
     await screenshot(page, name + '-dark');
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+    await page.click('#theme');  // auto -> light -> dark
+    await page.click('#theme');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(22, 25, 29)',
+      'the button chooses the dark scheme on a light system');
     assert.deepEqual(trouble, []);
     await page.close();
   };

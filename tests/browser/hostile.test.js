@@ -2,7 +2,7 @@
 // and runs nothing; no dialog opens, no element is made from them, no request leaves.
 'use strict';
 const path = require('node:path');
-const { assert, settings, makePage, openPage, screenshot, rowTexts, panelFacts, run } = require('./support');
+const { assert, settings, makePage, bomCsv, copiedCsv, openPage, screenshot, rowTexts, panelFacts, run } = require('./support');
 
 run({
   'names with script and markup show as text': async (browser) => {
@@ -33,10 +33,9 @@ run({
     await page.click('#tab-bom');
     const cells = await page.$$eval('#bom-table td', (list) => list.map((c) => c.textContent));
     assert.ok(cells.includes('<a href="javascript:alert(6)">Part</a>') && cells.includes('=1+2'), cells.join(' | '));
-    await page.evaluate(() => { navigator.clipboard.writeText = async (text) => { window.copied = text; }; });
-    await page.click('#copy-csv');
-    await page.waitForFunction(() => window.copied !== undefined);
-    const csv = (await page.evaluate(() => window.copied)).split('\r\n');
+    const copied = await copiedCsv(page);
+    assert.equal(copied, bomCsv(xml, 'flat', ['--keep-missing']));
+    const csv = copied.split('\r\n');
     // Text cells a spreadsheet would run start with a quote; numbers stay numbers.
     assert.equal(csv[2], "2,'=1+2,'-2+3,'@cmd.prt,1,MILLIMETER,");
     assert.equal(csv[1], '1,"<a href=""javascript:alert(6)"">Part</a>",Part,part<x>.prt,3,MILLIMETER,');

@@ -6,7 +6,7 @@
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { assert, settings, makePage, openPage, screenshot, rowTexts, panelFacts, run } = require('./support');
+const { assert, settings, makePage, bomCsv, copiedCsv, openPage, screenshot, rowTexts, panelFacts, run } = require('./support');
 
 const machine = path.join(settings.examples, 'machine', 'machine.xml');
 
@@ -18,6 +18,13 @@ async function rowHandle(page, name) {
   throw new Error('no row ' + name + ' on screen');
 }
 const selectedName = (page) => page.$eval('.row[aria-selected="true"] .name', (element) => element.textContent);
+// Types into an emptied search box and waits for the hit count.
+async function searchFor(page, text, hits) {
+  await page.$eval('#search', (input) => { input.value = ''; input.dispatchEvent(new Event('input')); });
+  await page.waitForFunction(() => document.getElementById('hits').textContent === '');
+  await page.type('#search', text);
+  await page.waitForFunction((want) => document.getElementById('hits').textContent === want, {}, hits);
+}
 const key = async (page, name) => { await page.keyboard.press(name); await new Promise((r) => setTimeout(r, 20)); };
 
 // The reason `ebom check` gives for an instance it drops.
@@ -59,8 +66,7 @@ run({
   'search opens the tree to the first hit and marks it': async (browser) => {
     const { page, trouble } = await openPage(browser, makePage(machine, 'machine'));
     assert.deepEqual(await rowTexts(page), ['Drive Unit', 'Motor.1', 'Gearbox.1', 'Guard.1', 'Sensor.1', 'Encoder.1', 'CableGland.1']);
-    await page.type('#search', 'bearing');
-    await page.waitForFunction(() => document.getElementById('hits').textContent === '1 of 2');
+    await searchFor(page, 'bearing', '1 of 2');
     assert.equal(await selectedName(page), 'Bearing.1');
     assert.equal(await page.$eval('.row[aria-selected="true"] mark', (element) => element.textContent), 'Bearing');
     assert.equal(await page.$$eval('.row.hit', (rows) => rows.length), 2);
@@ -71,13 +77,13 @@ run({
     await page.waitForFunction(() => document.getElementById('hits').textContent === '2 of 2');
     assert.equal(await selectedName(page), 'Bearing.2');
 
-    await page.$eval('#search', (input) => { input.value = ''; });
-    await page.type('#search', 'gearbox.1/cover');
-    await page.waitForFunction(() => document.getElementById('hits').textContent === '1 of 1');
+    await searchFor(page, 'driveunit', '1 of 1');  // the root's identifier, not its name
+    assert.equal(await selectedName(page), 'Drive Unit');
+    assert.equal(await page.$eval('.row[aria-selected="true"] .ident mark', (m) => m.textContent), 'DriveUnit');
+
+    await searchFor(page, 'gearbox.1/cover', '1 of 1');
     assert.equal(await selectedName(page), 'Cover.1');
-    await page.$eval('#search', (input) => { input.value = ''; });
-    await page.type('#search', 'no such thing');
-    await page.waitForFunction(() => document.getElementById('hits').textContent === 'no hits');
+    await searchFor(page, 'no such thing', 'no hits');
     assert.deepEqual(trouble, []);
   },
 
@@ -135,6 +141,13 @@ run({
     const sensor = await panelFacts(page);
     assert.equal(sensor.Suppressed, 'yes');
     assert.equal(sensor.Configuration, 'PNP-NO');
+
+    await (await rowHandle(page, 'Gearbox.1')).click();
+    await page.keyboard.press('ArrowRight');
+    await (await rowHandle(page, 'Cover.1')).click();
+    const cover = await panelFacts(page);
+    assert.equal(cover.Colour, '#A8CFE8  transparency #80');
+    assert.equal(cover.Path, 'Drive Unit/Gearbox.1/Cover.1');
     await screenshot(page, 'machine-selected');
     assert.deepEqual(trouble, []);
   },
@@ -173,6 +186,7 @@ run({
     const documentColumn = headers.indexOf('Document');
     assert.ok(quantity > 0 && documentColumn >= 0, headers.join(','));
     assert.deepEqual(await column(documentColumn), ['Motor', 'Housing', 'Shaft', 'Bearing6205', 'Cover', 'SightGlass', 'Guard']);
+    assert.equal(await copiedCsv(page), bomCsv(machine, 'flat'), 'the page copies what ebom bom writes');
     const header = async (i) => (await page.$$('#bom-table th'))[i];
     await (await header(quantity)).click();
     await (await header(quantity)).click();
@@ -182,16 +196,14 @@ run({
     await (await header(documentColumn)).click();
     assert.deepEqual(await column(documentColumn), ['Bearing6205', 'Cover', 'Guard', 'Housing', 'Motor', 'Shaft', 'SightGlass']);
 
-    await page.evaluate(() => { navigator.clipboard.writeText = async (text) => { window.copied = text; }; });
-    await page.click('#copy-csv');
-    await page.waitForFunction(() => window.copied !== undefined);
-    const csv = (await page.evaluate(() => window.copied)).split('\r\n');
+    const csv = (await copiedCsv(page)).split('\r\n');
     assert.equal(csv[0], headers.join(','));
     assert.match(csv[1], /^\d+,Bearing6205,Bearing6205,parts\/bearing_6205\.prt,2,MILLIMETER,$/);
     assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Copied 7 rows as CSV');
 
     await page.$$eval('#bom-views button', (buttons) => buttons[1].click());
     assert.ok((await column(documentColumn)).includes('Gearbox'), 'the consolidated view lists sub-assemblies');
+    assert.equal(await copiedCsv(page), bomCsv(machine, 'consolidated'));
     await screenshot(page, 'machine-bom');
     assert.deepEqual(trouble, []);
   },
@@ -201,8 +213,7 @@ run({
     assert.ok((await page.$$eval('.row', (rows) => rows.length)) < 80, 'rows are drawn lazily');
     await page.$eval('#tree', (tree) => { tree.scrollTop = tree.scrollHeight; });
     await page.waitForFunction(() => [...document.querySelectorAll('.row:not([hidden]) .name')].some((n) => n.textContent === 'Part.19999'));
-    await page.type('#search', 'deep.2999');
-    await page.waitForFunction(() => document.getElementById('hits').textContent === '1 of 1');
+    await searchFor(page, 'deep.2999', '1 of 1');
     assert.equal(await selectedName(page), 'Deep.2999');
     assert.equal((await panelFacts(page)).Level, '3000');
     assert.ok((await page.$$eval('.row', (rows) => rows.length)) < 80);

@@ -28,6 +28,23 @@ function makePage(xml, name, extra = []) {
   return page;
 }
 
+// What `ebom bom` prints for the view as CSV, without its first line of rules.
+function bomCsv(xml, view, extra = []) {
+  return execFileSync(settings.ebom, ['bom', '-q', '--view', view, '--format', 'csv', '--bare', ...extra, xml],
+    { encoding: 'utf8' });
+}
+
+// Stubs the clipboard, presses "Copy as CSV" and answers what it copied.
+async function copiedCsv(page) {
+  await page.evaluate(() => {
+    window.copied = undefined;
+    navigator.clipboard.writeText = async (text) => { window.copied = text; };
+  });
+  await page.click('#copy-csv');
+  await page.waitForFunction(() => window.copied !== undefined);
+  return page.evaluate(() => window.copied);
+}
+
 async function launch() {
   return puppeteer.launch({
     executablePath: settings.chromium,
@@ -120,4 +137,4 @@ async function run(cases) {
   process.exitCode = failed > 0 ? 1 : 0;
 }
 
-module.exports = { assert, settings, makePage, launch, openPage, screenshot, rowTexts, panelFacts, run };
+module.exports = { assert, settings, makePage, bomCsv, copiedCsv, launch, openPage, screenshot, rowTexts, panelFacts, run };

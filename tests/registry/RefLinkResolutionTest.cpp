@@ -305,6 +305,32 @@ TEST(RefLinksDepth, MillionDeepChainResolvesWithoutRecursion) {
   tail = TORVEBOMChildObjectHandle();
 }
 
+// More distinct RefLink ids than the pass remembers the answers of: each child, first
+// or later, before or past that limit, gets its own id's links.
+TEST(RefLinksMany, EveryDistinctIdIsResolvedAlsoPastWhatThePassRemembers) {
+  MissingComponentsOption keepAll(true);
+  constexpr int kIds = 70000;
+  Model model;
+  std::vector<TORVEBOMChildObjectHandle> children;
+  std::vector<TORVEBOMReferenceObject*> references;
+  for (int i = 0; i < kIds; ++i) {
+    const std::string id = "P" + std::to_string(i);
+    model.Definition(id, "Part " + std::to_string(i));
+    references.push_back(i % 2 == 0 ? model.Reference(id) : nullptr);
+  }
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kIds; ++i) children.push_back(Model::AddChild(model.Root(), "P" + std::to_string(i)));
+  EXPECT_EQ(model.Resolve(), TORV_S_OK);
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    const std::size_t i = k % kIds;
+    ASSERT_NE(DocumentOf(children[k]), nullptr) << k;
+    TORVString name;
+    DocumentOf(children[k])->GetName(name);
+    ASSERT_EQ(Ascii(name), "Part " + std::to_string(i)) << k;
+    ASSERT_EQ(ReferenceOf(children[k]), references[i]) << k;
+  }
+}
+
 TEST(RefLinksShape, ChildMadeItsOwnDescendantDoesNotMakeTheWalkEndless) {
   MissingComponentsOption keepAll(true);
   Model model;

@@ -1,0 +1,261 @@
+#include <pybind11/stl.h>
+
+#include "PyText.h"
+#include "Units.h"
+#include "Views.h"
+#include "bom/TORVEBOMBomDiff.h"
+#include "bom/TORVEBOMBomTable.h"
+#include "bom/TORVEBOMBomWhereUsed.h"
+
+namespace py = pybind11;
+
+namespace torvebompy {
+namespace {
+
+py::object ValueToPython(const TORVEBOMBomValue& value) {
+  struct Visit {
+    py::object operator()(std::monostate) const { return py::none(); }
+    py::object operator()(bool flag) const { return py::bool_(flag); }
+    py::object operator()(std::int64_t number) const { return py::int_(number); }
+    py::object operator()(double number) const { return py::float_(number); }
+    py::object operator()(const std::string& text) const { return Utf8ToPython(text); }
+  };
+  return std::visit(Visit{}, value);
+}
+
+TORVEBOMBomRules Rules(bool includeSuppressed, bool includeHidden, bool includeMissing) {
+  TORVEBOMBomRules rules;
+  rules.includeSuppressed = includeSuppressed;
+  rules.includeHidden = includeHidden;
+  rules.includeMissing = includeMissing;
+  return rules;
+}
+
+std::vector<std::string> Texts(const py::object& items, const char* what) {
+  std::vector<std::string> texts;
+  if (items.is_none()) return texts;
+  if (py::isinstance<py::str>(items)) throw py::type_error(std::string(what) + " is a list of names, not one text");
+  for (py::handle item : items) texts.push_back(py::cast<std::string>(item));
+  return texts;
+}
+
+// The table behind bom() and bom_frame(); raises ValueError for what the engine refuses.
+struct BomArguments {
+  std::string view = "flat";
+  py::object columns = py::none();
+  py::object sums = py::none();
+  bool includeSuppressed = false;
+  bool includeHidden = true;
+  bool includeMissing = true;
+  py::object path = py::none();
+  py::object unit = py::none();
+};
+
+void BuildTable(const AssemblyData& data, const BomArguments& arguments, TORVEBOMBomTable& table) {
+  TORVEBOMBomRequest request;
+  if (!TORVEBOMBomTable::ParseView(arguments.view, request.view))
+    throw py::value_error("unknown view \"" + arguments.view + "\": indented, flat, consolidated or single-level");
+  request.rules = Rules(arguments.includeSuppressed, arguments.includeHidden, arguments.includeMissing);
+  request.columns = Texts(arguments.columns, "columns");
+  request.sums = Texts(arguments.sums, "sums");
+  if (!arguments.path.is_none()) request.path = py::cast<std::string>(arguments.path);
+  if (!arguments.unit.is_none()) {
+    const std::string unit = py::cast<std::string>(arguments.unit);
+    if (!ParseUnit(unit, request.unit)) throw py::value_error("unknown unit \"" + unit + "\"");
+  }
+  std::string error;
+  if (!table.Build(data.tree, request, error)) throw py::value_error(error);
+}
+
+std::vector<py::object> Titles(const TORVEBOMBomTable& table) {
+  std::vector<py::object> titles;
+  for (int column = 0; column < table.GetColumnCount(); ++column) titles.push_back(Utf8ToPython(table.GetColumn(column).title));
+  return titles;
+}
+
+py::list Rows(const AssemblyRef& data, const BomArguments& arguments) {
+  TORVEBOMBomTable table;
+  BuildTable(*data, arguments, table);
+  const std::vector<py::object> titles = Titles(table);
+  py::list rows;
+  for (int row = 0; row < table.GetRowCount(); ++row) {
+    py::dict cells;
+    for (int column = 0; column < table.GetColumnCount(); ++column) cells[titles[static_cast<std::size_t>(column)]] = ValueToPython(table.GetCell(row, column));
+    rows.append(std::move(cells));
+  }
+  return rows;
+}
+
+py::dict Metadata(const TORVEBOMBomTable& table) {
+  py::dict metadata;
+  for (const auto& [key, value] : table.GetMetadata()) metadata[Utf8ToPython(key)] = Utf8ToPython(value);
+  py::list rollUps;
+  for (const TORVEBOMBomRollUp& rollUp : table.GetRollUps()) {
+    py::dict item;
+    item["parameter"] = Utf8ToPython(rollUp.parameter);
+    item["total"] = rollUp.total;
+    py::list lacking, notNumeric;
+    for (int occurrence : rollUp.lacking) lacking.append(Utf8ToPython(table.GetPath(occurrence)));
+    for (int occurrence : rollUp.notNumeric) notNumeric.append(Utf8ToPython(table.GetPath(occurrence)));
+    item["lacking"] = lacking;
+    item["not_numeric"] = notNumeric;
+    rollUps.append(item);
+  }
+  metadata["roll_ups"] = rollUps;
+  py::list unresolved;
+  for (int occurrence : table.GetUnresolved()) unresolved.append(Utf8ToPython(table.GetPath(occurrence)));
+  metadata["unresolved"] = unresolved;
+  return metadata;
+}
+
+py::object Frame(const AssemblyRef& data, const BomArguments& arguments) {
+  py::module_ pandas;
+  try {
+    pandas = py::module_::import("pandas");
+  } catch (py::error_already_set& error) {
+    if (!error.matches(PyExc_ImportError)) throw;
+    PyErr_SetString(PyExc_ImportError, "bom_frame needs pandas (Debian: python3-pandas); bom() gives the same rows as dicts");
+    throw py::error_already_set();
+  }
+  TORVEBOMBomTable table;
+  BuildTable(*data, arguments, table);
+  // Column by column: one list per column, so pandas infers one type per column.
+  py::dict columns;
+  py::list order;
+  for (int column = 0; column < table.GetColumnCount(); ++column) {
+    py::list cells(table.GetRowCount());
+    for (int row = 0; row < table.GetRowCount(); ++row) cells[static_cast<std::size_t>(row)] = ValueToPython(table.GetCell(row, column));
+    py::object title = Utf8ToPython(table.GetColumn(column).title);
+    columns[title] = cells;
+    order.append(title);
+  }
+  py::object frame = pandas.attr("DataFrame")(columns, py::arg("columns") = order);
+  frame.attr("attrs") = Metadata(table);
+  return frame;
+}
+
+py::object WhereUsed(const AssemblyRef& data, const py::object& part, bool includeSuppressed, bool includeHidden, bool includeMissing) {
+  const bool one = py::isinstance<py::str>(part);
+  const std::vector<std::string> parts = one ? std::vector<std::string>{py::cast<std::string>(part)} : Texts(part, "part");
+  const auto results = TORVEBOMBomWhereUsed::Find(data->tree, parts, Rules(includeSuppressed, includeHidden, includeMissing));
+  py::list out;
+  for (const TORVEBOMBomWhereUsedResult& result : results) {
+    py::dict item;
+    item["part"] = Utf8ToPython(result.part);
+    py::list documents, uses;
+    for (int document : result.documents) documents.append(DocumentOrNone(data, document));
+    for (const TORVEBOMBomUse& use : result.uses) {
+      py::dict entry;
+      entry["node"] = NodeOrNone(data, use.node);
+      entry["path"] = Utf8ToPython(use.path);
+      entry["quantity"] = ValueToPython(TORVEBOMBomNumber(use.quantity));
+      entry["missing"] = use.missing;
+      uses.append(entry);
+    }
+    item["documents"] = documents;
+    item["uses"] = uses;
+    item["total"] = ValueToPython(TORVEBOMBomNumber(result.total));
+    out.append(item);
+  }
+  return one ? py::object(out[0]) : py::object(out);
+}
+
+// One difference of torvebom.diff.
+struct Change {
+  std::string kind;
+  std::string path;
+  std::string fromPath;
+  std::string detail;
+  py::object before;
+  py::object after;
+};
+
+std::vector<Change> Diff(const AssemblyRef& a, const AssemblyRef& b, double tolerance, bool quantities) {
+  TORVEBOMBomDiffOptions options;
+  options.tolerance = tolerance;
+  std::vector<TORVEBOMBomChange> changes = quantities ? TORVEBOMBomDiff::CompareQuantities(a->tree, b->tree, options)
+                                                       : TORVEBOMBomDiff::CompareStructure(a->tree, b->tree, options);
+  std::vector<Change> out;
+  out.reserve(changes.size());
+  for (const TORVEBOMBomChange& change : changes)
+    out.push_back({TORVEBOMBomDiff::KindName(change.kind), change.path, change.fromPath, change.detail,
+                   ValueToPython(change.before), ValueToPython(change.after)});
+  return out;
+}
+
+const char* kRulesDoc =
+    "``include_suppressed`` (default False: suppressed instances and everything below them are left out), "
+    "``include_hidden`` (default True) and ``include_missing`` (default True: instances of a missing document, "
+    "kept with keep_missing=True, are counted and marked) are the quantity engine's inclusion rules; instances "
+    "whose RefLink names no document are listed apart.";
+}  // namespace
+
+void BindBom(py::module_& module, py::class_<AssemblyData, AssemblyRef>& assembly) {
+  py::class_<Change>(module, "Change", "One difference between two revisions found by torvebom.diff.")
+      .def_readonly("kind", &Change::kind,
+                    "'added', 'removed', 'moved', 'name', 'transform', 'document', 'file', 'configuration', 'colour', "
+                    "'layer', 'visibility', 'suppression', 'property', 'document property', 'quantity' or 'unit'.")
+      .def_readonly("path", &Change::path, "The instance path in b (in a for 'removed'); the document for quantities.")
+      .def_readonly("from_path", &Change::fromPath, "The path in a of a moved instance, else ''.")
+      .def_readonly("detail", &Change::detail, "The property ('Set.Parameter') or document identifier concerned, else ''.")
+      .def_readonly("before", &Change::before, "The value in a (None where a has none).")
+      .def_readonly("after", &Change::after, "The value in b (None where b has none).")
+      .def("__repr__", [](const Change& change) {
+        return "<torvebom.Change " + change.kind + " " + py::repr(Utf8ToPython(change.path)).cast<std::string>() + ">";
+      });
+
+  const std::string bomDoc = std::string(R"(The BOM view as a list of dicts, one per row, keyed by column title.
+
+``view`` is 'indented' (one row per instance, parents first), 'flat' (one row per part
+document, total quantity), 'consolidated' (one row per document, parts and
+sub-assemblies) or 'single-level' (the children of the sub-assembly at ``path``).
+``columns`` chooses the columns by key (item, level, path, name, identifier, document,
+file, type, quantity, unit, status, config, layer, visible, suppressed, reflink,
+instances, or 'Set.Parameter' for a property); ``sums`` adds a roll-up column per
+'Set.Parameter'; ``unit`` names the unit column's unit. )") + kRulesDoc +
+                             " Raises ValueError for an unknown view, column or parameter, or a path that names nothing.";
+  auto arguments = [](const std::string& view, const py::object& columns, const py::object& sums, bool includeSuppressed,
+                      bool includeHidden, bool includeMissing, const py::object& path, const py::object& unit) {
+    return BomArguments{view, columns, sums, includeSuppressed, includeHidden, includeMissing, path, unit};
+  };
+  assembly
+      .def(
+          "bom",
+          [arguments](const AssemblyRef& data, const std::string& view, const py::object& columns, const py::object& sums,
+                      bool s, bool h, bool m, const py::object& path, const py::object& unit) {
+            return Rows(data, arguments(view, columns, sums, s, h, m, path, unit));
+          },
+          py::arg("view") = "flat", py::arg("columns") = py::none(), py::arg("sums") = py::none(),
+          py::arg("include_suppressed") = false, py::arg("include_hidden") = true, py::arg("include_missing") = true,
+          py::arg("path") = py::none(), py::arg("unit") = py::none(), bomDoc.c_str())
+      .def(
+          "bom_frame",
+          [arguments](const AssemblyRef& data, const std::string& view, const py::object& columns, const py::object& sums,
+                      bool s, bool h, bool m, const py::object& path, const py::object& unit) {
+            return Frame(data, arguments(view, columns, sums, s, h, m, path, unit));
+          },
+          py::arg("view") = "flat", py::arg("columns") = py::none(), py::arg("sums") = py::none(),
+          py::arg("include_suppressed") = false, py::arg("include_hidden") = true, py::arg("include_missing") = true,
+          py::arg("path") = py::none(), py::arg("unit") = py::none(),
+          "The same table as bom() as a pandas DataFrame (ImportError with a clear message without pandas). Its "
+          "``attrs`` hold the view, the unit, the inclusion rules, the roll-ups (total, leaves lacking the value or "
+          "whose value is no number) and the unresolved instances.")
+      .def("where_used", &WhereUsed, py::arg("part"), py::arg("include_suppressed") = false,
+           py::arg("include_hidden") = true, py::arg("include_missing") = true,
+           (std::string("Where a part (a document name, identifier, file path or file name) is used: a dict with "
+                        "'part', 'documents', 'uses' (node, path, quantity, missing, in the order of the file) and "
+                        "'total'. A list of parts gives a list of dicts. ") + kRulesDoc).c_str());
+
+  module.def(
+      "diff",
+      [](const AssemblyRef& a, const AssemblyRef& b, double tolerance, bool bom) { return Diff(a, b, tolerance, bom); },
+      py::arg("a"), py::arg("b"), py::arg("tolerance") = 1e-9, py::arg("bom") = false,
+      R"(The changes from revision ``a`` to ``b``, as ``ebom diff`` reports them: a list of Change.
+
+Instances are matched by their path of identifiers (by document and name without one),
+repeated siblings in file order. Transform values and colour components within
+``tolerance`` (in a's unit) are equal. With ``bom=True`` the consolidated quantities per
+document are compared instead. An empty list: the revisions are the same.)");
+}
+
+}  // namespace torvebompy

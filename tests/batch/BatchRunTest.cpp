@@ -1,0 +1,267 @@
+// The batch road survives its worst files: every file ends as one record, in input
+// order, whatever the file or its worker did; resume, shards and the merge of shards.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "host/BatchFileList.h"
+#include "host/BatchRun.h"
+#include "tests/host/HostTestSupport.h"
+
+namespace {
+
+using namespace hosttest;
+using ebomhost::BatchRun;
+using ebomhost::BatchSettings;
+using Json = nlohmann::json;
+
+const std::string kBracket = TORVEBOM_EXAMPLES "/bracket/bracket.xml";
+
+std::vector<Json> Records(const std::string& path) {
+  std::vector<Json> records;
+  for (const std::string& line : Lines(ReadBytes(path))) records.push_back(Json::parse(line));
+  return records;
+}
+
+std::vector<std::string> PathsOf(const std::vector<Json>& records) {
+  std::vector<std::string> paths;
+  for (const Json& record : records) paths.push_back(record["path"]);
+  return paths;
+}
+
+// `count` copies of the bracket, named f000.xml, f001.xml, ...
+std::vector<std::string> Generate(const ScratchFolder& scratch, int count) {
+  const std::string bytes = ReadBytes(kBracket);
+  std::vector<std::string> files;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "f%03d.xml", i);
+    files.push_back(scratch.Write(name, bytes));
+  }
+  return files;
+}
+
+std::string WriteList(const ScratchFolder& scratch, const std::vector<std::string>& files) {
+  std::string text;
+  for (const std::string& file : files) text += file + "\n";
+  return scratch.Write("list", text);
+}
+
+ebomhost::ExitCode RunStandIn(const BatchSettings& settings, double timeout, int killSignal = SIGKILL) {
+  ebomhost::BatchPool::Settings pool;
+  pool.program = TORVEBOM_STAND_IN_WORKER;
+  pool.workerArgv = {"stand-in"};
+  pool.killGrace = 0.5;
+  pool.killSignal = killSignal;
+  BatchSettings withTimeout = settings;
+  withTimeout.timeout = timeout;
+  return BatchRun::Run("check", withTimeout, pool);
+}
+
+TEST(BatchRun, HangsCrashesAndKillsCostOneFileEach) {
+  ScratchFolder scratch;
+  BatchSettings settings;
+  settings.files = {"a.xml", "hang.xml", "b.xml", "abort.xml", "problem.xml", "killed.xml", "fail.xml", "c.xml"};
+  settings.jobs = 3;
+  settings.jsonl = scratch / "out.jsonl";
+  EXPECT_EQ(RunStandIn(settings, 0.5), ebomhost::ExitCode::kUsageOrInput);
+  std::vector<Json> records = Records(settings.jsonl);
+  ASSERT_EQ(PathsOf(records), settings.files);
+  const std::map<std::string, std::string> expected{{"a.xml", "ok"},        {"hang.xml", "timeout"},
+                                                    {"b.xml", "ok"},        {"abort.xml", "crashed"},
+                                                    {"problem.xml", "problems"}, {"killed.xml", "crashed"},
+                                                    {"fail.xml", "failed"}, {"c.xml", "ok"}};
+  for (const Json& record : records) {
+    const std::string path = record["path"];
+    EXPECT_EQ(record["status"], expected.at(path)) << path;
+  }
+  EXPECT_EQ(records[0]["summary"]["letters"], 5);
+  EXPECT_EQ(records[0]["exitCode"], 0);
+  EXPECT_EQ(records[1]["error"], "no result within 0.5 s");
+  EXPECT_NE(records[3]["error"].get<std::string>().find("signal 6"), std::string::npos);
+  EXPECT_NE(records[5]["error"].get<std::string>().find("signal 9"), std::string::npos);
+  EXPECT_EQ(records[6]["error"], "cannot read fail.xml: on purpose");
+}
+
+TEST(BatchRun, AWorkerThatOutlivesItsKillIsLeftBehind) {
+  // A kill signal the stand-in survives plays the part of a process stuck in an
+  // uninterruptible read, which not even SIGKILL ends.
+  ScratchFolder scratch;
+  BatchSettings settings;
+  settings.files = {"hang.xml", "a.xml", "hang2.xml", "b.xml"};
+  settings.jobs = 1;
+  settings.jsonl = scratch / "out.jsonl";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunStandIn(settings, 0.3, SIGCONT), ebomhost::ExitCode::kUsageOrInput);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  std::vector<Json> records = Records(settings.jsonl);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0]["status"], "timeout");
+  EXPECT_NE(records[0]["error"].get<std::string>().find("left behind (pid "), std::string::npos);
+  EXPECT_EQ(records[1]["status"], "ok");
+  EXPECT_EQ(records[2]["status"], "timeout");
+  EXPECT_EQ(records[3]["status"], "ok");
+  // The test ends what it made the run leave behind.
+  for (const Json& record : {records[0], records[2]}) {
+    const std::string error = record["error"];
+    const pid_t pid = std::atoi(error.c_str() + error.find("(pid ") + 5);
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+}
+
+TEST(BatchRun, BadFilesAreReportedAndTheRunFinishes) {
+  ScratchFolder scratch;
+  std::vector<std::string> files = Generate(scratch, 12);
+  const std::string bytes = ReadBytes(kBracket);
+  files.insert(files.begin() + 3, scratch.Write("truncated.xml", bytes.substr(0, bytes.size() / 2)));
+  const std::string fifo = scratch / "fifo.xml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  files.insert(files.begin() + 5, fifo);
+  std::filesystem::create_directory(scratch / "folder.xml");
+  files.insert(files.begin() + 7, scratch / "folder.xml");
+  files.insert(files.begin() + 9, scratch / "none.xml");
+  const std::string list = WriteList(scratch, files);
+
+  Outcome run = Ebom({"check", "--files-from", list, "--jobs", "3", "--jsonl", scratch / "out.jsonl"});
+  EXPECT_EQ(run.code, 2) << run.err;
+  EXPECT_TRUE(run.Has("16 files checked: 12 with problems, 4 not readable")) << run.out;
+  std::vector<Json> records = Records(scratch / "out.jsonl");
+  ASSERT_EQ(PathsOf(records), files);
+  std::map<std::string, std::string> errors;
+  for (const Json& record : records)
+    if (record["status"] == "failed") errors[record["path"]] = record["error"];
+  EXPECT_EQ(errors.size(), 4u);
+  EXPECT_EQ(errors[fifo], "cannot read " + fifo + ": it is not a regular file");
+  EXPECT_EQ(errors[scratch / "folder.xml"], "cannot read " + scratch / "folder.xml" + ": it is a folder, not an E-BOM file");
+  EXPECT_EQ(errors[scratch / "none.xml"], "cannot read " + scratch / "none.xml" + ": No such file or directory");
+  EXPECT_NE(errors[scratch / "truncated.xml"].find("not a well-formed E-BOM file"), std::string::npos);
+  const Json& first = records[0];
+  EXPECT_EQ(first["status"], "problems");  // the copies' part files are not beside them
+  EXPECT_EQ(first["size"], static_cast<long long>(bytes.size()));
+  EXPECT_EQ(first["summary"]["instances"], 4);
+  EXPECT_EQ(first["findings"][0]["code"], "L102");  // a file not found
+  EXPECT_GT(first["peakBytes"].get<long long>(), 0);
+
+  // Output order is input order: a second run gives the same lines but for the times.
+  Outcome again = Ebom({"check", "--files-from", list, "--jobs", "5", "--jsonl", scratch / "again.jsonl"});
+  EXPECT_EQ(again.out, run.out);
+  EXPECT_EQ(PathsOf(Records(scratch / "again.jsonl")), files);
+}
+
+TEST(BatchRun, AFilePastTheTimeLimitIsRecordedAsATimeout) {
+  ScratchFolder scratch;
+  std::string bytes = ReadBytes(kBracket);
+  std::string children;
+  for (int i = 0; i < 150000; ++i)
+    children += "<Child Name=\"N." + std::to_string(i) + "\" Identifier=\"N." + std::to_string(i) +
+                "\"><RefLink Id=\"Nut\"/></Child>\n";
+  bytes.insert(bytes.find("</Root>"), children);
+  const std::string large = scratch.Write("large.xml", bytes);
+  Outcome run = Ebom({"check", "--timeout", "0.02", "--jsonl", scratch / "out.jsonl", large});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err, "ebom: " + large + ": timeout: no result within 0.02 s\n");
+  std::vector<Json> records = Records(scratch / "out.jsonl");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["status"], "timeout");
+  EXPECT_TRUE(records[0]["size"].is_null());
+}
+
+TEST(BatchRun, PathsTravelAsTheyAreInANulSeparatedList) {
+  ScratchFolder scratch;
+  const std::string odd = scratch.Write("line\nbreak ;$(x).xml", ReadBytes(kBracket));
+  const std::string list = scratch.Write("list", odd + std::string(1, '\0') + kBracket + std::string(1, '\0'));
+  Outcome run = Ebom({"check", "-q", "--files-from", list, "-0", "--jsonl", scratch / "out.jsonl"});
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_EQ(PathsOf(Records(scratch / "out.jsonl")), (std::vector<std::string>{odd, kBracket}));
+}
+
+TEST(BatchRun, ResumeReadsOnlyWhatTheInterruptedRunDidNotRecord) {
+  ScratchFolder scratch;
+  std::vector<std::string> files = Generate(scratch, 10);
+  files.push_back(kBracket);
+  const std::string list = WriteList(scratch, files);
+  const std::string jsonl = scratch / "out.jsonl";
+  ASSERT_EQ(Ebom({"check", "-q", "--files-from", list, "--jsonl", jsonl}).code, 1);
+  // An interrupted run: four whole records and half of the fifth.
+  std::vector<std::string> lines = Lines(ReadBytes(jsonl));
+  std::string cut;
+  for (int i = 0; i < 4; ++i) cut += lines[static_cast<std::size_t>(i)] + "\n";
+  cut += lines[4].substr(0, lines[4].size() / 2);
+  std::ofstream(jsonl, std::ios::binary) << cut;
+  // One recorded file changes after the run: it is read again.
+  std::ofstream(files[1], std::ios::app) << "\n";
+
+  Outcome resumed = Ebom({"check", "-q", "--files-from", list, "--jsonl", jsonl, "--resume"});
+  EXPECT_EQ(resumed.code, 1);
+  EXPECT_TRUE(resumed.Has("11 files checked: 10 with problems (3 unchanged since the last run, not read again)"))
+      << resumed.out;
+  std::vector<Json> records = Records(jsonl);
+  EXPECT_EQ(PathsOf(records), files);
+  EXPECT_EQ(records[0].dump(), Json::parse(lines[0]).dump());
+  EXPECT_EQ(records[1]["size"], Json::parse(lines[1])["size"].get<long long>() + 1);
+}
+
+TEST(BatchRun, ShardsCoverEveryFileExactlyOnce) {
+  ScratchFolder scratch;
+  const std::vector<std::string> files = Generate(scratch, 20);
+  const std::string list = WriteList(scratch, files);
+  for (int shards : {1, 3, 7}) {
+    std::multiset<std::string> seen;
+    for (int shard = 1; shard <= shards; ++shard) {
+      const std::string jsonl = scratch / ("s" + std::to_string(shard) + ".jsonl");
+      const std::string slice = std::to_string(shard) + "/" + std::to_string(shards);
+      Outcome run = Ebom({"check", "-q", "--files-from", list, "--shard", slice, "--jsonl", jsonl});
+      EXPECT_LE(run.code, 1) << run.err;
+      for (const Json& record : Records(jsonl)) {
+        seen.insert(record["path"].get<std::string>());
+        EXPECT_EQ(record["shard"], slice);
+        EXPECT_EQ(ebomhost::BatchFileList::ShardOf(record["path"], shards), shard);
+      }
+    }
+    EXPECT_EQ(seen, std::multiset<std::string>(files.begin(), files.end())) << shards << " shards";
+  }
+  // The hash is of the path text alone: fixed across runs and machines.
+  EXPECT_EQ(ebomhost::BatchFileList::StableHash(""), 14695981039346656037ull);
+  EXPECT_EQ(ebomhost::BatchFileList::StableHash("a"), 0xaf63dc4c8601ec8cull);
+}
+
+TEST(BatchReport, MergesShardsNamesWhatIsMissingAndRefusesDuplicates) {
+  ScratchFolder scratch;
+  const std::vector<std::string> files = Generate(scratch, 12);
+  const std::string list = WriteList(scratch, files);
+  std::vector<std::string> jsonl;
+  for (int shard = 1; shard <= 3; ++shard) {
+    jsonl.push_back(scratch / ("s" + std::to_string(shard) + ".jsonl"));
+    Ebom({"check", "-q", "--files-from", list, "--shard", std::to_string(shard) + "/3", "--jsonl", jsonl.back()});
+  }
+  Outcome whole = Ebom({"report", "--list", list, jsonl[0], jsonl[1], jsonl[2]});
+  EXPECT_EQ(whole.code, 1) << whole.err;
+  EXPECT_TRUE(whole.Has("12 files in 3 record file(s): 0 ok, 12 problems, 0 failed, 0 timeout, 0 crashed")) << whole.out;
+  EXPECT_TRUE(whole.Has("  L102: 48"));
+  EXPECT_EQ(whole.out.find("missing"), std::string::npos);
+
+  const std::size_t lost = Records(jsonl[1]).size();
+  ASSERT_GT(lost, 0u);
+  Outcome partial = Ebom({"report", "--list", list, "--resubmit", "sbatch --array={shards} job.sbatch", jsonl[0], jsonl[2]});
+  EXPECT_EQ(partial.code, 2);
+  EXPECT_TRUE(partial.Has("missing: " + std::to_string(lost) + " listed file(s) have no record:")) << partial.out;
+  EXPECT_TRUE(partial.Has("shards without their results: 2 (of 3)"));
+  EXPECT_TRUE(partial.Has("resubmit: sbatch --array=2 job.sbatch"));
+
+  Outcome twice = Ebom({"report", jsonl[0], jsonl[1], jsonl[0]});
+  EXPECT_EQ(twice.code, 2);
+  EXPECT_EQ(twice.out, "");
+  EXPECT_NE(twice.err.find("ebom: refusing to merge: "), std::string::npos);
+  EXPECT_NE(twice.err.find(" is recorded twice (" + jsonl[0] + " line 1, " + jsonl[0] + " line 1)"), std::string::npos);
+}
+
+}  // namespace
