@@ -57,7 +57,7 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
   std::vector<Entry> entries;
   std::unordered_map<std::string, std::string> seenAt;  // path -> "file line N"
   std::map<std::string, int> statuses;
-  std::map<std::string, int> kinds;
+  std::map<std::string, int> codes;
   int shards = settings.shards;
   for (const std::string& input : settings.inputs) {
     std::ifstream in(input, std::ios::binary);
@@ -89,7 +89,7 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
       if (record.contains("findings") && record["findings"].is_array())
         for (const Json& finding : record["findings"])
           if (finding.is_object() && finding.contains("code") && finding["code"].is_string())
-            ++kinds[finding["code"].get<std::string>()];
+            ++codes[finding["code"].get<std::string>()];
       ++statuses[entry.status];
       entries.push_back(std::move(entry));
     }
@@ -104,9 +104,9 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
   for (const char* status : {"ok", "problems", "failed", "timeout", "crashed"})
     out << " " << statuses[status] << " " << status << (status == std::string("crashed") ? "" : ",");
   out << "\n";
-  if (!kinds.empty()) {
+  if (!codes.empty()) {
     out << "findings by code:\n";
-    for (const auto& kind : kinds) out << "  " << kind.first << ": " << kind.second << "\n";
+    for (const auto& code : codes) out << "  " << code.first << ": " << code.second << "\n";
   }
   std::vector<const Entry*> slow;
   for (const Entry& entry : entries) slow.push_back(&entry);
