@@ -12,6 +12,7 @@
 
 #include "host/BatchFileList.h"
 #include "host/ErrorStream.h"
+#include "host/SafeText.h"
 
 namespace ebomhost {
 namespace {
@@ -69,15 +70,15 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
       Json record = Json::parse(line, nullptr, false);
       if (!record.is_object() || !record.contains("path") || !record["path"].is_string() ||
           !record.contains("status") || !record["status"].is_string()) {
-        ErrorStream::WriteLine("ebom: " + where + " is not a batch record; skipped");
+        ErrorStream::WriteLine("ebom: " + TerminalText(where) + " is not a batch record; skipped");
         continue;
       }
       Entry entry;
       entry.path = record["path"].get<std::string>();
       auto known = seenAt.emplace(entry.path, where);
       if (!known.second)
-        throw HostFailure("refusing to merge: " + entry.path + " is recorded twice (" + known.first->second + ", " +
-                          where + ")");
+        throw HostFailure("refusing to merge: " + TerminalText(entry.path) + " is recorded twice (" +
+                          TerminalText(known.first->second) + ", " + TerminalText(where) + ")");
       entry.status = record["status"].get<std::string>();
       if (record.contains("seconds") && record["seconds"].is_number()) entry.seconds = record["seconds"].get<double>();
       if (record.contains("error") && record["error"].is_string()) entry.error = record["error"].get<std::string>();
@@ -106,7 +107,7 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
   out << "\n";
   if (!codes.empty()) {
     out << "findings by code:\n";
-    for (const auto& code : codes) out << "  " << code.first << ": " << code.second << "\n";
+    for (const auto& code : codes) out << "  " << TerminalText(code.first) << ": " << code.second << "\n";
   }
   std::vector<const Entry*> slow;
   for (const Entry& entry : entries) slow.push_back(&entry);
@@ -115,7 +116,7 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
                     [](const Entry* a, const Entry* b) { return a->seconds > b->seconds; });
   if (shown > 0) {
     out << "slowest:\n";
-    for (std::size_t i = 0; i < shown; ++i) out << "  " << Seconds(slow[i]->seconds) << "  " << slow[i]->path << "\n";
+    for (std::size_t i = 0; i < shown; ++i) out << "  " << Seconds(slow[i]->seconds) << "  " << TerminalText(slow[i]->path) << "\n";
   }
   ExitCode code = ExitCode::kOk;
   if (statuses["problems"] > 0) code = ExitCode::kProblemFound;
@@ -124,13 +125,14 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
     if (entry.status == "ok" || entry.status == "problems") continue;
     if (!failures) out << "failures:\n";
     failures = true;
-    out << "  " << entry.status << ": " << entry.path << (entry.error.empty() ? "" : ": " + entry.error) << "\n";
+    out << "  " << TerminalText(entry.status) << ": " << TerminalText(entry.path)
+        << (entry.error.empty() ? "" : ": " + TerminalText(entry.error)) << "\n";
     code = ExitCode::kUsageOrInput;
   }
   if (!missing.empty()) {
     code = ExitCode::kUsageOrInput;
     out << "missing: " << missing.size() << " listed file(s) have no record:\n";
-    for (const std::string& path : missing) out << "  " << path << "\n";
+    for (const std::string& path : missing) out << "  " << TerminalText(path) << "\n";
     if (shards > 1) {
       std::set<int> lost;
       for (const std::string& path : missing) lost.insert(BatchFileList::ShardOf(path, shards));
