@@ -11,6 +11,12 @@
 
 namespace ebomhost {
 
+void ReadTree(const std::string& file, const HostOptions& options, TORVEBOMAssemblyTree& tree) {
+  ReadingDocument reading(file, options.verbosity);
+  reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
+  reading.Import(tree);
+}
+
 TORVEBOMBomRules RuleFlags::Rules() const {
   TORVEBOMBomRules rules;
   rules.includeSuppressed = includeSuppressed;
@@ -63,11 +69,7 @@ ExitCode RunBom(const std::string& file, const HostOptions& options, const BomAr
   settings.file = file;
 
   TORVEBOMAssemblyTree tree;
-  {
-    ReadingDocument reading(file, options.verbosity);
-    reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
-    reading.Import(tree);
-  }
+  ReadTree(file, options, tree);
   TORVEBOMBomTable table;
   std::string error;
   if (!table.Build(tree, request, error)) throw HostFailure(file + ": " + error);
