@@ -96,11 +96,10 @@ std::vector<std::string> CollectFiles(const BatchSettings& settings) {
   return files;
 }
 
-std::string LastLine(const std::string& text) {
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == '\n') --end;
-  const std::size_t begin = text.rfind('\n', end == 0 ? 0 : end - 1);
-  std::string line = text.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
+// The worker's last line on stderr, which says why the file failed.
+std::string LastLine(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  std::string line = text.substr(text.rfind('\n') + 1);  // npos + 1 is 0: the whole text
   if (line.rfind("ebom: ", 0) == 0) line.erase(0, 6);
   return line;
 }
@@ -233,6 +232,12 @@ void BatchRun::AddOptions(CLI::App& command, BatchSettings& settings) {
   command.add_option("--shard", settings.shard, "Take only the K-th of N slices of the files (a stable hash of the path)")
       ->option_text("K/N");
   command.add_flag("--batch-worker", settings.worker)->group("");
+}
+
+bool BatchRun::ListGiven(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--files-from") == 0 || std::strncmp(argv[i], "--files-from=", 13) == 0) return true;
+  return false;
 }
 
 bool BatchRun::Wanted(const BatchSettings& settings) {

@@ -22,6 +22,7 @@ class ParseError(Error):
 
 class Transform(Sequence[Row]):
     """A placement: a 3x4 matrix read as the nested tuple of its rows; numpy.asarray gives a 3x4 array."""
+    def __init__(self, rows: Optional[TransformLike] = None) -> None: ...
     @staticmethod
     def identity() -> Transform: ...
     @property
