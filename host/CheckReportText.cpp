@@ -1,11 +1,15 @@
 #include "host/CheckReportText.h"
 
+#include "host/SafeText.h"
 #include "host/TreeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
 namespace {
 constexpr int kPathComponents = 32;
+
+// A name or path from the file, on one terminal line.
+std::string Shown(const TORVString& text) { return TerminalText(Utf8(text)); }
 
 }  // namespace
 
@@ -29,7 +33,7 @@ void CheckReportText::Print(const TORVEBOMAssemblyTree& tree, const TORVEBOMChec
                             const std::string& eBomFile, bool keptMissing, bool verbose,
                             const TORVEBOMFindingPolicy& policy, std::ostream& out) {
   const TORVEBOMCheckCounts& counts = report.counts;
-  out << eBomFile << ": " << counts.instances << " instances";
+  out << TerminalText(eBomFile) << ": " << counts.instances << " instances";
   if (counts.removed > 0) out << " (" << counts.removed << (keptMissing ? " kept as missing" : " dropped") << ")";
   out << ", " << counts.linked << " linked to a document; " << counts.documents << " documents, " << counts.references
       << " references, " << counts.boundRepresentations << " of " << counts.representations
@@ -38,16 +42,16 @@ void CheckReportText::Print(const TORVEBOMAssemblyTree& tree, const TORVEBOMChec
     for (int node = 0; node < tree.GetNodeCount(); ++node) {
       const TORVEBOMAssemblyDocument* document = tree.GetDocument(tree.GetNode(node)->document);
       if (document == nullptr) continue;
-      out << "  resolved: " << Utf8(tree.GetPath(node, kPathComponents)) << " -> " << Utf8(document->name);
-      if (!document->filePath.isEmpty()) out << " (" << Utf8(document->filePath) << ")";
+      out << "  resolved: " << Shown(tree.GetPath(node, kPathComponents)) << " -> " << Shown(document->name);
+      if (!document->filePath.isEmpty()) out << " (" << Shown(document->filePath) << ")";
       out << "\n";
     }
   }
   for (const TORVEBOMFinding& finding : report.findings) {
     if (!policy.IsShown(finding)) continue;
     out << "  " << Verdict(finding) << ": ";
-    if (finding.node >= 0) out << finding.path << ": ";
-    out << Detail(finding) << "\n";
+    if (finding.node >= 0) out << TerminalText(finding.path) << ": ";
+    out << TerminalText(Detail(finding)) << "\n";
   }
 }
 

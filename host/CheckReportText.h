@@ -12,7 +12,9 @@ namespace ebomhost {
 // The report of `ebom check` as lines for stdout: the counts, then one line per shown
 // finding, "  <verdict>: <path>: <text> [<code>]" (no path for a
 // finding about a document, a reference or the file), where the verdict of a missing
-// component says what became of it and that of any other finding is its severity. `verbose` adds every resolved instance.
+// component says what became of it and that of any other finding is its severity.
+// Control characters of names and paths are escaped (TerminalText). `verbose` adds
+// every resolved instance.
 class CheckReportText {
  public:
   static void Print(const TORVEBOMAssemblyTree& tree, const TORVEBOMCheckReport& report, const std::string& eBomFile,

@@ -176,6 +176,20 @@ TEST(EbomCheck, WarnsAboutTransformsACadSystemWouldRefuse) {
   EXPECT_TRUE(run.Has("  warning: Numbers/Numbers.1: transform value V1 is not finite (inf) [T201]"));
 }
 
+TEST(EbomCheck, ControlCharactersInNamesStayOnTheirLine) {
+  ScratchFolder scratch;
+  std::ofstream(scratch / "hostile.xml")
+      << "<E-BOM Version=\"0.2\"><Document Name=\"F\" Identifier=\"f.asm\" FilePath=\"f.asm\"><Exposition "
+         "Version=\"0.2\"><Structure><Root Name=\"F\" Identifier=\"F\" Unit=\"MILLIMETER\"><Child "
+         "Name=\"Bad&#10;&#9;Name\"><RefLink Id=\"No&#13;body\"/></Child></Root></Structure></Exposition>"
+         "</Document></E-BOM>";
+  Outcome run = Ebom({"check", scratch / "hostile.xml"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(run.Has("  not registered: F/Bad\\n\\tName: RefLink \"No\\rbody\" names no registered document or "
+                      "reference [L105]"))
+      << run.out;
+}
+
 TEST(EbomCheck, ExitCodesFollowTheFindingsAndThePolicy) {
   const std::string machine = kMachine;  // two errors (L101, L102) and a warning (R601)
   const std::string spread = TORVEBOM_TEST_DATA "/check/duplicate_file_identifier.xml";  // one info (S302)
