@@ -128,3 +128,24 @@ def test_diff(machine, tmp_path):
     (prop,) = [c for c in changes if c.kind == "property"]
     assert (prop.detail, prop.before, prop.after) == ("Installation.FixingTorque_Nm", "25", "30")
     assert torvebom.diff(machine, torvebom.open(machine.path), bom=True)[0].kind == "removed"
+
+
+@pytest.mark.parametrize("bom", [False, True], ids=["structure", "quantities"])
+@pytest.mark.parametrize("a, b", [(a, b) for a in EXAMPLE_FILES for b in EXAMPLE_FILES],
+                         ids=lambda p: p.stem)
+def test_diff_matches_ebom_diff(a, b, bom, ebom):
+    host = json.loads(ebom("diff", "-q", "--format", "json", *(["--bom"] if bom else []), a, b, check=False).stdout)
+    changes = torvebom.diff(torvebom.open(a), torvebom.open(b), bom=bom)
+    assert [(c.kind, c.path, c.from_path, c.detail, c.before, c.after) for c in changes] == [
+        (c["kind"], c["path"], c.get("fromPath", ""), c.get("detail", ""), c["before"], c["after"]) for c in host["changes"]]
+    assert host["same"] == (changes == [])
+
+
+def test_where_used_matches_ebom_where_used(machine, ebom):
+    parts = ["Bearing6205", "bearing_6205.prt", "Motor", "Encoder"]
+    host = json.loads(ebom("where-used", "-q", "--format", "json", "--keep-missing", machine.path, *parts).stdout)
+    for used, want in zip(machine.where_used(parts), host["parts"], strict=True):
+        assert (used["part"], used["total"]) == (want["part"], want["total"])
+        assert [d.file for d in used["documents"]] == [d["file"] for d in want["documents"]]
+        assert [(u["path"], u["quantity"], u["missing"]) for u in used["uses"]] == [
+            (u["path"], u["quantity"], u["missing"]) for u in want["uses"]]
