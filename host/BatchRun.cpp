@@ -20,6 +20,7 @@
 
 #include "host/BatchFileList.h"
 #include "host/ErrorStream.h"
+#include "host/SafeText.h"
 
 namespace ebomhost {
 namespace {
@@ -88,7 +89,7 @@ std::vector<std::string> CollectFiles(const BatchSettings& settings) {
   for (std::string& file : listed) {
     if (shards > 1 && BatchFileList::ShardOf(file, shards) != shard) continue;
     if (!seen.insert(file).second) {
-      ErrorStream::WriteLine("ebom: " + file + " is listed more than once; it is read once");
+      ErrorStream::WriteLine("ebom: " + TerminalText(file) + " is listed more than once; it is read once");
       continue;
     }
     files.push_back(std::move(file));
@@ -96,11 +97,10 @@ std::vector<std::string> CollectFiles(const BatchSettings& settings) {
   return files;
 }
 
-std::string LastLine(const std::string& text) {
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == '\n') --end;
-  const std::size_t begin = text.rfind('\n', end == 0 ? 0 : end - 1);
-  std::string line = text.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
+// The worker's last line on stderr, which says why the file failed.
+std::string LastLine(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  std::string line = text.substr(text.rfind('\n') + 1);  // npos + 1 is 0: the whole text
   if (line.rfind("ebom: ", 0) == 0) line.erase(0, 6);
   return line;
 }
@@ -235,6 +235,12 @@ void BatchRun::AddOptions(CLI::App& command, BatchSettings& settings) {
   command.add_flag("--batch-worker", settings.worker)->group("");
 }
 
+bool BatchRun::ListGiven(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--files-from") == 0 || std::strncmp(argv[i], "--files-from=", 13) == 0) return true;
+  return false;
+}
+
 bool BatchRun::Wanted(const BatchSettings& settings) {
   return settings.files.size() > 1 || !settings.filesFrom.empty() || settings.jobs > 0 || !settings.jsonl.empty() ||
          settings.timeout > 0 || settings.resume || !settings.shard.empty();
@@ -286,7 +292,8 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
       Put(stdout, outcome.out);
       Put(stderr, outcome.err);
       if (!outcome.error.empty())
-        ErrorStream::WriteLine("ebom: " + files[index] + ": " + BatchStatusName(status) + ": " + outcome.error);
+        ErrorStream::WriteLine("ebom: " + TerminalText(files[index]) + ": " + BatchStatusName(status) + ": " +
+                               outcome.error);
     }
     ++counts[status];
     worst = std::max(worst, CodeOf(status));

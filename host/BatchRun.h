@@ -36,6 +36,8 @@ class BatchRun {
   // Adds --files-from, -0, --jobs, --jsonl, --timeout, --resume, --shard and the hidden
   // worker switch to `command`.
   static void AddOptions(CLI::App& command, BatchSettings& settings);
+  // The command line names a list of files (--files-from).
+  static bool ListGiven(int argc, char** argv);
   // More than one file, or any batch option: the run goes through the workers.
   static bool Wanted(const BatchSettings& settings);
   // `argv` is the command line of this process; the workers run it with the worker

@@ -3,12 +3,19 @@
 #include <CLI/CLI.hpp>
 
 #include "bom/TORVEBOMBomTable.h"
+#include "host/BatchNote.h"
 #include "host/BomTableOutput.h"
 #include "host/CommandOutput.h"
 #include "host/ReadingDocument.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
+
+void ReadTree(const std::string& file, const HostOptions& options, TORVEBOMAssemblyTree& tree) {
+  ReadingDocument reading(file, options.verbosity);
+  reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
+  reading.Import(tree);
+}
 
 TORVEBOMBomRules RuleFlags::Rules() const {
   TORVEBOMBomRules rules;
@@ -62,14 +69,11 @@ ExitCode RunBom(const std::string& file, const HostOptions& options, const BomAr
   settings.file = file;
 
   TORVEBOMAssemblyTree tree;
-  {
-    ReadingDocument reading(file, options.verbosity);
-    reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
-    reading.Import(tree);
-  }
+  ReadTree(file, options, tree);
   TORVEBOMBomTable table;
   std::string error;
   if (!table.Build(tree, request, error)) throw HostFailure(file + ": " + error);
+  BatchNote::Summary({{"view", arguments.view}, {"rows", table.GetRowCount()}, {"columns", table.GetColumnCount()}});
   WriteOutput(file, arguments.output, settings.format == TableFormat::kXlsx,
               [&](std::ostream& out, const std::string& path) { WriteTable(table, settings, out, path); });
   return ExitCode::kOk;

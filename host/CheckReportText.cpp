@@ -8,6 +8,9 @@ namespace ebomhost {
 namespace {
 constexpr int kPathComponents = 32;
 
+// A name or path from the file, on one terminal line.
+std::string Shown(const TORVString& text) { return TerminalText(Utf8(text)); }
+
 }  // namespace
 
 const char* CheckReportText::Verdict(const TORVEBOMFinding& finding) {
@@ -30,7 +33,7 @@ void CheckReportText::Print(const TORVEBOMAssemblyTree& tree, const TORVEBOMChec
                             const std::string& eBomFile, bool keptMissing, bool verbose,
                             const TORVEBOMFindingPolicy& policy, std::ostream& out) {
   const TORVEBOMCheckCounts& counts = report.counts;
-  out << eBomFile << ": " << counts.instances << " instances";
+  out << TerminalText(eBomFile) << ": " << counts.instances << " instances";
   if (counts.removed > 0) out << " (" << counts.removed << (keptMissing ? " kept as missing" : " dropped") << ")";
   out << ", " << counts.linked << " linked to a document; " << counts.documents << " documents, " << counts.references
       << " references, " << counts.boundRepresentations << " of " << counts.representations
@@ -39,9 +42,8 @@ void CheckReportText::Print(const TORVEBOMAssemblyTree& tree, const TORVEBOMChec
     for (int node = 0; node < tree.GetNodeCount(); ++node) {
       const TORVEBOMAssemblyDocument* document = tree.GetDocument(tree.GetNode(node)->document);
       if (document == nullptr) continue;
-      out << "  resolved: " << TerminalText(Utf8(tree.GetPath(node, kPathComponents))) << " -> "
-          << TerminalText(Utf8(document->name));
-      if (!document->filePath.isEmpty()) out << " (" << TerminalText(Utf8(document->filePath)) << ")";
+      out << "  resolved: " << Shown(tree.GetPath(node, kPathComponents)) << " -> " << Shown(document->name);
+      if (!document->filePath.isEmpty()) out << " (" << Shown(document->filePath) << ")";
       out << "\n";
     }
   }

@@ -54,6 +54,7 @@ struct Arguments {
   bool findings = false;
   bool instances = false;
   bool allowOutside = false;
+  bool listGiven = false;
 };
 
 // The library is initialised once for the run, with its messages routed to stderr.
@@ -82,7 +83,9 @@ CLI::App* AddFileCommand(CLI::App& app, const char* name, const char* descriptio
                          bool batch = true) {
   CLI::App* command = app.add_subcommand(name, description);
   if (batch) {
-    command->add_option("FILE", arguments.batch.files, "E-BOM files (.xml)");
+    // FILE is required unless a list gives the files, as CLI11 leaves a required
+    // positional its value when an option before it takes several.
+    command->add_option("FILE", arguments.batch.files, "E-BOM files (.xml)")->required(!arguments.listGiven);
     BatchRun::AddOptions(*command, arguments.batch);
   } else {
     command->add_option("FILE", arguments.input, "E-BOM file (.xml)")->required();
@@ -180,6 +183,7 @@ int Guarded(const Command& command) {
 
 int RunCommandLine(int argc, char** argv) {
   Arguments arguments;
+  arguments.listGiven = BatchRun::ListGiven(argc, argv);
   CLI::App app("ebom: read, check and translate E-BOM XML files (engineering bills of materials).", "ebom");
   app.set_version_flag("--version", "ebom 1.0.1");
   app.require_subcommand(1);
@@ -221,7 +225,7 @@ int RunCommandLine(int argc, char** argv) {
   html->add_option("-o,--output", arguments.output, "The page to write (default: standard output)");
 
   BomArguments bomArguments;
-  CLI::App* bom = AddFileCommand(app, "bom", "Print the bill of materials: quantities, columns, roll-ups", arguments, false);
+  CLI::App* bom = AddFileCommand(app, "bom", "Print the bill of materials: quantities, columns, roll-ups", arguments);
   AddBomOptions(*bom, bomArguments);
   WhereUsedArguments whereUsedArguments;
   CLI::App* whereUsed = AddFileCommand(app, "where-used", "List every instance path that uses a part", arguments, false);
@@ -255,12 +259,16 @@ int RunCommandLine(int argc, char** argv) {
   }
 
   // The reading subcommands that take many files.
-  const std::vector<CLI::App*> readers{show, json, check, bench};
+  const std::vector<CLI::App*> readers{show, json, check, bench, bom};
   auto many = std::find_if(readers.begin(), readers.end(), [](CLI::App* c) { return c->parsed(); });
   const bool batch = many != readers.end();
   arguments.batch.summaryOnStderr = check->parsed() && arguments.check.format == "json";
   if (batch && !arguments.batch.worker && BatchRun::Wanted(arguments.batch))
-    return Guarded([&] { return BatchRun::Run((*many)->get_name(), arguments.batch, argc, argv); });
+    return Guarded([&] {
+      if (bom->parsed() && !bomArguments.output.empty())
+        throw HostFailure("--output takes one file; in a batch each file's table goes to stdout");
+      return BatchRun::Run((*many)->get_name(), arguments.batch, argc, argv);
+    });
   if (batch) arguments.files = arguments.batch.files;
   if (batch && arguments.files.size() == 1) arguments.input = arguments.files[0];
   if (report->parsed()) return Guarded([&] { return BatchReport::Run(reportSettings, std::cout); });

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "host/SafeText.h"
+
 namespace ebomhost {
 namespace {
 std::mutex g_mutex;
@@ -16,9 +18,10 @@ void ClearLocked() {
 }  // namespace
 
 void ErrorStream::WriteLine(const std::string& text) {
+  const std::string line = TerminalText(text);  // names and paths from files stay on this line
   std::lock_guard<std::mutex> lock(g_mutex);
   ClearLocked();
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fwrite(line.data(), 1, line.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/ReadingDocument.h"
+#include "host/SafeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
@@ -85,7 +86,7 @@ void LoadBenchmark::Print(const BenchResult& result, bool json, std::ostream& ou
     out << object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     return;
   }
-  out << result.file << ": " << Megabytes(result.bytes) << ", " << result.instances << " instances, "
+  out << TerminalText(result.file) << ": " << Megabytes(result.bytes) << ", " << result.instances << " instances, "
       << result.documents << " documents, " << result.references << " references\n"
       << "  header       " << Duration(result.headerSeconds) << "\n"
       << "  load         " << Duration(result.loadSeconds) << "\n"

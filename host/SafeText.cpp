@@ -3,27 +3,72 @@
 #include <cstdio>
 
 namespace ebomhost {
+namespace {
 
-std::string TerminalText(const std::string& text) {
-  std::string safe;
-  safe.reserve(text.size());
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      safe += "\\t";
-    } else if (c == '\n') {
-      safe += "\\n";
-    } else if (c == '\r') {
-      safe += "\\r";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof(escaped), "\\x%02X", byte);
-      safe += escaped;
-    } else {
-      safe += c;
+// The length of the escaped character at `at` (0 when it is shown as it is); `code`
+// receives its code point.
+std::size_t EscapedAt(const std::string& text, std::size_t at, unsigned& code) {
+  const unsigned char byte = static_cast<unsigned char>(text[at]);
+  if (byte < 0x20 || byte == 0x7F) {
+    code = byte;
+    return 1;
+  }
+  if (byte == 0xC2 && at + 1 < text.size()) {
+    const unsigned char next = static_cast<unsigned char>(text[at + 1]);
+    if (next >= 0x80 && next <= 0x9F) {
+      code = next;
+      return 2;
     }
   }
+  if (byte == 0xE2 && at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x80) {
+    const unsigned char last = static_cast<unsigned char>(text[at + 2]);
+    if (last == 0xA8 || last == 0xA9) {
+      code = 0x2000u + last - 0x80u;
+      return 3;
+    }
+  }
+  return 0;
+}
+
+void AppendEscape(std::string& out, unsigned code) {
+  if (code == '\t') {
+    out += "\\t";
+  } else if (code == '\n') {
+    out += "\\n";
+  } else if (code == '\r') {
+    out += "\\r";
+  } else {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+    out += escaped;
+  }
+}
+}  // namespace
+
+std::string TerminalText(const std::string& text) {
+  std::string safe = text;
+  EscapeTerminalTail(safe, 0);
   return safe;
+}
+
+void EscapeTerminalTail(std::string& text, std::size_t from) {
+  unsigned code = 0;
+  std::size_t first = from;
+  while (first < text.size() && EscapedAt(text, first, code) == 0) ++first;
+  if (first >= text.size()) return;
+  std::string tail;
+  tail.reserve(text.size() - first + 16);
+  for (std::size_t at = first; at < text.size();) {
+    const std::size_t length = EscapedAt(text, at, code);
+    if (length == 0) {
+      tail += text[at++];
+      continue;
+    }
+    AppendEscape(tail, code);
+    at += length;
+  }
+  text.resize(first);
+  text += tail;
 }
 
 }  // namespace ebomhost

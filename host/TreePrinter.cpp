@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host/SafeText.h"
 #include "host/TreeText.h"
 #include "host/Units.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
@@ -40,6 +41,7 @@ void AppendDocument(std::string& line, const TORVEBOMAssemblyDocument& document)
 
 // Appends the line of one node (without indentation and line end).
 void AppendLine(std::string& line, const Tree& tree, int node, double factor) {
+  const std::size_t start = line.size();
   const TORVEBOMAssemblyNode& values = *tree.GetNode(node);
   if (values.name.isEmpty())
     line += "(unnamed)";
@@ -84,6 +86,7 @@ void AppendLine(std::string& line, const Tree& tree, int node, double factor) {
   const TORVEBOMAssemblyPropertySets& sets = tree.GetNodePropertySets(node);
   AppendSetNames(line, "  sets: ", sets, Kind::Ordinary);
   AppendSetNames(line, "  BIM sets: ", sets, Kind::BIM);
+  EscapeTerminalTail(line, start);  // names from the file take one line however they are made
 }
 
 constexpr std::size_t kBlock = 1 << 16;

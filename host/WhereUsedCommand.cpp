@@ -6,7 +6,6 @@
 #include "bom/TORVEBOMBomValue.h"
 #include "bom/TORVEBOMBomWhereUsed.h"
 #include "host/BomJson.h"
-#include "host/ReadingDocument.h"
 #include "host/SafeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
@@ -73,11 +72,7 @@ void AddWhereUsedOptions(CLI::App& command, WhereUsedArguments& arguments) {
 
 ExitCode RunWhereUsed(const std::string& file, const HostOptions& options, const WhereUsedArguments& arguments) {
   TORVEBOMAssemblyTree tree;
-  {
-    ReadingDocument reading(file, options.verbosity);
-    reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
-    reading.Import(tree);
-  }
+  ReadTree(file, options, tree);
   const TORVEBOMBomRules rules = arguments.rules.Rules();
   const auto results = TORVEBOMBomWhereUsed::Find(tree, arguments.parts, rules);
   if (arguments.format == "json")

@@ -126,47 +126,56 @@ int TORVEBOMTreeBuilder::ReferenceIndex(TORVEBOMReferenceObject* reference) {
 }
 
 void TORVEBOMTreeBuilder::AddNodes(TORVEBOMChildObject* rootAssembly) {
+  // A frame holds the handles of its node's children. When the tree allows it, the
+  // model's own slots are emptied as the frame takes them, and a child's handle goes
+  // as soon as the child is copied and its children are taken: the model then shrinks
+  // while the tree grows, whatever the shape (a chain as much as a wide level).
   struct Frame {
-    TORVEBOMChildObject* child;  // held by its parent's slot, which no one changes here
+    TORVEBOMAssemblyVector<TORVEBOMChildObjectHandle> children;
     int node;
-    int next;
-    int count;
+    std::size_t next;
   };
+  const bool release = m_tree.GetReleaseSource();
+  auto take = [release](TORVEBOMChildObject& parent, int node) {
+    Frame frame{{}, node, 0};
+    int count = 0;
+    parent.GetChildCount(count);
+    frame.children.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) parent.GetChild(i, frame.children[static_cast<std::size_t>(i)]);
+    if (release)
+      for (int i = count - 1; i >= 0; --i) parent.RemoveChildAt(i);  // from the end: nothing moves
+    return frame;
+  };
+  // Besides the frame's handle (and the parent's slot when the model is kept), only a
+  // child held elsewhere can be met twice or be a reference's definition: only those
+  // are remembered.
+  const std::uint64_t ownHolds = release ? 1 : 2;
   TORVEBOMAssemblyVector<Frame> stack;
   int root = AddNode(Tree::kNone, *rootAssembly, true);
   if (root == Tree::kNone) return;
-  int count = 0;
-  rootAssembly->GetChildCount(count);
-  stack.push_back({rootAssembly, root, 0, count});
+  stack.push_back(take(*rootAssembly, root));
   bool sharedSeen = false;
-  const bool release = m_tree.GetReleaseSource();
   while (!stack.empty()) {
     Frame& frame = stack.back();
-    if (frame.next >= frame.count) {
-      // Its whole subtree is copied: the model may drop it (from the last child, so
-      // that nothing moves).
-      if (release)
-        for (int i = frame.count - 1; i >= 0; --i) frame.child->RemoveChildAt(i);
+    if (frame.next >= frame.children.size()) {
       stack.pop_back();
       continue;
     }
-    TORVEBOMChildObjectHandle handle;
-    frame.child->GetChild(frame.next++, handle);
-    TORVEBOMChildObject* child = handle;
+    TORVEBOMChildObjectHandle& held = frame.children[frame.next++];
+    TORVEBOMChildObject* child = held;
     if (child == nullptr) continue;
     // A child met twice is shared or part of a cycle: the tree keeps its first place.
-    // Only a child held by more than its parent (and `handle`) can be met twice or be
-    // a reference's definition, so only those are remembered.
-    const bool remembered = child->GetReferenceCount() > 2;
-    if (remembered && m_nodes.count(child) != 0) {
+    if (m_nodes.count(child) != 0) {
       if (!sharedSeen) TORVWarning::Printf("An instance of the model appears more than once; its first place is kept.\n");
       sharedSeen = true;
+      if (release) held = TORVEBOMChildObjectHandle();
       continue;
     }
-    int node = AddNode(frame.node, *child, remembered);
+    int node = AddNode(frame.node, *child, child->GetReferenceCount() > ownHolds);
     if (node == Tree::kNone) return;
-    child->GetChildCount(count);
-    stack.push_back({child, node, 0, count});  // `frame` may move here
+    Frame below = take(*child, node);
+    if (release) held = TORVEBOMChildObjectHandle();  // `child` may be gone from here on
+    stack.push_back(std::move(below));  // `frame` and `held` may move here
   }
 }
 

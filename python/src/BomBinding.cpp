@@ -104,7 +104,7 @@ py::dict Metadata(const TORVEBOMBomTable& table) {
   metadata["roll_ups"] = rollUps;
   py::list unresolved;
   for (int occurrence : table.GetUnresolved()) unresolved.append(Utf8ToPython(table.GetPath(occurrence)));
-  metadata["unresolved"] = unresolved;
+  metadata["unresolved_instances"] = unresolved;
   return metadata;
 }
 
@@ -239,7 +239,7 @@ instances, or 'Set.Parameter' for a property); ``sums`` adds a roll-up column pe
           py::arg("path") = py::none(), py::arg("unit") = py::none(),
           "The same table as bom() as a pandas DataFrame (ImportError with a clear message without pandas). Its "
           "``attrs`` hold the view, the unit, the inclusion rules, the roll-ups (total, leaves lacking the value or "
-          "whose value is no number) and the unresolved instances.")
+          "whose value is no number) and ``unresolved_instances``, the paths of instances whose RefLink names nothing.")
       .def("where_used", &WhereUsed, py::arg("part"), py::arg("include_suppressed") = false,
            py::arg("include_hidden") = true, py::arg("include_missing") = true,
            (std::string("Where a part (a document name, identifier, file path or file name) is used: a dict with "

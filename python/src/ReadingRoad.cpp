@@ -60,6 +60,8 @@ void Import(TORVEBOMDocument& document, const std::string& path, TORVEBOMAssembl
   std::unique_ptr<TORVImportRepresentation> representation(made);
   if (found.IsFailure() || representation == nullptr)
     throw RoadFailure::Other("cannot read " + path + ": the import plug-in TORVEBOMAssemProcPool is not available");
+  // Only the tree is kept: the model may go as the tree fills, so the two are never held in full at once.
+  tree.SetReleaseSource(true);
   const TORVResult imported = representation->Import(&tree);
   if (imported.GetCode() == TORV_E_NOTREADY) throw RoadFailure::Other("cannot read " + path + ": it has no root assembly");
   if (imported.IsFailure()) throw RoadFailure::Other("cannot read " + path + ": the import of its model failed");

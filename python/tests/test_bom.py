@@ -1,9 +1,11 @@
 """BOM views, where-used and the diff, as the quantity engine computes them."""
+import json
 import sys
 
 import pytest
 
 import torvebom
+from conftest import EXAMPLE_FILES
 
 pandas = pytest.importorskip("pandas", reason="pandas (Debian python3-pandas) is installed by scripts/setup.sh")
 
@@ -16,6 +18,26 @@ def machine():
 
 def table(rows, *keys):
     return [tuple(row[key] for key in keys) for row in rows]
+
+
+HOST_CASES = [(path, ["--view", view]) for path in EXAMPLE_FILES for view in ("indented", "flat", "consolidated")] + [
+    (path, ["--view", "indented", "--sum", "Material.Mass_kg"]) for path in EXAMPLE_FILES if path.stem == "machine"]
+
+
+@pytest.mark.parametrize("path, options", HOST_CASES, ids=lambda c: c.name if hasattr(c, "name") else "-".join(c[1::2]))
+def test_views_match_ebom_bom(path, options, ebom):
+    host = json.loads(ebom("bom", "-q", "--keep-missing", "--format", "json", *options, path).stdout)
+    assembly = torvebom.open(path, keep_missing=True)
+    sums = options[3:4]
+    rows = assembly.bom(view=options[1], sums=sums)
+    titles = [column["title"] for column in host["columns"]]
+    assert all(list(row) == titles for row in rows)
+    assert [list(row.values()) for row in rows] == host["rows"]
+    frame = assembly.bom_frame(view=options[1], sums=sums)
+    assert {k: frame.attrs[k] for k in host["metadata"]} == host["metadata"]
+    if sums:
+        assert frame.attrs["roll_ups"][0]["total"] == host["rollUps"][0]["total"]
+        assert frame.attrs["roll_ups"][0]["lacking"] == [item["path"] for item in host["rollUps"][0]["lacking"]]
 
 
 def test_flat_view(machine):

@@ -284,21 +284,24 @@ TEST(AssemProcPool, ReleasingTheModelWhileImportingGivesTheSameTree) {
   struct Case {
     const char* name;
     std::string path;
-    bool shareAndLoop;
+    bool share;
+    bool loop;
   };
   const Case cases[] = {
-      {"complete model", kCompleteModel, false},
-      {"chain", scratch / "chain.xml", false},
-      {"shared child and cycle", kCompleteModel, true},
+      {"complete model", kCompleteModel, false, false},
+      {"chain", scratch / "chain.xml", false, false},
+      {"shared child", kCompleteModel, true, false},
+      {"cycle", kCompleteModel, false, true},
+      {"shared child and cycle", kCompleteModel, true, true},
   };
   for (const Case& c : cases) {
     TORVEBOMChildObjectHandle inner;
     auto edit = [&c, &inner](TORVEBOMChildObject& assembly, bool undo) {
-      if (!c.shareAndLoop) return;
+      if (!c.share && !c.loop) return;
       if (undo) {
         int count = 0;
         inner->GetChildCount(count);
-        if (count > 0) inner->RemoveChildAt(count - 1);  // a cycle is never freed
+        if (c.loop && count > 0) inner->RemoveChildAt(count - 1);  // a cycle is never freed
         inner = TORVEBOMChildObjectHandle();
         return;
       }
@@ -313,9 +316,11 @@ TEST(AssemProcPool, ReleasingTheModelWhileImportingGivesTheSameTree) {
       }
       assembly.GetChild(count - 1, last);
       ASSERT_TRUE(inner.IsValid());
-      assembly.AddChild(first);  // shared by one parent twice
-      last->AddChild(first);     // and by a second parent
-      inner->AddChild(first);  // a cycle
+      if (c.share) {
+        assembly.AddChild(first);  // shared by one parent twice
+        last->AddChild(first);     // and by a second parent
+      }
+      if (c.loop) inner->AddChild(first);
     };
     MessageCapture messages;
     Tree kept;
@@ -327,6 +332,7 @@ TEST(AssemProcPool, ReleasingTheModelWhileImportingGivesTheSameTree) {
     EXPECT_GT(keeping.childrenLeft, 0) << c.name;
     EXPECT_EQ(releasing.childrenLeft, 0) << c.name;
     EXPECT_GT(released.GetNodeCount(), 1) << c.name;
+    EXPECT_EQ(released.GetNodeCount(), kept.GetNodeCount()) << c.name;
     EXPECT_EQ(Utf8(TORVEBOMAssemblyComparison::Join(TORVEBOMAssemblyComparison::Compare(kept, released, 0.0))), "")
         << c.name;
     for (int i = 0; i < kept.GetReferenceCount(); ++i)
