@@ -476,9 +476,10 @@
   const TABLE_ROWS = 5000;  // rows put in the page; sorting and copying take them all
 
   // A text cell that a spreadsheet would run as a formula starts with a quote.
+  // Cells as the engine's own text: yes/no for yes/no values.
+  const cellText = (value) => (value === null || value === undefined ? '' : typeof value === 'boolean' ? yesNo(value) : String(value));
   function csvCell(value) {
-    if (value === null || value === undefined) return '';
-    let text = String(value);
+    let text = cellText(value);
     if (typeof value === 'string' && /^[=+\-@\t\r]/.test(text)) text = "'" + text;
     if (/[",\r\n]/.test(text)) text = '"' + text.replace(/"/g, '""') + '"';
     return text;
@@ -532,7 +533,7 @@
     for (const row of sortedRows.slice(0, TABLE_ROWS)) {
       const line = make('tr');
       row.forEach((value, index) => {
-        line.append(make('td', bomView.columns[index].type === 'number' ? 'number' : '', value === null ? '' : value));
+        line.append(make('td', bomView.columns[index].type === 'number' ? 'number' : '', cellText(value)));
       });
       fragment.append(line);
     }
