@@ -12,6 +12,7 @@
 
 #include "host/BatchFileList.h"
 #include "host/ErrorStream.h"
+#include "host/SafeText.h"
 
 namespace ebomhost {
 namespace {
@@ -57,7 +58,7 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
   std::vector<Entry> entries;
   std::unordered_map<std::string, std::string> seenAt;  // path -> "file line N"
   std::map<std::string, int> statuses;
-  std::map<std::string, int> kinds;
+  std::map<std::string, int> codes;
   int shards = settings.shards;
   for (const std::string& input : settings.inputs) {
     std::ifstream in(input, std::ios::binary);
@@ -69,15 +70,15 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
       Json record = Json::parse(line, nullptr, false);
       if (!record.is_object() || !record.contains("path") || !record["path"].is_string() ||
           !record.contains("status") || !record["status"].is_string()) {
-        ErrorStream::WriteLine("ebom: " + where + " is not a batch record; skipped");
+        ErrorStream::WriteLine("ebom: " + TerminalText(where) + " is not a batch record; skipped");
         continue;
       }
       Entry entry;
       entry.path = record["path"].get<std::string>();
       auto known = seenAt.emplace(entry.path, where);
       if (!known.second)
-        throw HostFailure("refusing to merge: " + entry.path + " is recorded twice (" + known.first->second + ", " +
-                          where + ")");
+        throw HostFailure("refusing to merge: " + TerminalText(entry.path) + " is recorded twice (" +
+                          TerminalText(known.first->second) + ", " + TerminalText(where) + ")");
       entry.status = record["status"].get<std::string>();
       if (record.contains("seconds") && record["seconds"].is_number()) entry.seconds = record["seconds"].get<double>();
       if (record.contains("error") && record["error"].is_string()) entry.error = record["error"].get<std::string>();
@@ -89,7 +90,7 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
       if (record.contains("findings") && record["findings"].is_array())
         for (const Json& finding : record["findings"])
           if (finding.is_object() && finding.contains("code") && finding["code"].is_string())
-            ++kinds[finding["code"].get<std::string>()];
+            ++codes[finding["code"].get<std::string>()];
       ++statuses[entry.status];
       entries.push_back(std::move(entry));
     }
@@ -104,9 +105,9 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
   for (const char* status : {"ok", "problems", "failed", "timeout", "crashed"})
     out << " " << statuses[status] << " " << status << (status == std::string("crashed") ? "" : ",");
   out << "\n";
-  if (!kinds.empty()) {
+  if (!codes.empty()) {
     out << "findings by code:\n";
-    for (const auto& kind : kinds) out << "  " << kind.first << ": " << kind.second << "\n";
+    for (const auto& code : codes) out << "  " << TerminalText(code.first) << ": " << code.second << "\n";
   }
   std::vector<const Entry*> slow;
   for (const Entry& entry : entries) slow.push_back(&entry);
@@ -115,7 +116,7 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
                     [](const Entry* a, const Entry* b) { return a->seconds > b->seconds; });
   if (shown > 0) {
     out << "slowest:\n";
-    for (std::size_t i = 0; i < shown; ++i) out << "  " << Seconds(slow[i]->seconds) << "  " << slow[i]->path << "\n";
+    for (std::size_t i = 0; i < shown; ++i) out << "  " << Seconds(slow[i]->seconds) << "  " << TerminalText(slow[i]->path) << "\n";
   }
   ExitCode code = ExitCode::kOk;
   if (statuses["problems"] > 0) code = ExitCode::kProblemFound;
@@ -124,13 +125,14 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
     if (entry.status == "ok" || entry.status == "problems") continue;
     if (!failures) out << "failures:\n";
     failures = true;
-    out << "  " << entry.status << ": " << entry.path << (entry.error.empty() ? "" : ": " + entry.error) << "\n";
+    out << "  " << TerminalText(entry.status) << ": " << TerminalText(entry.path)
+        << (entry.error.empty() ? "" : ": " + TerminalText(entry.error)) << "\n";
     code = ExitCode::kUsageOrInput;
   }
   if (!missing.empty()) {
     code = ExitCode::kUsageOrInput;
     out << "missing: " << missing.size() << " listed file(s) have no record:\n";
-    for (const std::string& path : missing) out << "  " << path << "\n";
+    for (const std::string& path : missing) out << "  " << TerminalText(path) << "\n";
     if (shards > 1) {
       std::set<int> lost;
       for (const std::string& path : missing) lost.insert(BatchFileList::ShardOf(path, shards));

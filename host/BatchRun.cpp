@@ -20,6 +20,7 @@
 
 #include "host/BatchFileList.h"
 #include "host/ErrorStream.h"
+#include "host/SafeText.h"
 
 namespace ebomhost {
 namespace {
@@ -88,7 +89,7 @@ std::vector<std::string> CollectFiles(const BatchSettings& settings) {
   for (std::string& file : listed) {
     if (shards > 1 && BatchFileList::ShardOf(file, shards) != shard) continue;
     if (!seen.insert(file).second) {
-      ErrorStream::WriteLine("ebom: " + file + " is listed more than once; it is read once");
+      ErrorStream::WriteLine("ebom: " + TerminalText(file) + " is listed more than once; it is read once");
       continue;
     }
     files.push_back(std::move(file));
@@ -291,7 +292,8 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
       Put(stdout, outcome.out);
       Put(stderr, outcome.err);
       if (!outcome.error.empty())
-        ErrorStream::WriteLine("ebom: " + files[index] + ": " + BatchStatusName(status) + ": " + outcome.error);
+        ErrorStream::WriteLine("ebom: " + TerminalText(files[index]) + ": " + BatchStatusName(status) + ": " +
+                               outcome.error);
     }
     ++counts[status];
     worst = std::max(worst, CodeOf(status));

@@ -45,6 +45,17 @@ void TORVEBOMFindingList::AddForDocument(const char* code, int document, std::st
   Add(kDocument, document, code, std::move(finding));
 }
 
+void TORVEBOMFindingList::Append(TORVEBOMFindingList&& other) {
+  const std::size_t offset = m_findings.size();
+  for (Entry entry : other.m_entries) {
+    entry.sequence += offset;
+    m_entries.push_back(entry);
+  }
+  for (TORVEBOMFinding& finding : other.m_findings) m_findings.push_back(std::move(finding));
+  other.m_entries.clear();
+  other.m_findings.clear();
+}
+
 std::string TORVEBOMFindingList::Path(int node) const { return m_tree.GetPath(node, m_maxPathComponents).toUTF8(); }
 
 void TORVEBOMFindingList::Add(Group group, int index, const char* code, TORVEBOMFinding finding) {

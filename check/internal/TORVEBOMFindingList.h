@@ -20,6 +20,9 @@ class TORVEBOMFindingList {
   void AddForReference(const char* code, int reference, std::string text);
   void AddForDocument(const char* code, int document, std::string text);
 
+  // Takes over the findings of `other`, made on the same tree.
+  void Append(TORVEBOMFindingList&& other);
+
   std::string Path(int node) const;
   const TORVEBOMAssemblyTree& Tree() const { return m_tree; }
   // In the order TORVEBOMCheckReport gives; the list is empty afterwards.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "check/internal/TORVEBOMCodes.h"
@@ -18,12 +18,12 @@ std::u16string_view View(const TORVString& text) {
   return std::u16string_view(text.data(), static_cast<std::size_t>(text.length()));
 }
 
+// One instance with an identifier; sorted, instances of one identifier are together,
+// by parent, in sibling order.
 struct IdentifierUse {
-  int first;            // the first instance with the identifier
-  int parent;           // the parent whose children were looked at last
-  int firstUnderParent; // the first of those children with the identifier
-  int elsewhere;        // the first instance under another parent, -1 for none
-  int count;
+  std::uint32_t hash;
+  int parent;
+  int node;
 };
 
 bool IsFinite(const TORVEBOMTransform& transform) {
@@ -31,40 +31,44 @@ bool IsFinite(const TORVEBOMTransform& transform) {
 }
 }  // namespace
 
+// A sort instead of a hash map: a million identifiers cost one array, no block each.
 void TORVEBOMCheckIdentifiers(TORVEBOMFindingList& findings) {
   const Tree& tree = findings.Tree();
-  std::unordered_map<std::u16string_view, IdentifierUse> uses;
+  auto identifier = [&](int node) { return View(tree.GetNode(node)->identifier); };
+  std::vector<IdentifierUse> uses;
   uses.reserve(static_cast<std::size_t>(tree.GetNodeCount()));
-  std::vector<int> spread;  // first instances of identifiers found under another parent
-  // Children of one parent one after the other, so that a sibling is seen as one.
-  for (int parent = 0; parent < tree.GetNodeCount(); ++parent) {
-    for (int child = tree.GetFirstChild(parent); child != Tree::kNone; child = tree.GetNextSibling(child)) {
-      const TORVString& identifier = tree.GetNode(child)->identifier;
-      if (identifier.isEmpty()) continue;
-      auto [use, added] = uses.try_emplace(View(identifier), IdentifierUse{child, parent, child, -1, 1});
-      if (added) continue;
-      IdentifierUse& seen = use->second;
-      ++seen.count;
-      if (seen.parent == parent) {
-        findings.AddForNode(C::kDuplicateSiblingIdentifier, child, -1,
-                            "identifier " + TORVEBOMQuoted(identifier) + " is also that of its sibling " +
-                                TORVEBOMQuoted(tree.GetNode(seen.firstUnderParent)->name));
+  for (int node = 1; node < tree.GetNodeCount(); ++node) {
+    const TORVString& text = tree.GetNode(node)->identifier;
+    if (!text.isEmpty()) uses.push_back({text.hashCode(), tree.GetParent(node), node});
+  }
+  std::sort(uses.begin(), uses.end(), [&](const IdentifierUse& a, const IdentifierUse& b) {
+    if (a.hash != b.hash) return a.hash < b.hash;
+    const int order = identifier(a.node).compare(identifier(b.node));
+    if (order != 0) return order < 0;
+    return a.parent != b.parent ? a.parent < b.parent : a.node < b.node;
+  });
+  for (std::size_t begin = 0, end = 0; begin < uses.size(); begin = end) {
+    const std::u16string_view text = identifier(uses[begin].node);
+    end = begin + 1;
+    while (end < uses.size() && uses[end].hash == uses[begin].hash && identifier(uses[end].node) == text) ++end;
+    std::size_t firstUnderParent = begin;
+    std::size_t elsewhere = 0;  // the first use under a second parent, 0 for none
+    for (std::size_t i = begin + 1; i < end; ++i) {
+      if (uses[i].parent != uses[firstUnderParent].parent) {
+        firstUnderParent = i;
+        if (elsewhere == 0) elsewhere = i;
         continue;
       }
-      if (seen.elsewhere < 0) {
-        seen.elsewhere = child;
-        spread.push_back(seen.first);
-      }
-      seen.parent = parent;
-      seen.firstUnderParent = child;
+      findings.AddForNode(C::kDuplicateSiblingIdentifier, uses[i].node, -1,
+                          "identifier " + TORVEBOMQuoted(tree.GetNode(uses[i].node)->identifier) +
+                              " is also that of its sibling " +
+                              TORVEBOMQuoted(tree.GetNode(uses[firstUnderParent].node)->name));
     }
-  }
-  for (int first : spread) {
-    const IdentifierUse& use = uses.at(View(tree.GetNode(first)->identifier));
-    findings.AddForNode(C::kDuplicateFileIdentifier, first, -1,
-                        "identifier " + TORVEBOMQuoted(tree.GetNode(first)->identifier) + " is used by " +
-                            std::to_string(use.count) + " instances under different assemblies, also at " +
-                            findings.Path(use.elsewhere));
+    if (elsewhere == 0) continue;
+    findings.AddForNode(C::kDuplicateFileIdentifier, uses[begin].node, -1,
+                        "identifier " + TORVEBOMQuoted(tree.GetNode(uses[begin].node)->identifier) + " is used by " +
+                            std::to_string(end - begin) + " instances under different assemblies, also at " +
+                            findings.Path(uses[elsewhere].node));
   }
 }
 

@@ -26,9 +26,22 @@ int BracketedPosition(const TORVString& component) noexcept {
 }
 }  // namespace
 
+TORVEBOMAssemblyTree::SlotList::SlotList(const SlotList& other) {
+  items.reserve(other.items.size());
+  for (const std::unique_ptr<Slot>& slot : other.items) items.push_back(std::unique_ptr<Slot>(new Slot(*slot)));
+}
+
+TORVEBOMAssemblyTree::SlotList& TORVEBOMAssemblyTree::SlotList::operator=(const SlotList& other) {
+  if (this != &other) {
+    SlotList copy(other);
+    items.swap(copy.items);
+  }
+  return *this;
+}
+
 void TORVEBOMAssemblyTree::Clear() noexcept {
   m_unit = TORV_UNIT_MILLIMETER;
-  m_chunks.clear();
+  m_slots.items.clear();
   m_nodeCount = 0;
   m_nodePropertySets.clear();
   m_documents.clear();
@@ -52,7 +65,7 @@ const TORVEBOMAssemblyReplacedRoot* TORVEBOMAssemblyTree::GetReplacedRoot(int in
 bool TORVEBOMAssemblyTree::Reserve(int nodes) noexcept {
   if (nodes <= 0) return true;
   try {
-    m_chunks.reserve(static_cast<std::size_t>(nodes / kChunkSlots + 1));
+    m_slots.items.reserve(static_cast<std::size_t>(nodes));
   } catch (const std::exception&) {
     return false;
   }
@@ -107,19 +120,11 @@ int TORVEBOMAssemblyTree::AddNode(int parent, TORVEBOMAssemblyNode&& values) noe
   if (parent == kNone ? m_nodeCount != 0 : !IsNode(parent)) return kNone;
   if (m_nodeCount >= INT_MAX) return kNone;
   try {
-    // Small fixed-size chunks: no block ever moves or doubles, so the tree grows
-    // without a second copy of itself, and a chunk fits into the pieces that an
-    // import releasing its source model has just freed.
-    if ((m_nodeCount & kChunkMask) == 0) {
-      m_chunks.emplace_back();
-      m_chunks.back().reserve(kChunkSlots);
-    }
-    Slot slot;
-    slot.values = std::move(values);
-    slot.parent = parent;
-    m_chunks.back().push_back(std::move(slot));
+    std::unique_ptr<Slot> slot(new Slot());
+    slot->values = std::move(values);
+    slot->parent = parent;
+    m_slots.items.push_back(std::move(slot));
   } catch (const std::bad_alloc&) {
-    if (!m_chunks.empty() && m_chunks.back().empty()) m_chunks.pop_back();
     return kNone;
   }
   int node = m_nodeCount++;

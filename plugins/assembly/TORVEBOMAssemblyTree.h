@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/base/TORVMemoryManager.h"
 #include "platform/base/TORVString.h"
@@ -14,8 +15,8 @@
 
 // The neutral assembly tree: one root assembly with nested instances, the documents
 // and references they resolved to, and the length unit. Nodes, documents and
-// references live in arrays and are addressed by index (nodes in chunks of four);
-// children are sibling lists of indexes, so no operation recurses. The tree owns
+// references live in arrays and are addressed by index; children are sibling lists
+// of indexes, so no operation recurses. The tree owns
 // everything in it; copies are deep. Nodes are only ever added, so an index stays
 // valid until Clear.
 class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
@@ -113,23 +114,27 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
     std::int32_t propertySets = kNone;  // index into m_nodePropertySets
   };
 
-  static constexpr int kChunkShift = 2;
-  static constexpr int kChunkSlots = 1 << kChunkShift;
-  static constexpr int kChunkMask = kChunkSlots - 1;
+  // Each slot in a block of its own, copied deeply with the tree: no block ever moves
+  // or doubles, and a slot fits into the pieces that an import releasing its source
+  // model has just freed, so the model's memory becomes the tree's.
+  struct SlotList {
+    TORVEBOMAssemblyVector<std::unique_ptr<Slot>> items;
+    SlotList() = default;
+    SlotList(const SlotList& other);
+    SlotList& operator=(const SlotList& other);
+    SlotList(SlotList&&) noexcept = default;
+    SlotList& operator=(SlotList&&) noexcept = default;
+    ~SlotList() = default;
+  };
 
   bool IsNode(int node) const noexcept { return node >= 0 && node < m_nodeCount; }
-  Slot& SlotAt(int node) noexcept {
-    return m_chunks[static_cast<std::size_t>(node >> kChunkShift)][static_cast<std::size_t>(node & kChunkMask)];
-  }
-  const Slot& SlotAt(int node) const noexcept {
-    return m_chunks[static_cast<std::size_t>(node >> kChunkShift)][static_cast<std::size_t>(node & kChunkMask)];
-  }
+  Slot& SlotAt(int node) noexcept { return *m_slots.items[static_cast<std::size_t>(node)]; }
+  const Slot& SlotAt(int node) const noexcept { return *m_slots.items[static_cast<std::size_t>(node)]; }
   int PositionUnderParent(int node) const noexcept;
   TORVString Component(int node) const;
 
   TORVUnit m_unit = TORV_UNIT_MILLIMETER;
-  // Node i is slot i % kChunkSlots of chunk i / kChunkSlots.
-  TORVEBOMAssemblyVector<TORVEBOMAssemblyVector<Slot>> m_chunks;
+  SlotList m_slots;
   int m_nodeCount = 0;
   bool m_releaseSource = false;
   TORVEBOMAssemblyVector<TORVEBOMAssemblyPropertySets> m_nodePropertySets;

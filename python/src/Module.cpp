@@ -31,4 +31,5 @@ views made when asked for.)";
   torvebompy::BindNode(module);
   auto assembly = torvebompy::BindAssembly(module);
   torvebompy::BindBom(module, assembly);
+  torvebompy::BindCheck(module, assembly);
 }

@@ -71,6 +71,7 @@ void BindCatalog(pybind11::module_& module);
 // The Assembly class, which BindBom extends with the quantity engine's views.
 pybind11::class_<AssemblyData, AssemblyRef> BindAssembly(pybind11::module_& module);
 void BindBom(pybind11::module_& module, pybind11::class_<AssemblyData, AssemblyRef>& assembly);
+void BindCheck(pybind11::module_& module, pybind11::class_<AssemblyData, AssemblyRef>& assembly);
 void BindErrors(pybind11::module_& module);
 
 }  // namespace torvebompy

@@ -182,6 +182,10 @@ TEST(BatchRun, PathsTravelAsTheyAreInANulSeparatedList) {
   Outcome run = Ebom({"check", "-q", "--files-from", list, "-0", "--jsonl", scratch / "out.jsonl"});
   EXPECT_EQ(run.code, 1) << run.err;
   EXPECT_EQ(PathsOf(Records(scratch / "out.jsonl")), (std::vector<std::string>{odd, kBracket}));
+  // The merge's text shows the line break escaped, on one line.
+  Outcome report = Ebom({"report", scratch / "out.jsonl"});
+  EXPECT_NE(report.out.find(scratch / "line\\nbreak ;$(x).xml\n"), std::string::npos) << report.out;
+  EXPECT_EQ(report.out.find("line\nbreak"), std::string::npos);
 }
 
 TEST(BatchRun, ResumeReadsOnlyWhatTheInterruptedRunDidNotRecord) {
