@@ -1,7 +1,6 @@
 #include <pybind11/pybind11.h>
 
 #include "MessageCapture.h"
-#include "Transform.h"
 #include "Views.h"
 #include "frame/TORVEBOMEntryPoints.h"
 

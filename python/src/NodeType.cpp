@@ -8,6 +8,7 @@
 #include "RawType.h"
 #include "Transform.h"
 #include "Views.h"
+#include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 
 namespace py = pybind11;
 

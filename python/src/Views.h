@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "AssemblyData.h"
-#include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 
 namespace torvebompy {
 
