@@ -43,7 +43,8 @@ struct TORVEBOMCheckReport {
 // sees the instances that a default reading drops and can say why, by the link pass's
 // own rules. Reads the tree and, for missing components, the file system's metadata
 // (nothing is opened). Walks without recursion; time and memory grow with the tree.
-// Throws std::bad_alloc when memory runs out, nothing else.
+// The checks run on threads of their own while the call waits, so the tree must not
+// change meanwhile. Throws std::bad_alloc when memory runs out, nothing else.
 class TORVEBOMCHECK_EXPORT TORVEBOMCheck {
  public:
   static TORVEBOMCheckReport Run(const TORVEBOMAssemblyTree& tree, const TORVEBOMCheckSettings& settings);

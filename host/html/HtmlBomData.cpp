@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "bom/TORVEBOMBomTable.h"
+#include "host/TreeText.h"
 #include "host/html/HtmlJsonWriter.h"
+#include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
 namespace {
@@ -86,6 +88,20 @@ void WriteView(const TORVEBOMAssemblyTree& tree, const View& view, const TORVEBO
   for (int row = 0; row < table.GetRowCount(); ++row) {
     json.BeginArray();
     for (int column = 0; column < table.GetColumnCount(); ++column) Cell(table.GetCell(row, column), json);
+    json.EndArray();
+  }
+  json.EndArray();
+  // Per row its document as [index, name, identifier]: the page leads from a row to the
+  // document's instances once the name and identifier say it is the same document.
+  json.Key("documents");
+  json.BeginArray();
+  for (int row = 0; row < table.GetRowCount(); ++row) {
+    const int index = table.GetRowDocument(row);
+    const TORVEBOMAssemblyDocument* document = tree.GetDocument(index);
+    json.BeginArray();
+    json.Integer(index);
+    json.String(document != nullptr ? Utf8(document->name) : std::string());
+    json.String(document != nullptr ? Utf8(document->identifier) : std::string());
     json.EndArray();
   }
   json.EndArray();

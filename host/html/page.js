@@ -324,11 +324,20 @@
       if (path.includes(q)) found.push(i);
     }
   }
+  let hitsOfDocument = -1;  // the hits are the instances of this document (from the BOM tab)
+  function setHits(found) {
+    hits = Int32Array.from(found);
+    isHit = new Uint8Array(count);
+    for (const i of hits) isHit[i] = 1;
+    hitAt = -1;
+    if (hits.length > 0) goToHit(0);
+    else { showHitCount(); draw(); }
+  }
   function search(text) {
     const q = text.trim().toLowerCase();
     query = q;
     pathQuery = q.includes('/');
-    isHit = new Uint8Array(count);
+    hitsOfDocument = -1;
     const found = [];
     if (q) {
       lowerTexts();
@@ -338,16 +347,23 @@
           if (lowerNames[i].includes(q) || (lowerIdents[i] !== null && lowerIdents[i].includes(q))) found.push(i);
       }
     }
-    hits = Int32Array.from(found);
-    for (const i of hits) isHit[i] = 1;
-    hitAt = -1;
-    if (hits.length > 0) goToHit(0);
-    else { showHitCount(); draw(); }
+    setHits(found);
+  }
+  function showInstancesOf(doc) {
+    showTab('tree');
+    searchBox.value = '';
+    query = '';
+    pathQuery = false;
+    hitsOfDocument = doc;
+    const found = [];
+    for (let i = 0; i < count; i++) if (docs[i] === doc) found.push(i);
+    setHits(found);
   }
   function showHitCount() {
-    if (!query) hitsLabel.textContent = '';
-    else if (hits.length === 0) hitsLabel.textContent = 'no hits';
-    else hitsLabel.textContent = (hitAt + 1).toLocaleString('en') + ' of ' + hits.length.toLocaleString('en');
+    const of = hitsOfDocument >= 0 ? ' instances of ' + visible(data.documents[hitsOfDocument].name) : '';
+    if (!query && hitsOfDocument < 0) hitsLabel.textContent = '';
+    else if (hits.length === 0) hitsLabel.textContent = 'no hits' + of;
+    else hitsLabel.textContent = (hitAt + 1).toLocaleString('en') + ' of ' + hits.length.toLocaleString('en') + of;
   }
   function goToHit(k) {
     if (hits.length === 0) return;
@@ -497,6 +513,14 @@
     if (typeof a === 'number' && typeof b === 'number') return a - b;
     return String(a).localeCompare(String(b), 'en', { numeric: true });
   }
+  // The row's document in the page's list, -1 unless name and identifier agree.
+  function rowDocument(view, row) {
+    const entry = view.documents && view.documents[row];
+    if (!entry) return -1;
+    const [index, name, identifier] = entry;
+    const doc = data.documents[index];
+    return doc && doc.name === name && doc.identifier === identifier ? index : -1;
+  }
   function drawTable() {
     const table = byId('bom-table');
     const head = table.tHead;
@@ -504,14 +528,14 @@
     head.replaceChildren();
     body.replaceChildren();
     if (!bomView) return;
-    sortedRows = bomView.rows.map((row, index) => [row, index]);
+    let order = bomView.rows.map((row, index) => index);
     if (sortColumn >= 0) {
-      sortedRows.sort((x, y) => {
-        const order = compare(x[0][sortColumn], y[0][sortColumn]);
-        return (sortDescending ? -order : order) || x[1] - y[1];
+      order.sort((x, y) => {
+        const by = compare(bomView.rows[x][sortColumn], bomView.rows[y][sortColumn]);
+        return (sortDescending ? -by : by) || x - y;
       });
     }
-    sortedRows = sortedRows.map((entry) => entry[0]);
+    sortedRows = order.map((index) => bomView.rows[index]);
     const headRow = make('tr');
     bomView.columns.forEach((column, index) => {
       const cell = make('th', column.type === 'number' ? 'number' : '', column.title);
@@ -530,8 +554,15 @@
     byId('bom-note').textContent = sortedRows.length > TABLE_ROWS
       ? 'Showing the first ' + TABLE_ROWS.toLocaleString('en') + ' of ' + sortedRows.length.toLocaleString('en') +
         ' rows; sorting and Copy as CSV take all of them.' : '';
-    for (const row of sortedRows.slice(0, TABLE_ROWS)) {
+    for (const index of order.slice(0, TABLE_ROWS)) {
+      const row = bomView.rows[index];
       const line = make('tr');
+      const doc = rowDocument(bomView, index);
+      if (doc >= 0) {
+        line.classList.add('link');
+        line.title = 'Show its instances in the structure';
+        line.addEventListener('click', () => showInstancesOf(doc));
+      }
       row.forEach((value, index) => {
         line.append(make('td', bomView.columns[index].type === 'number' ? 'number' : '', cellText(value)));
       });

@@ -253,19 +253,26 @@ TEST(BatchReport, MergesShardsNamesWhatIsMissingAndRefusesDuplicates) {
   EXPECT_TRUE(whole.Has("  L102: 48"));
   EXPECT_EQ(whole.out.find("missing"), std::string::npos);
 
-  const std::size_t lost = Records(jsonl[1]).size();
-  ASSERT_GT(lost, 0u);
-  Outcome partial = Ebom({"report", "--list", list, "--resubmit", "sbatch --array={shards} job.sbatch", jsonl[0], jsonl[2]});
+  // The scratch folder's name is random, so which shard holds files is too: lose one that does.
+  std::size_t lostShard = 0;
+  while (Records(jsonl[lostShard]).empty()) ++lostShard;
+  const std::size_t lost = Records(jsonl[lostShard]).size();
+  std::vector<std::string> words{"report", "--list", list, "--resubmit", "sbatch --array={shards} job.sbatch"};
+  for (std::size_t shard = 0; shard < jsonl.size(); ++shard)
+    if (shard != lostShard) words.push_back(jsonl[shard]);
+  Outcome partial = Ebom(words);
+  const std::string number = std::to_string(lostShard + 1);
   EXPECT_EQ(partial.code, 2);
   EXPECT_TRUE(partial.Has("missing: " + std::to_string(lost) + " listed file(s) have no record:")) << partial.out;
-  EXPECT_TRUE(partial.Has("shards without their results: 2 (of 3)"));
-  EXPECT_TRUE(partial.Has("resubmit: sbatch --array=2 job.sbatch"));
+  EXPECT_TRUE(partial.Has("shards without their results: " + number + " (of 3)"));
+  EXPECT_TRUE(partial.Has("resubmit: sbatch --array=" + number + " job.sbatch"));
 
-  Outcome twice = Ebom({"report", jsonl[0], jsonl[1], jsonl[0]});
+  Outcome twice = Ebom({"report", jsonl[lostShard], jsonl[lostShard]});
   EXPECT_EQ(twice.code, 2);
   EXPECT_EQ(twice.out, "");
   EXPECT_NE(twice.err.find("ebom: refusing to merge: "), std::string::npos);
-  EXPECT_NE(twice.err.find(" is recorded twice (" + jsonl[0] + " line 1, " + jsonl[0] + " line 1)"), std::string::npos);
+  EXPECT_NE(twice.err.find(" is recorded twice (" + jsonl[lostShard] + " line 1, " + jsonl[lostShard] + " line 1)"),
+            std::string::npos);
 }
 
 }  // namespace

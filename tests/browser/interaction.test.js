@@ -201,6 +201,16 @@ run({
     assert.match(csv[1], /^\d+,Bearing6205,Bearing6205,parts\/bearing_6205\.prt,2,MILLIMETER,$/);
     assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Copied 7 rows as CSV');
 
+    // A row leads to its document's instances in the structure.
+    const bearing = (await page.$$('#bom-table tbody tr'))[0];
+    await bearing.click();
+    assert.equal(await page.$eval('#view-tree', (view) => view.hidden), false);
+    assert.equal(await page.$eval('#hits', (h) => h.textContent), '1 of 2 instances of Bearing6205');
+    assert.equal(await selectedName(page), 'Bearing.1');
+    await page.click('#next-hit');
+    assert.equal(await selectedName(page), 'Bearing.2');
+    await page.click('#tab-bom');
+
     await page.$$eval('#bom-views button', (buttons) => buttons[1].click());
     assert.ok((await column(documentColumn)).includes('Gearbox'), 'the consolidated view lists sub-assemblies');
     assert.equal(await copiedCsv(page), bomCsv(machine, 'consolidated'));

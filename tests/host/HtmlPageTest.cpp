@@ -159,6 +159,10 @@ TEST(HtmlPage, BomRowsAreTheEnginesCells) {
     ASSERT_TRUE(table.Build(tree, request, error)) << error;
     ASSERT_EQ(view["rows"].size(), static_cast<std::size_t>(table.GetRowCount()));
     ASSERT_EQ(view["columns"].size(), static_cast<std::size_t>(table.GetColumnCount()));
+    for (int r = 0; r < table.GetRowCount(); ++r) {
+      EXPECT_EQ(view["documents"][r][0], table.GetRowDocument(r));
+      EXPECT_EQ(view["documents"][r][1], ebomhost::Utf8(tree.GetDocument(table.GetRowDocument(r))->name));
+    }
     for (int c = 0; c < table.GetColumnCount(); ++c) {
       EXPECT_EQ(view["columns"][c]["title"], table.GetColumn(c).title);
       for (int r = 0; r < table.GetRowCount(); ++r) {

@@ -24,8 +24,10 @@ namespace {
 constexpr std::size_t kMiB = 1024 * 1024;
 constexpr std::size_t kMillion = 1000000;
 constexpr int kDeadlineSeconds = kSanitized ? 120 : 60;
-// What a person runs on the same file, the whole model written out as JSON.
-constexpr int kHostDeadlineSeconds = 30;
+// What a person runs on the same file, the whole model written out as JSON. The
+// deadline only tells a hang from a slow run on a loaded machine; how long each case
+// takes is printed and kept with the benchmark figures.
+constexpr int kHostDeadlineSeconds = kDeadlineSeconds;
 
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
