@@ -23,7 +23,9 @@ namespace {
 // A writing document with its export representations.
 class WritingDocument {
  public:
-  explicit WritingDocument(const std::string& path) : m_document(CountedDocument::Kind::kWriting, path) {}
+  explicit WritingDocument(const std::string& path) : m_document(CountedDocument::Kind::kWriting, path) {
+    if (!m_document) throw HostFailure("cannot write " + path + ": out of memory");
+  }
 
   std::unique_ptr<TORVExportRepresentation> Representation(const char16_t* type, const std::string& output) {
     TORVRepType repType{TORVString(type)};

@@ -6,8 +6,8 @@ class TORVEBOMDocument;
 namespace ebomhost {
 
 // A reading or writing document from the library's factory, given its file and
-// counted while the holder lives. A factory that makes none throws a HostFailure
-// ("cannot read PATH: out of memory", or "cannot write ...").
+// counted while the holder lives. A factory that makes none leaves the holder empty
+// (false); the caller reports that in its own way, as Get() needs a document.
 class CountedDocument {
  public:
   enum class Kind { kReading, kWriting };
@@ -17,6 +17,7 @@ class CountedDocument {
   CountedDocument(const CountedDocument&) = delete;
   CountedDocument& operator=(const CountedDocument&) = delete;
 
+  explicit operator bool() const noexcept { return m_document != nullptr; }
   TORVEBOMDocument& Get() const { return *m_document; }
   TORVEBOMDocument* operator->() const { return m_document; }
 

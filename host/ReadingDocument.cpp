@@ -18,7 +18,9 @@ ReadingDocument::ReadingDocument(const std::string& path, Verbosity verbosity)
     : m_path(path),
       m_size(CheckInputFile(path)),
       m_verbosity(verbosity),
-      m_document(CountedDocument::Kind::kReading, path) {}
+      m_document(CountedDocument::Kind::kReading, path) {
+  if (!m_document) throw HostFailure("cannot read " + path + ": out of memory");
+}
 
 void ReadingDocument::Load(bool keepMissing, bool progress) {
   ReadHeader(keepMissing);

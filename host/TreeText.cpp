@@ -1,23 +1,9 @@
 #include "host/TreeText.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-
-#include "plugins/assembly/TORVEBOMAssemblyNode.h"
-#include "writer/TORVXMLWriteUtil.h"
 
 namespace ebomhost {
-namespace {
-
-// The colour packed as the E-BOM writer packs it, so that the host shows the bytes a
-// conversion writes.
-unsigned long WriterColour(const TORVEBOMAssemblyNode& node) {
-  std::array<double, 4> rgba = node.rgba;
-  return TORVXMLWriteUtil().GetARGBColorHex(rgba.data());
-}
-}  // namespace
 
 std::string Utf8(const TORVString& text) { return text.toUTF8(); }
 
@@ -55,21 +41,6 @@ void AppendNumber(std::string& out, double value) {
   const std::chars_format format = std::fabs(value) < 1e15 ? std::chars_format::general : std::chars_format::scientific;
   const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, format, 10);
   out.append(text, static_cast<std::size_t>(written.ptr - text));
-}
-
-std::string ColourHex(const TORVEBOMAssemblyNode& node) {
-  if (!node.hasColor) return std::string();
-  char text[16];
-  std::snprintf(text, sizeof text, "#%06lX", WriterColour(node) & 0xFFFFFFul);
-  return text;
-}
-
-std::string TransparencyHex(const TORVEBOMAssemblyNode& node) {
-  // A colour read without a transparency keeps 0 as its fourth value.
-  if (!node.hasColor || node.rgba[3] == 0.0) return std::string();
-  char text[16];
-  std::snprintf(text, sizeof text, "#%02lX", 255ul - ((WriterColour(node) >> 24) & 0xFFul));
-  return text;
 }
 
 }  // namespace ebomhost

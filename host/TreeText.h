@@ -1,9 +1,8 @@
 #pragma once
 #include <string>
 
+#include "host/ColourHex.h"
 #include "platform/base/TORVString.h"
-
-struct TORVEBOMAssemblyNode;
 
 namespace ebomhost {
 
@@ -17,10 +16,5 @@ TORVString FromUtf8(const std::string& text);
 std::string Number(double value);
 // Appends what Number answers.
 void AppendNumber(std::string& out, double value);
-
-// The colour as the E-BOM writer writes it, "#RRGGBB"; empty without a colour.
-std::string ColourHex(const TORVEBOMAssemblyNode& node);
-// The transparency as the writer writes it, "#TT"; empty when the node has none.
-std::string TransparencyHex(const TORVEBOMAssemblyNode& node);
 
 }  // namespace ebomhost

@@ -2,8 +2,6 @@
 
 #include <cctype>
 
-#include "host/TreeText.h"
-
 namespace ebomhost {
 namespace {
 
@@ -27,7 +25,7 @@ std::string Lower(std::string text) {
 
 std::string UnitName(TORVUnit unit) {
   TORVString name;
-  if (TORVUnitValue::GetUnitAsString(unit, name).IsSuccess()) return Utf8(name);
+  if (TORVUnitValue::GetUnitAsString(unit, name).IsSuccess()) return name.toUTF8();
   return "unit " + std::to_string(static_cast<int>(unit));
 }
 
@@ -38,7 +36,7 @@ bool ParseUnit(const std::string& text, TORVUnit& unit) {
       return true;
     }
   }
-  return TORVUnitValue::GetUnitFromString(unit, FromUtf8(text)).IsSuccess();
+  return TORVUnitValue::GetUnitFromString(unit, TORVString(text.data(), text.size(), "UTF-8")).IsSuccess();
 }
 
 double UnitFactor(TORVUnit from, TORVUnit to) {

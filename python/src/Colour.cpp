@@ -1,22 +1,12 @@
 #include "Colour.h"
 
-#include <array>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 
 #include "plugins/assembly/TORVEBOMAssemblyNode.h"
-#include "writer/TORVXMLWriteUtil.h"
 
 namespace torvebompy {
 namespace {
-
-unsigned long Packed(const TORVEBOMAssemblyNode& node) {
-  // The writer's own packing, so that a colour reads here as it is written.
-  static TORVXMLWriteUtil* const writer = new TORVXMLWriteUtil;
-  std::array<double, 4> rgba = node.rgba;
-  return writer->GetARGBColorHex(rgba.data());
-}
 
 bool ParseHex(const std::string& text, std::size_t digits, unsigned long& value) {
   if (text.size() != digits + 1 || text[0] != '#') return false;
@@ -26,21 +16,6 @@ bool ParseHex(const std::string& text, std::size_t digits, unsigned long& value)
   return true;
 }
 }  // namespace
-
-std::string ColourText(const TORVEBOMAssemblyNode& node) {
-  if (!node.hasColor) return std::string();
-  char text[16];
-  std::snprintf(text, sizeof text, "#%06lX", Packed(node) & 0xFFFFFFul);
-  return text;
-}
-
-std::string TransparencyText(const TORVEBOMAssemblyNode& node) {
-  // A colour read without a transparency keeps 0 as its fourth value.
-  if (!node.hasColor || node.rgba[3] == 0.0) return std::string();
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02lX", 255ul - ((Packed(node) >> 24) & 0xFFul));
-  return text;
-}
 
 bool SetColour(TORVEBOMAssemblyNode& node, const std::string& text) {
   if (text.empty()) {

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <memory>
 
-#include "CountedDocument.h"
 #include "MessageCapture.h"
 #include "OptionGate.h"
 #include "RoadFailure.h"
 #include "Units.h"
 #include "frame/TORVEBOMDocument.h"
+#include "host/CountedDocument.h"
 #include "platform/calyx/TORVImportRepresentation.h"
 
 namespace torvebompy {
@@ -78,7 +78,8 @@ AssemblyRef ReadAssembly(const std::string& path, bool keepMissing, const std::s
   data->unitAsked = unit;
   MessageCapture messages;
   {
-    CountedDocument document(CountedDocument::Side::Reading, path);
+    ebomhost::CountedDocument document(ebomhost::CountedDocument::Kind::kReading, path);
+    if (!document) throw RoadFailure::Other("cannot open a document for " + path + ": out of memory");
     Load(document.Get(), path, keepMissing, messages);
     Import(document.Get(), path, data->tree);
   }

@@ -1,35 +1,8 @@
 #include "Units.h"
 
-#include <cctype>
-
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace torvebompy {
-namespace {
-struct Abbreviation {
-  const char* text;
-  TORVUnit unit;
-};
-
-constexpr Abbreviation kAbbreviations[] = {
-    {"in", TORV_UNIT_INCH},       {"ft", TORV_UNIT_FOOT},       {"um", TORV_UNIT_MICROMETER},
-    {"mm", TORV_UNIT_MILLIMETER}, {"cm", TORV_UNIT_CENTIMETER}, {"dm", TORV_UNIT_DECIMETER},
-    {"m", TORV_UNIT_METER},       {"km", TORV_UNIT_KILOMETER},  {"yd", TORV_UNIT_YARD},
-    {"mi", TORV_UNIT_MILE},
-};
-}  // namespace
-
-bool ParseUnit(const std::string& text, TORVUnit& unit) {
-  std::string lower = text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const Abbreviation& abbreviation : kAbbreviations) {
-    if (lower == abbreviation.text) {
-      unit = abbreviation.unit;
-      return true;
-    }
-  }
-  return TORVUnitValue::GetUnitFromString(unit, TORVString(text.data(), text.size(), "UTF-8")).IsSuccess();
-}
 
 std::string UnitName(TORVUnit unit) {
   TORVString name;

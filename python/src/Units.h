@@ -1,15 +1,15 @@
 #pragma once
 #include <string>
 
+#include "host/Units.h"
 #include "platform/base/TORVUnitValue.h"
 
 class TORVEBOMAssemblyTree;
 
 namespace torvebompy {
 
-// A unit name of the library in any letter case ("MILLIMETER", "inch") or a usual
-// abbreviation ("mm", "in"); false, `unit` untouched, for anything else.
-bool ParseUnit(const std::string& text, TORVUnit& unit);
+// Unit names and abbreviations as the host reads them.
+using ebomhost::ParseUnit;
 // The library's name ("MILLIMETER"); empty for none.
 std::string UnitName(TORVUnit unit);
 // Scales the tree's translations from its unit into `unit` and sets it.

@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "CountedDocument.h"
 #include "MessageCapture.h"
 #include "OptionGate.h"
 #include "RoadFailure.h"
 #include "frame/TORVEBOMDocument.h"
+#include "host/CountedDocument.h"
 #include "platform/calyx/TORVExportRepresentation.h"
 
 namespace torvebompy {
@@ -77,7 +77,8 @@ void WriteAssembly(const AssemblyData& data, const std::string& path) {
   HiddenOutput output(path);
   MessageCapture messages;
   {
-    CountedDocument document(CountedDocument::Side::Writing, output.Path());
+    ebomhost::CountedDocument document(ebomhost::CountedDocument::Kind::kWriting, output.Path());
+    if (!document) throw RoadFailure::Other("cannot open a document for " + output.Path() + ": out of memory");
     OptionGate::Pass pass(OptionGate::Instance(), data.keepMissing);
     document->SetUserOption(TORVString(u"EnableMissingComponentsData"), TORVValue(data.keepMissing));
     if (pass.MustApply()) document->ProcessUserOptions();
