@@ -77,10 +77,14 @@ void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
     if (table.GetColumn(c).title == "Name") nameColumn = c;
   std::vector<std::size_t> widths(static_cast<std::size_t>(columns));
   for (int c = 0; c < columns; ++c) widths[static_cast<std::size_t>(c)] = Width(TerminalText(table.GetColumn(c).title));
+  // A column at the widest it may be needs none of its cells measured.
+  if (table.GetRowCount() > 0)
+    for (std::size_t& width : widths) width = std::min(kMaxWidth, width);
   for (int r = 0; r < table.GetRowCount(); ++r)
     for (int c = 0; c < columns; ++c)
-      widths[static_cast<std::size_t>(c)] =
-          std::min(kMaxWidth, std::max(widths[static_cast<std::size_t>(c)], Width(TextCell(table, r, c, nameColumn))));
+      if (widths[static_cast<std::size_t>(c)] < kMaxWidth)
+        widths[static_cast<std::size_t>(c)] =
+            std::min(kMaxWidth, std::max(widths[static_cast<std::size_t>(c)], Width(TextCell(table, r, c, nameColumn))));
   auto line = [&](auto cell) {
     std::string text;
     for (int c = 0; c < columns; ++c) {

@@ -45,10 +45,9 @@ void AppendEscape(std::string& out, unsigned code) {
 }
 }  // namespace
 
-std::string TerminalText(const std::string& text) {
-  std::string safe = text;
-  EscapeTerminalTail(safe, 0);
-  return safe;
+std::string TerminalText(std::string text) {
+  EscapeTerminalTail(text, 0);
+  return text;
 }
 
 void EscapeTerminalTail(std::string& text, std::size_t from) {

@@ -9,7 +9,7 @@ namespace ebomhost {
 // U+009F) and the line and paragraph separators U+2028 and U+2029 become \uXXXX, so a
 // hostile name can neither end a line early nor send escape sequences. The text is
 // UTF-8; a backslash stays as it is (paths keep their look).
-std::string TerminalText(const std::string& text);
+std::string TerminalText(std::string text);
 // The same in place for the end of `text` from `from` on; nothing is copied when that
 // part holds nothing to escape.
 void EscapeTerminalTail(std::string& text, std::size_t from);

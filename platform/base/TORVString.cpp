@@ -420,7 +420,15 @@ bool TORVString::convertToUTF8(char* buffer, std::size_t size) const noexcept {
 }
 
 std::string TORVString::toUTF8() const {
-  std::string result(getConvertToUTF8Size(), '\0');
+  const std::size_t size = getConvertToUTF8Size();
+  if (size == static_cast<std::size_t>(m_length) + 1) {
+    // Only ASCII: one byte per unit, without the general encoder's second sizing pass.
+    const char16_t* units = data();
+    std::string result(m_length, '\0');
+    for (std::uint32_t i = 0; i < m_length; ++i) result[i] = static_cast<char>(units[i]);
+    return result;
+  }
+  std::string result(size, '\0');
   convertToUTF8(&result[0], result.size());
   result.pop_back();
   return result;

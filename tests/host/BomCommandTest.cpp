@@ -94,6 +94,21 @@ TEST(BomCommand, TextEscapesControlCharactersAndRollsUp) {
   EXPECT_TRUE(run.Has("unresolved, listed apart: Press/Tag.1 (RefLink \"NoSuchReference\")"));
 }
 
+// A title wider than the widest column still leaves the column at that width (48).
+TEST(BomCommand, TextColumnUnderALongTitleStopsAtTheWidest) {
+  ScratchFolder scratch;
+  const std::string name(60, 'M');
+  std::string press = ReadBytes(kPress);
+  for (std::size_t at = press.find("\"Mass_kg\""); at != std::string::npos; at = press.find("\"Mass_kg\"", at))
+    press.replace(at + 1, 7, name);
+  const std::string file = scratch.Write("press.xml", press);
+  Outcome run = Ebom(With({"bom", "--view", "flat", "--columns", "Material." + name + ",quantity"}, file));
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[2].find_last_of(' '), 49u) << lines[2];
+}
+
 TEST(BomCommand, OutputsAreByteIdenticalAcrossRuns) {
   for (const std::vector<std::string>& words :
        {With({"bom", "--format", "csv"}, kPress), With({"bom", "--format", "json", "--view", "consolidated"}, kPress),
