@@ -22,9 +22,6 @@ constexpr int kGeneratorMajor = 1;
 constexpr int kGeneratorMinor = 0;
 constexpr int kGeneratorPatch = 1;
 
-// stdio's default buffer makes one system call per 4 KiB; files of a million
-// children are hundreds of megabytes.
-
 constexpr char kControlWarning[] = "Warning: Illegal XML character ASCII %d replaced with \"_\"\n";
 constexpr char kSurrogateWarning[] = "Warning: Unpaired UTF-16 surrogate %d replaced with U+FFFD\n";
 // U+FFFE and U+FFFF are no XML characters: a file holding one is not well-formed.
