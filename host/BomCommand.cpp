@@ -11,12 +11,6 @@
 
 namespace ebomhost {
 
-void ReadTree(const std::string& file, const HostOptions& options, TORVEBOMAssemblyTree& tree) {
-  ReadingDocument reading(file, options.verbosity);
-  reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
-  reading.Import(tree);
-}
-
 TORVEBOMBomRules RuleFlags::Rules() const {
   TORVEBOMBomRules rules;
   rules.includeSuppressed = includeSuppressed;
@@ -69,7 +63,7 @@ ExitCode RunBom(const std::string& file, const HostOptions& options, const BomAr
   settings.file = file;
 
   TORVEBOMAssemblyTree tree;
-  ReadTree(file, options, tree);
+  ReadTree(file, options, options.keepMissing, tree);
   TORVEBOMBomTable table;
   std::string error;
   if (!table.Build(tree, request, error)) throw HostFailure(file + ": " + error);

@@ -6,16 +6,11 @@
 #include "host/HostFailure.h"
 #include "host/HostOptions.h"
 
-class TORVEBOMAssemblyTree;
-
 namespace CLI {
 class App;
 }
 
 namespace ebomhost {
-
-// Reads one file into `tree` through the whole reading road (HostFailure on trouble).
-void ReadTree(const std::string& file, const HostOptions& options, TORVEBOMAssemblyTree& tree);
 
 // The inclusion rules as options, shared by bom, where-used and diff --bom.
 struct RuleFlags {

@@ -18,9 +18,7 @@ namespace ebomhost {
 namespace {
 TORVEBOMCheckReport CheckFile(const std::string& file, const std::vector<std::string>& searchFolders,
                               const HostOptions& options, TORVEBOMAssemblyTree& tree) {
-  ReadingDocument reading(file, options.verbosity);
-  reading.Load(true, options.verbosity != Verbosity::kQuiet);
-  reading.Import(tree);
+  ReadTree(file, options, true, tree);
   TORVEBOMCheckSettings settings;
   settings.eBomFile = file;
   settings.searchFolders = searchFolders;
@@ -44,45 +42,32 @@ void CheckCommand::AddOptions(CLI::App& check, CheckArguments& arguments) {
       ->allow_extra_args(false);
 }
 
-ExitCode CheckCommand::Run(const std::vector<std::string>& files, const CheckArguments& arguments,
-                           const HostOptions& options, HostMessageSink& sink) {
+ExitCode CheckCommand::Run(const std::string& file, const CheckArguments& arguments, const HostOptions& options,
+                           HostMessageSink& sink) {
   const std::string invalid = arguments.policy.Validate();
   if (!invalid.empty()) throw HostFailure(invalid + " (see the README's table of codes)");
   const bool json = arguments.format == "json";
-  ExitCode worst = ExitCode::kOk;
-  int withProblems = 0;
-  int unreadable = 0;
-  for (const std::string& file : files) {
-    sink.BeginFile();
-    try {
-      TORVEBOMAssemblyTree tree;
-      const TORVEBOMCheckReport report = CheckFile(file, arguments.searchFolders, options, tree);
-      CheckRecord::Note(report, arguments.policy);
-      if (json)
-        CheckReportJson::WriteReport(file, report, arguments.policy, std::cout);
-      else
-        CheckReportText::Print(tree, report, file, options.keepMissing, options.verbosity == Verbosity::kVerbose,
-                               arguments.policy, std::cout);
-      const auto& findings = report.findings;
-      if (std::any_of(findings.begin(), findings.end(),
-                      [&](const TORVEBOMFinding& finding) { return arguments.policy.IsProblem(finding); })) {
-        ++withProblems;
-        worst = std::max(worst, ExitCode::kProblemFound);
-      }
-    } catch (const HostFailure& failure) {
-      std::cout.flush();
-      ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
-      if (json) CheckReportJson::WriteFailure(file, failure.what(), std::cout);
-      ++unreadable;
-      worst = std::max(worst, failure.Code());
-    }
+  sink.BeginFile();
+  try {
+    TORVEBOMAssemblyTree tree;
+    const TORVEBOMCheckReport report = CheckFile(file, arguments.searchFolders, options, tree);
+    CheckRecord::Note(report, arguments.policy);
+    if (json)
+      CheckReportJson::WriteReport(file, report, arguments.policy, std::cout);
+    else
+      CheckReportText::Print(tree, report, file, options.keepMissing, options.verbosity == Verbosity::kVerbose,
+                             arguments.policy, std::cout);
+    const auto& findings = report.findings;
+    const bool problem = std::any_of(findings.begin(), findings.end(),
+                                     [&](const TORVEBOMFinding& finding) { return arguments.policy.IsProblem(finding); });
+    return problem ? ExitCode::kProblemFound : ExitCode::kOk;
+  } catch (const HostFailure& failure) {
+    // The JSON form records the failure too, so that stdout holds one object per file.
+    std::cout.flush();
+    ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
+    if (json) CheckReportJson::WriteFailure(file, failure.what(), std::cout);
+    return failure.Code();
   }
-  if (files.size() > 1 && !json) {
-    std::cout << files.size() << " files checked: " << withProblems << " with problems";
-    if (unreadable > 0) std::cout << ", " << unreadable << " not readable";
-    std::cout << "\n";
-  }
-  return worst;
 }
 
 std::vector<TORVEBOMFinding> CheckCommand::Findings(const std::string& file, const HostOptions& options) {

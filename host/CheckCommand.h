@@ -21,15 +21,16 @@ struct CheckArguments {
   TORVEBOMFindingPolicy policy;
 };
 
-// `ebom check`: every file read with missing components kept, checked by the findings
-// library, reported as text or JSON; the exit code follows the README's rule.
+// `ebom check` of one file (the batch road runs it once per file): read with missing
+// components kept, checked by the findings library, reported as text or JSON; the exit
+// code follows the README's rule.
 class CheckCommand {
  public:
   // The options of `check` beside those every file command has.
   static void AddOptions(CLI::App& check, CheckArguments& arguments);
   // Throws HostFailure for a policy that names an unknown code.
-  static ExitCode Run(const std::vector<std::string>& files, const CheckArguments& arguments,
-                      const HostOptions& options, HostMessageSink& sink);
+  static ExitCode Run(const std::string& file, const CheckArguments& arguments, const HostOptions& options,
+                      HostMessageSink& sink);
   // The findings of one file for `ebom json --findings`, read keeping missing
   // components; options.keepMissing says which reading they describe.
   static std::vector<TORVEBOMFinding> Findings(const std::string& file, const HostOptions& options);

@@ -45,7 +45,6 @@ struct Arguments {
   bool verbose = false;
   std::string input;
   std::string output;
-  std::vector<std::string> files;
   BatchSettings batch;
   int depth = -1;
   std::string path;
@@ -94,16 +93,9 @@ CLI::App* AddFileCommand(CLI::App& app, const char* name, const char* descriptio
   return command;
 }
 
-// Reads one file into `tree` through the whole reading road.
-void Read(const std::string& file, const Arguments& arguments, bool keepMissing, TORVEBOMAssemblyTree& tree) {
-  ReadingDocument reading(file, arguments.options.verbosity);
-  reading.Load(keepMissing, arguments.options.verbosity != Verbosity::kQuiet);
-  reading.Import(tree);
-}
-
 ExitCode Show(const Arguments& arguments) {
   TORVEBOMAssemblyTree tree;
-  Read(arguments.input, arguments, arguments.options.keepMissing, tree);
+  ReadTree(arguments.input, arguments.options, arguments.options.keepMissing, tree);
   ShowSettings settings;
   settings.maxDepth = arguments.depth;
   settings.unit = arguments.options.unit;
@@ -121,7 +113,7 @@ ExitCode Json(const Arguments& arguments) {
   // never held twice.
   if (arguments.findings) findings = CheckCommand::Findings(arguments.input, arguments.options);
   TORVEBOMAssemblyTree tree;
-  Read(arguments.input, arguments, arguments.options.keepMissing, tree);
+  ReadTree(arguments.input, arguments.options, arguments.options.keepMissing, tree);
   ModelJsonWriter::Write(tree, arguments.input, arguments.options.unit, std::cout,
                          arguments.findings ? &findings : nullptr);
   return ExitCode::kOk;
@@ -129,10 +121,10 @@ ExitCode Json(const Arguments& arguments) {
 
 ExitCode Dot(const Arguments& arguments) {
   TORVEBOMAssemblyTree tree;
-  Read(arguments.input, arguments, arguments.options.keepMissing, tree);
+  ReadTree(arguments.input, arguments.options, arguments.options.keepMissing, tree);
   const int edges = DotWriter::Write(tree, std::cout, DotSettings{arguments.instances, arguments.depth});
-  if (arguments.options.verbosity != Verbosity::kQuiet && !DotWriter::ScaleHint(edges).empty())
-    ErrorStream::WriteLine(DotWriter::ScaleHint(edges));
+  const std::string hint = DotWriter::ScaleHint(edges);
+  if (arguments.options.verbosity != Verbosity::kQuiet && !hint.empty()) ErrorStream::WriteLine(hint);
   return ExitCode::kOk;
 }
 
@@ -269,17 +261,16 @@ int RunCommandLine(int argc, char** argv) {
         throw HostFailure("--output takes one file; in a batch each file's table goes to stdout");
       return BatchRun::Run((*many)->get_name(), arguments.batch, argc, argv);
     });
-  if (batch) arguments.files = arguments.batch.files;
-  if (batch && arguments.files.size() == 1) arguments.input = arguments.files[0];
+  if (batch && arguments.batch.files.size() == 1) arguments.input = arguments.batch.files[0];
   if (report->parsed()) return Guarded([&] { return BatchReport::Run(reportSettings, std::cout); });
   return Guarded([&] {
-    if (batch && arguments.files.empty() && !arguments.batch.worker) throw HostFailure("FILE is required: give E-BOM files or --files-from LIST");
+    if (batch && arguments.batch.files.empty() && !arguments.batch.worker) throw HostFailure("FILE is required: give E-BOM files or --files-from LIST");
     LibrarySession session(arguments.options.verbosity);
     auto run = [&] {
       if (show->parsed()) return Show(arguments);
       if (json->parsed()) return Json(arguments);
       if (dot->parsed()) return Dot(arguments);
-      if (check->parsed()) return CheckCommand::Run(arguments.files, arguments.check, arguments.options, session.Sink());
+      if (check->parsed()) return CheckCommand::Run(arguments.input, arguments.check, arguments.options, session.Sink());
       if (convert->parsed()) return Convert(arguments);
       if (html->parsed()) return HtmlCommand::Run(arguments.input, arguments.output, arguments.options);
       if (bom->parsed()) return RunBom(arguments.input, arguments.options, bomArguments);
@@ -291,7 +282,6 @@ int RunCommandLine(int argc, char** argv) {
     if (!arguments.batch.worker) return run();
     return static_cast<ExitCode>(BatchWorker::Serve([&](const std::string& file) {
       arguments.input = file;
-      arguments.files = {file};
       return static_cast<int>(Guarded(run));
     }));
   });

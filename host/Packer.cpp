@@ -102,11 +102,7 @@ ExitCode Packer::Pack(const std::string& file, const std::string& folder, bool a
 
   // Where each named file comes from and where it goes, decided before anything is written.
   TORVEBOMAssemblyTree tree;
-  {
-    ReadingDocument reading(file, options.verbosity);
-    reading.Load(true, options.verbosity != Verbosity::kQuiet);
-    reading.Import(tree);
-  }
+  ReadTree(file, options, true, tree);
   std::map<std::string, std::string> destinations;  // FilePath as written in FILE -> in the pack
   std::map<std::string, Packed> packed;             // by destination
   std::map<std::string, std::string> outsideNames;  // source -> destination below outside/

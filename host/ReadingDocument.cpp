@@ -79,4 +79,10 @@ void ReadingDocument::Import(TORVEBOMAssemblyTree& tree) {
   if (result.IsFailure()) throw HostFailure("cannot read " + m_path + ": the import of its model failed");
 }
 
+void ReadTree(const std::string& file, const HostOptions& options, bool keepMissing, TORVEBOMAssemblyTree& tree) {
+  ReadingDocument reading(file, options.verbosity);
+  reading.Load(keepMissing, options.verbosity != Verbosity::kQuiet);
+  reading.Import(tree);
+}
+
 }  // namespace ebomhost

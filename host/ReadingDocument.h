@@ -49,4 +49,8 @@ class ReadingDocument {
   std::unique_ptr<HeldMessages> m_held;  // from ReadHeader to the end of ReadModel; released before the document
 };
 
+// The whole reading road for one file: its reading document, Load and Import into
+// `tree`, with the messages and progress line that `options` asks for.
+void ReadTree(const std::string& file, const HostOptions& options, bool keepMissing, TORVEBOMAssemblyTree& tree);
+
 }  // namespace ebomhost

@@ -6,6 +6,7 @@
 #include "bom/TORVEBOMBomValue.h"
 #include "bom/TORVEBOMBomWhereUsed.h"
 #include "host/BomJson.h"
+#include "host/ReadingDocument.h"
 #include "host/SafeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
@@ -72,7 +73,7 @@ void AddWhereUsedOptions(CLI::App& command, WhereUsedArguments& arguments) {
 
 ExitCode RunWhereUsed(const std::string& file, const HostOptions& options, const WhereUsedArguments& arguments) {
   TORVEBOMAssemblyTree tree;
-  ReadTree(file, options, tree);
+  ReadTree(file, options, options.keepMissing, tree);
   const TORVEBOMBomRules rules = arguments.rules.Rules();
   const auto results = TORVEBOMBomWhereUsed::Find(tree, arguments.parts, rules);
   if (arguments.format == "json")
