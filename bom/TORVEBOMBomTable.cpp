@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "bom/TORVEBOMBomParameter.h"
+#include "bom/internal/TORVEBOMBomTrail.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace {
@@ -66,6 +67,8 @@ struct TORVEBOMBomTable::Impl {
   const TORVEBOMAssemblyTree* tree = nullptr;
   TORVEBOMBomView view = TORVEBOMBomView::Indented;
   std::unique_ptr<TORVEBOMBomWalk> walk;
+  // Where the last path or item number was made: rows asked for in order build on it.
+  mutable std::unique_ptr<TORVEBOMBomTrail> trail;
   std::string unitName;
   std::vector<TORVEBOMBomColumn> columns;
   std::vector<ColumnSpec> specs;
@@ -85,7 +88,7 @@ struct TORVEBOMBomTable::Impl {
   void LayOut(int scope);
   void Group(const std::vector<int>& occurrences);
   TORVEBOMBomValue Cell(const Row& row, const ColumnSpec& spec) const;
-  std::string Item(const Row& row) const;
+  const TORVEBOMBomTrail& TrailAt(const Row& row) const;
   std::string Status(const TORVEBOMBomOccurrence& occurrence, const TORVEBOMAssemblyNode& node) const;
 };
 
@@ -232,17 +235,10 @@ void TORVEBOMBomTable::Impl::LayOut(int scope) {
   Group(selected);
 }
 
-std::string TORVEBOMBomTable::Impl::Item(const Row& row) const {
-  const std::vector<TORVEBOMBomOccurrence>& occurrences = walk->GetOccurrences();
-  const TORVEBOMBomOccurrence* occurrence = &occurrences[static_cast<std::size_t>(row.occurrence)];
-  if (occurrence->parent < 0) return "0";
-  std::string item;
-  while (occurrence->parent >= 0) {
-    std::string position = std::to_string(occurrence->position);
-    item = item.empty() ? position : position + "." + item;
-    occurrence = &occurrences[static_cast<std::size_t>(occurrence->parent)];
-  }
-  return item;
+const TORVEBOMBomTrail& TORVEBOMBomTable::Impl::TrailAt(const Row& row) const {
+  if (!trail) trail = std::make_unique<TORVEBOMBomTrail>(*walk);
+  trail->MoveTo(row.occurrence);
+  return *trail;
 }
 
 std::string TORVEBOMBomTable::Impl::Status(const TORVEBOMBomOccurrence& occurrence,
@@ -269,12 +265,12 @@ TORVEBOMBomValue TORVEBOMBomTable::Impl::Cell(const Row& row, const ColumnSpec& 
   };
   switch (spec.field) {
     case Field::Item:
-      if (indented) return Item(row);
+      if (indented) return TrailAt(row).GetItem();
       return static_cast<std::int64_t>(&row - rows.data() + 1);
     case Field::Level:
       return static_cast<std::int64_t>(occurrence.level);
     case Field::Path:
-      return tree->GetPath(occurrence.node).toUTF8();
+      return TrailAt(row).GetPath();
     case Field::Name:
       return indented ? TORVEBOMBomValue(node.name.toUTF8()) : documentText(&TORVEBOMAssemblyDocument::name);
     case Field::Identifier:

@@ -85,7 +85,9 @@ class TORVEBOMBOM_EXPORT TORVEBOMBomTable {
   int GetRowCount() const noexcept;
   int GetColumnCount() const noexcept;
   const TORVEBOMBomColumn& GetColumn(int column) const;
-  // Nothing (monostate) for a cell without a value or an index out of range.
+  // Nothing (monostate) for a cell without a value or an index out of range. Paths and
+  // item numbers build on those of the row asked for before, so rows in order cost the
+  // least; the table remembers that row, so one table serves one thread at a time.
   TORVEBOMBomValue GetCell(int row, int column) const;
   // The row's level in the indented view (0 for the root); 0 in the other views.
   int GetRowLevel(int row) const noexcept;

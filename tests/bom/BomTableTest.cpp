@@ -220,6 +220,36 @@ TEST(BomTable, SetNamesWithDotsAreFound) {
   EXPECT_EQ(table.GetCell(16, 0), TORVEBOMBomValue(std::string("8.8")));
 }
 
+// Paths and item numbers build on the row asked for before: any order of rows gives
+// the same cells, and unnamed nodes count every sibling, the left-out ones too.
+TEST(BomTable, PathsAndItemNumbersDoNotDependOnTheOrderRowsAreAskedIn) {
+  TORVEBOMAssemblyTree tree;
+  TORVEBOMAssemblyNode unnamed;
+  TORVEBOMAssemblyNode named;
+  const int root = tree.AddNode(-1, unnamed);
+  tree.GetNode(tree.AddNode(root, unnamed))->suppressed = true;
+  const int a = tree.AddNode(root, unnamed);
+  tree.AddNode(a, unnamed);
+  tree.AddNode(a, unnamed);
+  named.name = T("N\xC3\xA9");
+  tree.AddNode(a, named);
+  named.name = T("B");
+  const int b = tree.AddNode(root, named);
+  tree.AddNode(b, unnamed);
+  const std::vector<std::string> expected = {
+      "0|[0]", "1|[0]/[1]", "1.1|[0]/[1]/[0]", "1.2|[0]/[1]/[1]", "1.3|[0]/[1]/N\xC3\xA9", "2|[0]/B", "2.1|[0]/B/[0]"};
+  TORVEBOMBomTable table = Build(tree, Request(View::Indented, {"item", "path"}));
+  ASSERT_EQ(Rows(table), expected);
+  const std::vector<std::vector<int>> orders = {{6, 5, 4, 3, 2, 1, 0}, {4, 0, 6, 2, 3, 1, 5}, {3, 3, 6, 6, 0, 4}};
+  for (const std::vector<int>& order : orders) {
+    for (int r : order) {
+      const std::string row = TORVEBOMBomValueText(table.GetCell(r, 0)) + "|" + TORVEBOMBomValueText(table.GetCell(r, 1));
+      EXPECT_EQ(row, expected[static_cast<std::size_t>(r)]) << "row " << r;
+      EXPECT_EQ(TORVEBOMBomValueText(table.GetCell(r, 1)), tree.GetPath(table.GetRowNode(r)).toUTF8());
+    }
+  }
+}
+
 TEST(BomWalk, DeepChainNeedsNoRecursion) {
   TORVEBOMAssemblyTree tree;
   TORVEBOMAssemblyDocument document;
