@@ -58,50 +58,76 @@ std::vector<std::string> Summary(const TORVEBOMBomTable& table) {
   return lines;
 }
 
-// UTF-8 characters, for lining up columns.
-std::size_t Width(const std::string& text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+
+// Appends the cell as the terminal shows it (indented by level in the name column).
+void AppendTextCell(std::string& out, const TORVEBOMBomTable& table, int row, int column, int nameColumn) {
+  const std::size_t start = out.size();
+  if (column == nameColumn) out.append(static_cast<std::size_t>(2 * table.GetRowLevel(row)), ' ');
+  const TORVEBOMBomValue value = table.GetCell(row, column);
+  if (const std::string* text = std::get_if<std::string>(&value))
+    out += *text;
+  else
+    out += TORVEBOMBomValueText(value);
+  EscapeTerminalTail(out, start);
 }
 
-std::string TextCell(const TORVEBOMBomTable& table, int row, int column, int nameColumn) {
-  std::string text = TerminalText(TORVEBOMBomValueText(table.GetCell(row, column)));
-  if (column == nameColumn) text = std::string(static_cast<std::size_t>(2 * table.GetRowLevel(row)), ' ') + text;
-  return text;
+// UTF-8 characters from `from` on, for lining up columns.
+std::size_t Width(const std::string& text, std::size_t from = 0) {
+  return static_cast<std::size_t>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                                                [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
+
+constexpr std::size_t kBlock = 1 << 16;
 
 void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
   const int columns = table.GetColumnCount();
   int nameColumn = -1;
   for (int c = 0; c < columns; ++c)
     if (table.GetColumn(c).title == "Name") nameColumn = c;
+  std::vector<std::string> titles(static_cast<std::size_t>(columns));
   std::vector<std::size_t> widths(static_cast<std::size_t>(columns));
-  for (int c = 0; c < columns; ++c) widths[static_cast<std::size_t>(c)] = Width(TerminalText(table.GetColumn(c).title));
+  for (int c = 0; c < columns; ++c) {
+    titles[static_cast<std::size_t>(c)] = TerminalText(table.GetColumn(c).title);
+    widths[static_cast<std::size_t>(c)] = Width(titles[static_cast<std::size_t>(c)]);
+  }
   // A column at the widest it may be needs none of its cells measured.
   if (table.GetRowCount() > 0)
     for (std::size_t& width : widths) width = std::min(kMaxWidth, width);
-  for (int r = 0; r < table.GetRowCount(); ++r)
-    for (int c = 0; c < columns; ++c)
-      if (widths[static_cast<std::size_t>(c)] < kMaxWidth)
-        widths[static_cast<std::size_t>(c)] =
-            std::min(kMaxWidth, std::max(widths[static_cast<std::size_t>(c)], Width(TextCell(table, r, c, nameColumn))));
-  auto line = [&](auto cell) {
-    std::string text;
+  std::string cell;
+  for (int r = 0; r < table.GetRowCount(); ++r) {
     for (int c = 0; c < columns; ++c) {
-      std::string value = cell(c);
-      text += value;
+      std::size_t& width = widths[static_cast<std::size_t>(c)];
+      if (width >= kMaxWidth) continue;
+      cell.clear();
+      AppendTextCell(cell, table, r, c, nameColumn);
+      width = std::min(kMaxWidth, std::max(width, Width(cell, 0)));
+    }
+  }
+  // Lines gather in one buffer that goes out in large blocks.
+  std::string text = TerminalText(MetadataLine(table));
+  text += '\n';
+  text.reserve(kBlock + 4096);
+  auto line = [&](auto cell) {
+    const std::size_t begin = text.size();
+    for (int c = 0; c < columns; ++c) {
+      const std::size_t start = text.size();
+      cell(c);
       if (c + 1 < columns) {
-        std::size_t width = Width(value);
+        const std::size_t width = Width(text, start);
         text.append(widths[static_cast<std::size_t>(c)] > width ? widths[static_cast<std::size_t>(c)] - width : 0, ' ');
         text += "  ";
       }
     }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    out << text << '\n';
+    while (text.size() > begin && text.back() == ' ') text.pop_back();
+    text += '\n';
+    if (text.size() >= kBlock) {
+      out << text;
+      text.clear();
+    }
   };
-  out << TerminalText(MetadataLine(table)) << '\n';
-  line([&](int c) { return TerminalText(table.GetColumn(c).title); });
-  for (int r = 0; r < table.GetRowCount(); ++r) line([&](int c) { return TextCell(table, r, c, nameColumn); });
+  line([&](int c) { text += titles[static_cast<std::size_t>(c)]; });
+  for (int r = 0; r < table.GetRowCount(); ++r) line([&](int c) { AppendTextCell(text, table, r, c, nameColumn); });
+  out << text;
   for (const std::string& summary : Summary(table)) out << TerminalText(summary) << '\n';
 }
 

@@ -1,6 +1,8 @@
 #include "host/SafeText.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace ebomhost {
 namespace {
@@ -43,6 +45,23 @@ void AppendEscape(std::string& out, unsigned code) {
     out += escaped;
   }
 }
+// Whether an escape may start with this byte.
+bool MayStartEscape(unsigned char byte) { return byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xE2; }
+
+// The first byte at or after `at` that is no printable ASCII: most text holds none and
+// is passed over eight bytes at a time.
+std::size_t SkipPrintableAscii(const std::string& text, std::size_t at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    // A high bit for a byte of 0x7F or above, or below 0x20; a carry may flag a
+    // neighbour too, which only sends that word to the byte-wise look.
+    if ((((word | (word + kOnes)) | ((word - kOnes * 0x20) & ~word)) & kHighs) != 0) break;
+  }
+  return at;
+}
 }  // namespace
 
 std::string TerminalText(std::string text) {
@@ -52,8 +71,10 @@ std::string TerminalText(std::string text) {
 
 void EscapeTerminalTail(std::string& text, std::size_t from) {
   unsigned code = 0;
-  std::size_t first = from;
-  while (first < text.size() && EscapedAt(text, first, code) == 0) ++first;
+  std::size_t first = SkipPrintableAscii(text, from);
+  while (first < text.size() &&
+         (!MayStartEscape(static_cast<unsigned char>(text[first])) || EscapedAt(text, first, code) == 0))
+    first = SkipPrintableAscii(text, first + 1);
   if (first >= text.size()) return;
   std::string tail;
   tail.reserve(text.size() - first + 16);

@@ -23,6 +23,12 @@ TEST(SafeText, EscapesWhatATerminalMustNotGetAsItIs) {
       // A cut sequence at the end is left alone.
       {"cut\xc2", "cut\xc2"},
       {"cut\xe2\x80", "cut\xe2\x80"},
+      // Long runs are passed over a word at a time: what hides behind, between or in
+      // the last bytes of such runs is still found.
+      {"Packaging Line 4/Conveyor ~ Module\x1f", "Packaging Line 4/Conveyor ~ Module\\u001f"},
+      {"\xc3\xa9 then sixteen bytes\x7f and after", "\xc3\xa9 then sixteen bytes\\u007f and after"},
+      {"ASCII 0123456789 \xc2\xa0 0123456789\xe2\x80\xa8 ~~~~~~~~\t", "ASCII 0123456789 \xc2\xa0 0123456789\\u2028 ~~~~~~~~\\t"},
+      {std::string("01234567\xff\xff\xff\xff\xff\xff\xff\xff\0", 17), "01234567\xff\xff\xff\xff\xff\xff\xff\xff\\u0000"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ebomhost::TerminalText(c.text), c.shown) << c.shown;
