@@ -65,11 +65,28 @@ void TORVEBOMBomDelimited::Write(const TORVEBOMBomTable& table, const TORVEBOMBo
     out << Field(table.GetColumn(c).title, format);
   }
   out << "\r\n";
+  // Rows gather in one buffer that goes out in large blocks; each cell is made in
+  // place, guarded and quoted only when it needs it.
+  constexpr std::size_t kBlock = 1 << 16;
+  const std::string special = std::string("\"\r\n") + separator;
+  std::string text;
+  text.reserve(kBlock + 4096);
+  std::string cell;
   for (int r = 0; r < table.GetRowCount(); ++r) {
     for (int c = 0; c < table.GetColumnCount(); ++c) {
-      if (c > 0) out << separator;
-      out << Field(table.GetCell(r, c), format);
+      if (c > 0) text += separator;
+      cell.clear();
+      if (table.AppendCellText(r, c, cell, format.excel ? ',' : '.') && NeedsFormulaGuard(cell)) cell.insert(0, 1, '\'');
+      if (cell.find_first_of(special) == std::string::npos)
+        text += cell;
+      else
+        text += Quoted(cell, separator);
     }
-    out << "\r\n";
+    text += "\r\n";
+    if (text.size() >= kBlock) {
+      out << text;
+      text.clear();
+    }
   }
+  out << text;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "bom/TORVEBOMBomParameter.h"
+#include "bom/internal/TORVEBOMBomText.h"
 #include "bom/internal/TORVEBOMBomTrail.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
@@ -54,6 +55,15 @@ struct Row {
   double quantity = 0.0;
   int instances = 0;
   std::size_t sums = 0;  // offset of the row's sums in Impl::rowSums (grouped views)
+  int index = 0;         // the row's own number from 0
+};
+
+// A cell that is a text the tree or the table already holds, so that it can be copied
+// out without making a value; `kind` Other for every other cell.
+struct TextCell {
+  enum class Kind { Other, Nothing, Utf16, Utf8 } kind = Kind::Other;
+  const TORVString* utf16 = nullptr;
+  const std::string* utf8 = nullptr;
 };
 
 // Sum of one roll-up below each occurrence and how many leaves gave a value to it.
@@ -74,7 +84,11 @@ struct TORVEBOMBomTable::Impl {
   std::vector<ColumnSpec> specs;
   std::vector<TORVEBOMBomParameter> parameters;
   std::vector<TORVEBOMBomParameter> sumParameters;
+  // The rows of the grouped views; the indented view's rows are the occurrences
+  // themselves and are made when asked for.
   std::vector<Row> rows;
+  int rootDocument = -1;
+  mutable Row indentedRow{-1, -1, 0.0, 0, 0, -1};  // the last one made, asked for once per cell
   std::vector<double> rowSums;
   std::vector<std::int32_t> rowCounted;
   std::vector<Subtotals> subtotals;
@@ -87,7 +101,10 @@ struct TORVEBOMBomTable::Impl {
   void RollUp(int scope);
   void LayOut(int scope);
   void Group(const std::vector<int>& occurrences);
+  int RowCount() const noexcept;
+  Row RowAt(int index) const noexcept;
   TORVEBOMBomValue Cell(const Row& row, const ColumnSpec& spec) const;
+  TextCell TextOf(const Row& row, const ColumnSpec& spec) const;
   const TORVEBOMBomTrail& TrailAt(const Row& row) const;
   std::string Status(const TORVEBOMBomOccurrence& occurrence, const TORVEBOMAssemblyNode& node) const;
 };
@@ -191,7 +208,7 @@ void TORVEBOMBomTable::Impl::Group(const std::vector<int>& selected) {
     int& row = rowOfDocument[static_cast<std::size_t>(document)];
     if (row < 0) {
       row = static_cast<int>(rows.size());
-      rows.push_back({o, document, 0.0, 0, rowSums.size()});
+      rows.push_back({o, document, 0.0, 0, rowSums.size(), row});
       rowSums.resize(rowSums.size() + sums, 0.0);
       rowCounted.resize(rowCounted.size() + sums, 0);
     }
@@ -210,13 +227,7 @@ void TORVEBOMBomTable::Impl::LayOut(int scope) {
   std::vector<int> selected;
   switch (view) {
     case TORVEBOMBomView::Indented:
-      rows.reserve(occurrences.size());
-      for (std::size_t o = 0; o < occurrences.size(); ++o) {
-        const TORVEBOMBomOccurrence& occurrence = occurrences[o];
-        int document = tree->GetNode(occurrence.node)->document;
-        if (o == 0 && document < 0) document = RootDocument(*tree);
-        rows.push_back({static_cast<int>(o), document, occurrence.quantity, 1, 0});
-      }
+      rootDocument = RootDocument(*tree);
       return;
     case TORVEBOMBomView::Flat:
       for (std::size_t o = 1; o < occurrences.size(); ++o)
@@ -233,6 +244,20 @@ void TORVEBOMBomTable::Impl::LayOut(int scope) {
       break;
   }
   Group(selected);
+}
+
+int TORVEBOMBomTable::Impl::RowCount() const noexcept {
+  return static_cast<int>(view == TORVEBOMBomView::Indented ? walk->GetOccurrences().size() : rows.size());
+}
+
+Row TORVEBOMBomTable::Impl::RowAt(int index) const noexcept {
+  if (view != TORVEBOMBomView::Indented) return rows[static_cast<std::size_t>(index)];
+  if (indentedRow.index == index) return indentedRow;
+  const TORVEBOMBomOccurrence& occurrence = walk->GetOccurrences()[static_cast<std::size_t>(index)];
+  int document = tree->GetNode(occurrence.node)->document;
+  if (index == 0 && document < 0) document = rootDocument;
+  indentedRow = {index, document, occurrence.quantity, 1, 0, index};
+  return indentedRow;
 }
 
 const TORVEBOMBomTrail& TORVEBOMBomTable::Impl::TrailAt(const Row& row) const {
@@ -254,42 +279,67 @@ std::string TORVEBOMBomTable::Impl::Status(const TORVEBOMBomOccurrence& occurren
   return status;
 }
 
-TORVEBOMBomValue TORVEBOMBomTable::Impl::Cell(const Row& row, const ColumnSpec& spec) const {
+TextCell TORVEBOMBomTable::Impl::TextOf(const Row& row, const ColumnSpec& spec) const {
   const TORVEBOMBomOccurrence& occurrence = walk->GetOccurrences()[static_cast<std::size_t>(row.occurrence)];
   const TORVEBOMAssemblyNode& node = *tree->GetNode(occurrence.node);
   const TORVEBOMAssemblyDocument* document = tree->GetDocument(row.document);
   const bool indented = view == TORVEBOMBomView::Indented;
-  auto documentText = [document](TORVString TORVEBOMAssemblyDocument::*member) -> TORVEBOMBomValue {
-    if (document == nullptr) return {};
-    return (document->*member).toUTF8();
+  auto utf16 = [](const TORVString& text) { return TextCell{TextCell::Kind::Utf16, &text, nullptr}; };
+  auto utf8 = [](const std::string& text) { return TextCell{TextCell::Kind::Utf8, nullptr, &text}; };
+  auto ofDocument = [&](TORVString TORVEBOMAssemblyDocument::*member) {
+    return document == nullptr ? TextCell{TextCell::Kind::Nothing, nullptr, nullptr} : utf16(document->*member);
   };
   switch (spec.field) {
     case Field::Item:
-      if (indented) return TrailAt(row).GetItem();
-      return static_cast<std::int64_t>(&row - rows.data() + 1);
+      return indented ? utf8(TrailAt(row).GetItem()) : TextCell{};
+    case Field::Path:
+      return utf8(TrailAt(row).GetPath());
+    case Field::Name:
+      return indented ? utf16(node.name) : ofDocument(&TORVEBOMAssemblyDocument::name);
+    case Field::Identifier:
+      return indented ? utf16(node.identifier) : ofDocument(&TORVEBOMAssemblyDocument::identifier);
+    case Field::Document:
+      return ofDocument(&TORVEBOMAssemblyDocument::name);
+    case Field::File:
+      return ofDocument(&TORVEBOMAssemblyDocument::filePath);
+    case Field::Type:
+      return ofDocument(&TORVEBOMAssemblyDocument::type);
+    case Field::Unit:
+      return utf8(unitName);
+    case Field::Config:
+      return utf16(node.configName);
+    case Field::RefLink:
+      return utf16(node.refLinkId);
+    default:
+      return {};
+  }
+}
+
+TORVEBOMBomValue TORVEBOMBomTable::Impl::Cell(const Row& row, const ColumnSpec& spec) const {
+  const TextCell text = TextOf(row, spec);
+  switch (text.kind) {
+    case TextCell::Kind::Nothing:
+      return {};
+    case TextCell::Kind::Utf16:
+      return text.utf16->toUTF8();
+    case TextCell::Kind::Utf8:
+      return *text.utf8;
+    case TextCell::Kind::Other:
+      break;
+  }
+  const TORVEBOMBomOccurrence& occurrence = walk->GetOccurrences()[static_cast<std::size_t>(row.occurrence)];
+  const TORVEBOMAssemblyNode& node = *tree->GetNode(occurrence.node);
+  const TORVEBOMAssemblyDocument* document = tree->GetDocument(row.document);
+  const bool indented = view == TORVEBOMBomView::Indented;
+  switch (spec.field) {
+    case Field::Item:
+      return static_cast<std::int64_t>(row.index + 1);
     case Field::Level:
       return static_cast<std::int64_t>(occurrence.level);
-    case Field::Path:
-      return TrailAt(row).GetPath();
-    case Field::Name:
-      return indented ? TORVEBOMBomValue(node.name.toUTF8()) : documentText(&TORVEBOMAssemblyDocument::name);
-    case Field::Identifier:
-      return indented ? TORVEBOMBomValue(node.identifier.toUTF8())
-                      : documentText(&TORVEBOMAssemblyDocument::identifier);
-    case Field::Document:
-      return documentText(&TORVEBOMAssemblyDocument::name);
-    case Field::File:
-      return documentText(&TORVEBOMAssemblyDocument::filePath);
-    case Field::Type:
-      return documentText(&TORVEBOMAssemblyDocument::type);
     case Field::Quantity:
       return TORVEBOMBomNumber(row.quantity);
-    case Field::Unit:
-      return unitName;
     case Field::Status:
       return Status(occurrence, node);
-    case Field::Config:
-      return node.configName.toUTF8();
     case Field::Layer:
       if (node.layer < 0) return {};
       return static_cast<std::int64_t>(node.layer);
@@ -297,8 +347,6 @@ TORVEBOMBomValue TORVEBOMBomTable::Impl::Cell(const Row& row, const ColumnSpec& 
       return node.visible;
     case Field::Suppressed:
       return node.suppressed;
-    case Field::RefLink:
-      return node.refLinkId.toUTF8();
     case Field::Instances:
       return static_cast<std::int64_t>(row.instances);
     case Field::Parameter: {
@@ -319,8 +367,9 @@ TORVEBOMBomValue TORVEBOMBomTable::Impl::Cell(const Row& row, const ColumnSpec& 
       if (rowCounted[row.sums + s] == 0) return {};
       return TORVEBOMBomNumber(rowSums[row.sums + s]);
     }
+    default:  // the texts, answered by TextOf
+      return {};
   }
-  return {};
 }
 
 TORVEBOMBomTable::TORVEBOMBomTable() : m_impl(std::make_unique<Impl>()) {}
@@ -402,7 +451,7 @@ bool TORVEBOMBomTable::Build(const TORVEBOMAssemblyTree& tree, const TORVEBOMBom
   return true;
 }
 
-int TORVEBOMBomTable::GetRowCount() const noexcept { return static_cast<int>(m_impl->rows.size()); }
+int TORVEBOMBomTable::GetRowCount() const noexcept { return m_impl->walk ? m_impl->RowCount() : 0; }
 
 int TORVEBOMBomTable::GetColumnCount() const noexcept { return static_cast<int>(m_impl->columns.size()); }
 
@@ -412,24 +461,50 @@ const TORVEBOMBomColumn& TORVEBOMBomTable::GetColumn(int column) const {
 
 TORVEBOMBomValue TORVEBOMBomTable::GetCell(int row, int column) const {
   if (row < 0 || row >= GetRowCount() || column < 0 || column >= GetColumnCount()) return {};
-  return m_impl->Cell(m_impl->rows[static_cast<std::size_t>(row)], m_impl->specs[static_cast<std::size_t>(column)]);
+  return m_impl->Cell(m_impl->RowAt(row), m_impl->specs[static_cast<std::size_t>(column)]);
+}
+
+bool TORVEBOMBomTable::AppendCellText(int row, int column, std::string& out, char decimalPoint) const {
+  if (row < 0 || row >= GetRowCount() || column < 0 || column >= GetColumnCount()) return false;
+  const Row entry = m_impl->RowAt(row);
+  const ColumnSpec& spec = m_impl->specs[static_cast<std::size_t>(column)];
+  const TextCell text = m_impl->TextOf(entry, spec);
+  switch (text.kind) {
+    case TextCell::Kind::Nothing:
+      return false;
+    case TextCell::Kind::Utf16:
+      TORVEBOMBomAppendUtf8(out, *text.utf16);
+      return true;
+    case TextCell::Kind::Utf8:
+      out += *text.utf8;
+      return true;
+    case TextCell::Kind::Other:
+      break;
+  }
+  const TORVEBOMBomValue value = m_impl->Cell(entry, spec);
+  if (const std::string* held = std::get_if<std::string>(&value)) {
+    out += *held;
+    return true;
+  }
+  out += TORVEBOMBomValueText(value, decimalPoint);
+  return false;
 }
 
 int TORVEBOMBomTable::GetRowLevel(int row) const noexcept {
   if (row < 0 || row >= GetRowCount() || m_impl->view != TORVEBOMBomView::Indented) return 0;
-  return m_impl->walk->GetOccurrences()[static_cast<std::size_t>(m_impl->rows[static_cast<std::size_t>(row)].occurrence)]
+  return m_impl->walk->GetOccurrences()[static_cast<std::size_t>(m_impl->RowAt(row).occurrence)]
       .level;
 }
 
 int TORVEBOMBomTable::GetRowNode(int row) const noexcept {
   if (row < 0 || row >= GetRowCount()) return -1;
-  return m_impl->walk->GetOccurrences()[static_cast<std::size_t>(m_impl->rows[static_cast<std::size_t>(row)].occurrence)]
+  return m_impl->walk->GetOccurrences()[static_cast<std::size_t>(m_impl->RowAt(row).occurrence)]
       .node;
 }
 
 int TORVEBOMBomTable::GetRowDocument(int row) const noexcept {
   if (row < 0 || row >= GetRowCount()) return -1;
-  return m_impl->rows[static_cast<std::size_t>(row)].document;
+  return m_impl->RowAt(row).document;
 }
 
 const std::vector<std::pair<std::string, std::string>>& TORVEBOMBomTable::GetMetadata() const noexcept {

@@ -89,6 +89,10 @@ class TORVEBOMBOM_EXPORT TORVEBOMBomTable {
   // item numbers build on those of the row asked for before, so rows in order cost the
   // least; the table remembers that row, so one table serves one thread at a time.
   TORVEBOMBomValue GetCell(int row, int column) const;
+  // Appends TORVEBOMBomValueText(GetCell(row, column), decimalPoint) to `out` without
+  // making the value: what a writer of millions of cells wants. Answers whether the
+  // cell holds a text (false for a number, a yes/no, nothing or an index out of range).
+  bool AppendCellText(int row, int column, std::string& out, char decimalPoint = '.') const;
   // The row's level in the indented view (0 for the root); 0 in the other views.
   int GetRowLevel(int row) const noexcept;
   // The row's instance: the instance itself (indented) or the first instance of the

@@ -1,6 +1,8 @@
 #include "host/BomTableOutput.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "bom/TORVEBOMBomDelimited.h"
 #include "bom/TORVEBOMBomParameter.h"
@@ -63,18 +65,26 @@ std::vector<std::string> Summary(const TORVEBOMBomTable& table) {
 void AppendTextCell(std::string& out, const TORVEBOMBomTable& table, int row, int column, int nameColumn) {
   const std::size_t start = out.size();
   if (column == nameColumn) out.append(static_cast<std::size_t>(2 * table.GetRowLevel(row)), ' ');
-  const TORVEBOMBomValue value = table.GetCell(row, column);
-  if (const std::string* text = std::get_if<std::string>(&value))
-    out += *text;
-  else
-    out += TORVEBOMBomValueText(value);
+  table.AppendCellText(row, column, out);
   EscapeTerminalTail(out, start);
 }
 
-// UTF-8 characters from `from` on, for lining up columns.
+// UTF-8 characters from `from` on, for lining up columns; ASCII words are counted
+// eight bytes at a time.
 std::size_t Width(const std::string& text, std::size_t from = 0) {
-  return static_cast<std::size_t>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
-                                                [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  auto lead = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+  std::size_t width = 0;
+  std::size_t at = from;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & kHighs) == 0)
+      width += 8;
+    else
+      width += static_cast<std::size_t>(std::count_if(text.data() + at, text.data() + at + 8, lead));
+  }
+  return width + static_cast<std::size_t>(std::count_if(text.data() + at, text.data() + text.size(), lead));
 }
 
 constexpr std::size_t kBlock = 1 << 16;
@@ -114,8 +124,8 @@ void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
       cell(c);
       if (c + 1 < columns) {
         const std::size_t width = Width(text, start);
-        text.append(widths[static_cast<std::size_t>(c)] > width ? widths[static_cast<std::size_t>(c)] - width : 0, ' ');
-        text += "  ";
+        const std::size_t column = widths[static_cast<std::size_t>(c)];
+        text.append((column > width ? column - width : 0) + 2, ' ');  // the padding and the gap
       }
     }
     while (text.size() > begin && text.back() == ' ') text.pop_back();

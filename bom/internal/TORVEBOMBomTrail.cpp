@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "bom/internal/TORVEBOMBomText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace {
@@ -9,24 +10,6 @@ void AppendNumber(std::string& out, int value) {
   char text[16];
   const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
   out.append(text, written.ptr);
-}
-
-// The same bytes as TORVString::toUTF8, appended; components joined this way give the
-// bytes of the joined text, since a separator never splits a surrogate pair.
-void AppendUtf8(std::string& out, const TORVString& text) {
-  const char16_t* units = text.data();
-  const int length = text.length();
-  int ascii = 0;
-  while (ascii < length && units[ascii] < 0x80) ++ascii;
-  if (ascii == length) {
-    for (int i = 0; i < length; ++i) out += static_cast<char>(units[i]);
-    return;
-  }
-  const std::size_t start = out.size();
-  const std::size_t size = text.getConvertToUTF8Size();
-  out.resize(start + size);
-  text.convertToUTF8(&out[start], size);
-  out.resize(start + size - 1);  // the terminating zero
 }
 }  // namespace
 
@@ -56,7 +39,7 @@ void TORVEBOMBomTrail::Push(int occurrence) {
   const TORVString& name = tree.GetNode(entry.node)->name;
   if (m_levels.empty()) {
     if (name.isEmpty()) m_path += "[0]";
-    AppendUtf8(m_path, name);
+    TORVEBOMBomAppendUtf8(m_path, name);
   } else {
     Level& parent = m_levels.back();
     m_path += '/';
@@ -65,7 +48,9 @@ void TORVEBOMBomTrail::Push(int occurrence) {
       AppendNumber(m_path, TreePosition(parent, entry.node));
       m_path += ']';
     } else {
-      AppendUtf8(m_path, name);
+      // Converted name by name: the same bytes as the joined text, since a separator
+      // never splits a surrogate pair.
+      TORVEBOMBomAppendUtf8(m_path, name);
     }
     if (m_levels.size() > 1) m_item += '.';
     AppendNumber(m_item, entry.position);

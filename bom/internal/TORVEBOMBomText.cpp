@@ -1,0 +1,20 @@
+#include "bom/internal/TORVEBOMBomText.h"
+
+void TORVEBOMBomAppendUtf8(std::string& out, const TORVString& text) {
+  const char16_t* units = text.data();
+  const std::size_t length = static_cast<std::size_t>(text.length());
+  // Most texts are ASCII: copied unit by unit in one pass, the encoder only for the rest.
+  const std::size_t start = out.size();
+  out.resize(start + length);
+  char* copy = &out[start];
+  std::size_t i = 0;
+  while (i < length && units[i] < 0x80) {
+    copy[i] = static_cast<char>(units[i]);
+    ++i;
+  }
+  if (i == length) return;
+  const std::size_t size = text.getConvertToUTF8Size();
+  out.resize(start + size);
+  text.convertToUTF8(&out[start], size);
+  out.resize(start + size - 1);  // the terminating zero
+}
