@@ -250,6 +250,36 @@ TEST(BomTable, PathsAndItemNumbersDoNotDependOnTheOrderRowsAreAskedIn) {
   }
 }
 
+// The writers copy cells out with AppendCellText: the same text as the value, and the
+// same answer to whether it is a text, for every column of every view.
+TEST(BomTable, AppendedCellTextIsTheValuesText) {
+  Press p = MakePress();
+  const std::vector<std::string> every = {"item", "level", "path", "name", "identifier", "document", "file",
+                                          "type", "quantity", "unit", "status", "config", "layer", "visible",
+                                          "suppressed", "reflink", "instances", "Material.Mass_kg"};
+  for (View view : {View::Indented, View::Flat, View::Consolidated, View::SingleLevel}) {
+    TORVEBOMBomRequest request = Request(view, every);
+    request.sums = {"Material.Mass_kg"};
+    TORVEBOMBomTable table = Build(p.tree, request);
+    ASSERT_GT(table.GetRowCount(), 0);
+    for (int r = 0; r < table.GetRowCount(); ++r) {
+      for (int c = 0; c < table.GetColumnCount(); ++c) {
+        for (char point : {'.', ','}) {
+          const TORVEBOMBomValue value = table.GetCell(r, c);
+          std::string text = "kept";
+          const bool isText = table.AppendCellText(r, c, text, point);
+          EXPECT_EQ(text, "kept" + TORVEBOMBomValueText(value, point)) << TORVEBOMBomTable::ViewName(view) << " " << r << " " << c;
+          EXPECT_EQ(isText, std::holds_alternative<std::string>(value)) << TORVEBOMBomTable::ViewName(view) << " " << r << " " << c;
+        }
+      }
+    }
+    std::string untouched;
+    EXPECT_FALSE(table.AppendCellText(table.GetRowCount(), 0, untouched));
+    EXPECT_FALSE(table.AppendCellText(0, -1, untouched));
+    EXPECT_TRUE(untouched.empty());
+  }
+}
+
 TEST(BomWalk, DeepChainNeedsNoRecursion) {
   TORVEBOMAssemblyTree tree;
   TORVEBOMAssemblyDocument document;
