@@ -61,14 +61,6 @@ std::vector<std::string> Summary(const TORVEBOMBomTable& table) {
 }
 
 
-// Appends the cell as the terminal shows it (indented by level in the name column).
-void AppendTextCell(std::string& out, const TORVEBOMBomTable& table, int row, int column, int nameColumn) {
-  const std::size_t start = out.size();
-  if (column == nameColumn) out.append(static_cast<std::size_t>(2 * table.GetRowLevel(row)), ' ');
-  table.AppendCellText(row, column, out);
-  EscapeTerminalTail(out, start);
-}
-
 // UTF-8 characters from `from` on, for lining up columns; ASCII words are counted
 // eight bytes at a time.
 std::size_t Width(const std::string& text, std::size_t from = 0) {
@@ -85,6 +77,17 @@ std::size_t Width(const std::string& text, std::size_t from = 0) {
       width += static_cast<std::size_t>(std::count_if(text.data() + at, text.data() + at + 8, lead));
   }
   return width + static_cast<std::size_t>(std::count_if(text.data() + at, text.data() + text.size(), lead));
+}
+
+// Appends the cell as the terminal shows it (indented by level in the name column) and
+// answers its width.
+std::size_t AppendTextCell(std::string& out, const TORVEBOMBomTable& table, int row, int column, int nameColumn) {
+  const std::size_t start = out.size();
+  if (column == nameColumn) out.append(static_cast<std::size_t>(2 * table.GetRowLevel(row)), ' ');
+  table.AppendCellText(row, column, out);
+  if (IsPrintableAscii(out, start)) return out.size() - start;
+  EscapeTerminalTail(out, start);
+  return Width(out, start);
 }
 
 constexpr std::size_t kBlock = 1 << 16;
@@ -109,8 +112,7 @@ void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
       std::size_t& width = widths[static_cast<std::size_t>(c)];
       if (width >= kMaxWidth) continue;
       cell.clear();
-      AppendTextCell(cell, table, r, c, nameColumn);
-      width = std::min(kMaxWidth, std::max(width, Width(cell, 0)));
+      width = std::min(kMaxWidth, std::max(width, AppendTextCell(cell, table, r, c, nameColumn)));
     }
   }
   // Lines gather in one buffer that goes out in large blocks.
@@ -120,10 +122,8 @@ void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
   auto line = [&](auto cell) {
     const std::size_t begin = text.size();
     for (int c = 0; c < columns; ++c) {
-      const std::size_t start = text.size();
-      cell(c);
+      const std::size_t width = cell(c);
       if (c + 1 < columns) {
-        const std::size_t width = Width(text, start);
         const std::size_t column = widths[static_cast<std::size_t>(c)];
         text.append((column > width ? column - width : 0) + 2, ' ');  // the padding and the gap
       }
@@ -135,8 +135,11 @@ void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
       text.clear();
     }
   };
-  line([&](int c) { text += titles[static_cast<std::size_t>(c)]; });
-  for (int r = 0; r < table.GetRowCount(); ++r) line([&](int c) { AppendTextCell(text, table, r, c, nameColumn); });
+  line([&](int c) {
+    text += titles[static_cast<std::size_t>(c)];
+    return Width(titles[static_cast<std::size_t>(c)]);
+  });
+  for (int r = 0; r < table.GetRowCount(); ++r) line([&](int c) { return AppendTextCell(text, table, r, c, nameColumn); });
   out << text;
   for (const std::string& summary : Summary(table)) out << TerminalText(summary) << '\n';
 }

@@ -69,6 +69,15 @@ std::string TerminalText(std::string text) {
   return text;
 }
 
+bool IsPrintableAscii(const std::string& text, std::size_t from) {
+  std::size_t at = SkipPrintableAscii(text, from);
+  while (at < text.size()) {
+    const unsigned char byte = static_cast<unsigned char>(text[at++]);
+    if (byte < 0x20 || byte >= 0x7F) return false;
+  }
+  return true;
+}
+
 void EscapeTerminalTail(std::string& text, std::size_t from) {
   unsigned code = 0;
   std::size_t first = SkipPrintableAscii(text, from);

@@ -13,5 +13,8 @@ std::string TerminalText(std::string text);
 // The same in place for the end of `text` from `from` on; nothing is copied when that
 // part holds nothing to escape.
 void EscapeTerminalTail(std::string& text, std::size_t from);
+// Whether `text` from `from` on holds only printable ASCII (0x20 to 0x7E): nothing to
+// escape, and as many characters as bytes.
+bool IsPrintableAscii(const std::string& text, std::size_t from);
 
 }  // namespace ebomhost

@@ -1,5 +1,8 @@
 #include "bom/internal/TORVEBOMBomText.h"
 
+#include <cstdint>
+#include <cstring>
+
 void TORVEBOMBomAppendUtf8(std::string& out, const TORVString& text) {
   const char16_t* units = text.data();
   const std::size_t length = static_cast<std::size_t>(text.length());
@@ -8,6 +11,16 @@ void TORVEBOMBomAppendUtf8(std::string& out, const TORVString& text) {
   out.resize(start + length);
   char* copy = &out[start];
   std::size_t i = 0;
+  // Four units a time while none of them is above 0x7F.
+  for (; i + 4 <= length; i += 4) {
+    std::uint64_t four;
+    std::memcpy(&four, units + i, sizeof four);
+    if ((four & 0xFF80FF80FF80FF80u) != 0) break;
+    copy[i] = static_cast<char>(units[i]);
+    copy[i + 1] = static_cast<char>(units[i + 1]);
+    copy[i + 2] = static_cast<char>(units[i + 2]);
+    copy[i + 3] = static_cast<char>(units[i + 3]);
+  }
   while (i < length && units[i] < 0x80) {
     copy[i] = static_cast<char>(units[i]);
     ++i;

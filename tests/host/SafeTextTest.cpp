@@ -38,6 +38,25 @@ TEST(SafeText, EscapesWhatATerminalMustNotGetAsItIs) {
   }
 }
 
+TEST(SafeText, PrintableAsciiIsKnownWithoutEscaping) {
+  struct Case {
+    std::string text;
+    bool printable;
+  };
+  const Case cases[] = {
+      {"", true},
+      {" ~Packaging Line 4/Conveyor Module 03.1", true},
+      {"Packaging Line 4/Conveyor Module 03.1\x7f", false},
+      {"Packaging\tLine", false},
+      {"Caf\xc3\xa9 and a long ASCII tail after it", false},
+      {"0123456789abcdef\x1f", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ebomhost::IsPrintableAscii(c.text, 0), c.printable) << c.text;
+    EXPECT_EQ(ebomhost::IsPrintableAscii("\x01" + c.text, 1), c.printable) << c.text;
+  }
+}
+
 TEST(SafeText, ShowAndCheckKeepEveryInstanceOnOneLine) {
   const std::string file = TORVEBOM_TEST_DATA "/host/control_characters.xml";
   Outcome show = Ebom({"show", file});
