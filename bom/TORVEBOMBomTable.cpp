@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "bom/TORVEBOMBomParameter.h"
-#include "bom/internal/TORVEBOMBomText.h"
 #include "bom/internal/TORVEBOMBomTrail.h"
+#include "plugins/assembly/TORVEBOMAssemblyText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace {
@@ -473,7 +473,7 @@ bool TORVEBOMBomTable::AppendCellText(int row, int column, std::string& out, cha
     case TextCell::Kind::Nothing:
       return false;
     case TextCell::Kind::Utf16:
-      TORVEBOMBomAppendUtf8(out, *text.utf16);
+      TORVEBOMAssemblyAppendUtf8(out, *text.utf16);
       return true;
     case TextCell::Kind::Utf8:
       out += *text.utf8;

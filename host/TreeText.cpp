@@ -3,25 +3,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "plugins/assembly/TORVEBOMAssemblyText.h"
+
 namespace ebomhost {
 
 std::string Utf8(const TORVString& text) { return text.toUTF8(); }
 
-void AppendUtf8(std::string& out, const TORVString& text) {
-  const char16_t* units = text.data();
-  const int length = text.length();
-  int ascii = 0;
-  while (ascii < length && units[ascii] < 0x80) ++ascii;
-  if (ascii == length) {
-    for (int i = 0; i < length; ++i) out += static_cast<char>(units[i]);
-    return;
-  }
-  const std::size_t start = out.size();
-  const std::size_t size = text.getConvertToUTF8Size();
-  out.resize(start + size);
-  text.convertToUTF8(&out[start], size);
-  out.resize(start + size - 1);  // the terminating zero
-}
+void AppendUtf8(std::string& out, const TORVString& text) { TORVEBOMAssemblyAppendUtf8(out, text); }
 
 TORVString FromUtf8(const std::string& text) { return TORVString(text.data(), text.size(), "UTF-8"); }
 
@@ -36,8 +24,24 @@ void AppendNumber(std::string& out, double value) {
     out += '0';
     return;
   }
-  // The same text as printf's "%.10g" and "%.10e", without its locale and format parsing.
   char text[48];
+  // Whole and half numbers below 1e9 (most positions in a file) have at most ten
+  // digits, so "%.10g" shows them exactly: written as integers.
+  const double twice = value * 2.0;
+  if (std::fabs(value) < 1e9 && std::trunc(twice) == twice) {
+    char* end = text;
+    if (value < 0) *end++ = '-';
+    const double magnitude = std::fabs(value);
+    const long long whole = static_cast<long long>(magnitude);
+    end = std::to_chars(end, text + sizeof text, whole).ptr;
+    if (magnitude != static_cast<double>(whole)) {
+      *end++ = '.';
+      *end++ = '5';
+    }
+    out.append(text, static_cast<std::size_t>(end - text));
+    return;
+  }
+  // The same text as printf's "%.10g" and "%.10e", without its locale and format parsing.
   const std::chars_format format = std::fabs(value) < 1e15 ? std::chars_format::general : std::chars_format::scientific;
   const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, format, 10);
   out.append(text, static_cast<std::size_t>(written.ptr - text));

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "bom/internal/TORVEBOMBomText.h"
+#include "plugins/assembly/TORVEBOMAssemblyText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace {
@@ -39,7 +39,7 @@ void TORVEBOMBomTrail::Push(int occurrence) {
   const TORVString& name = tree.GetNode(entry.node)->name;
   if (m_levels.empty()) {
     if (name.isEmpty()) m_path += "[0]";
-    TORVEBOMBomAppendUtf8(m_path, name);
+    TORVEBOMAssemblyAppendUtf8(m_path, name);
   } else {
     Level& parent = m_levels.back();
     m_path += '/';
@@ -50,7 +50,7 @@ void TORVEBOMBomTrail::Push(int occurrence) {
     } else {
       // Converted name by name: the same bytes as the joined text, since a separator
       // never splits a surrogate pair.
-      TORVEBOMBomAppendUtf8(m_path, name);
+      TORVEBOMAssemblyAppendUtf8(m_path, name);
     }
     if (m_levels.size() > 1) m_item += '.';
     AppendNumber(m_item, entry.position);

@@ -1,9 +1,9 @@
-#include "bom/internal/TORVEBOMBomText.h"
+#include "plugins/assembly/TORVEBOMAssemblyText.h"
 
 #include <cstdint>
 #include <cstring>
 
-void TORVEBOMBomAppendUtf8(std::string& out, const TORVString& text) {
+void TORVEBOMAssemblyAppendUtf8(std::string& out, const TORVString& text) {
   const char16_t* units = text.data();
   const std::size_t length = static_cast<std::size_t>(text.length());
   // Most texts are ASCII: copied unit by unit in one pass, the encoder only for the rest.
