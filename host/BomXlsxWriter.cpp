@@ -1,77 +1,41 @@
 #include "host/BomXlsxWriter.h"
 
-#include <xlsxwriter.h>
+#include <dlfcn.h>
 
 #include <memory>
 
-#include "bom/TORVEBOMBomDelimited.h"
-#include "bom/TORVEBOMBomTable.h"
 #include "host/HostFailure.h"
+#include "host/xlsx/TORVEBOMBomXlsx.h"
 
 namespace ebomhost {
 namespace {
 
-struct WorkbookCloser {
-  void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
+struct ModuleCloser {
+  void operator()(void* module) const noexcept { dlclose(module); }
 };
-using Workbook = std::unique_ptr<lxw_workbook, WorkbookCloser>;
 
-// A sheet holds at most this many rows; the header takes one.
-constexpr int kMaxRows = 1048576;
-
-void Check(lxw_error error, const std::string& path) {
-  if (error != LXW_NO_ERROR) throw HostFailure("cannot write " + path + ": " + lxw_strerror(error));
-}
-
-// Texts are written as strings, never as formulas; the guard keeps a spreadsheet that
-// re-reads the cell as typed input from running it.
-void WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const TORVEBOMBomValue& value,
-               const std::string& path) {
-  switch (value.index()) {
-    case 1:
-      Check(worksheet_write_boolean(sheet, row, column, std::get<bool>(value), nullptr), path);
-      return;
-    case 2:
-      Check(worksheet_write_number(sheet, row, column, static_cast<double>(std::get<std::int64_t>(value)), nullptr), path);
-      return;
-    case 3:
-      Check(worksheet_write_number(sheet, row, column, std::get<double>(value), nullptr), path);
-      return;
-    case 4: {
-      const std::string text = TORVEBOMBomDelimited::GuardFormula(std::get<std::string>(value));
-      Check(worksheet_write_string(sheet, row, column, text.c_str(), nullptr), path);
-      return;
-    }
-    default:
-      return;
-  }
-}
+constexpr const char* kModule = "libTORVEBOMBomXlsx.so";
 
 }  // namespace
 
 void WriteXlsx(const TORVEBOMBomTable& table, const std::string& metadata, const std::vector<std::string>& summary,
                const std::string& path) {
-  if (table.GetRowCount() >= kMaxRows)
-    throw HostFailure("cannot write " + path + ": " + std::to_string(table.GetRowCount()) +
-                      " rows do not fit on a spreadsheet (at most " + std::to_string(kMaxRows - 1) +
-                      "); write CSV instead");
-  lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;  // rows go to disk as they are written
-  Workbook workbook(workbook_new_opt(path.c_str(), &options));
-  if (workbook == nullptr) throw HostFailure("cannot write " + path);
-  lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), "BOM");
-  lxw_worksheet* about = workbook_add_worksheet(workbook.get(), "About");
-  if (sheet == nullptr || about == nullptr) throw HostFailure("cannot write " + path + ": out of memory");
-  for (int c = 0; c < table.GetColumnCount(); ++c)
-    WriteCell(sheet, 0, static_cast<lxw_col_t>(c), table.GetColumn(c).title, path);
-  for (int r = 0; r < table.GetRowCount(); ++r)
-    for (int c = 0; c < table.GetColumnCount(); ++c)
-      WriteCell(sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c), table.GetCell(r, c), path);
-  WriteCell(about, 0, 0, metadata, path);
-  for (std::size_t i = 0; i < summary.size() && i + 1 < kMaxRows; ++i)
-    WriteCell(about, static_cast<lxw_row_t>(i + 1), 0, summary[i], path);
-  lxw_error closed = workbook_close(workbook.release());
-  if (closed != LXW_NO_ERROR) throw HostFailure("cannot write " + path + ": " + lxw_strerror(closed));
+  // Found on the program's own library path, beside the product libraries.
+  std::unique_ptr<void, ModuleCloser> module(dlopen(kModule, RTLD_NOW | RTLD_LOCAL));
+  if (!module) {
+    const char* why = dlerror();
+    throw HostFailure(std::string("XLSX output needs ") + kModule + " beside the product libraries: " +
+                      (why != nullptr ? why : "it cannot be loaded"));
+  }
+  using Writer = decltype(&TORVEBOMBomWriteXlsx);
+  auto write = reinterpret_cast<Writer>(dlsym(module.get(), "TORVEBOMBomWriteXlsx"));
+  if (write == nullptr) throw HostFailure(std::string(kModule) + " has no XLSX writer in it");
+  std::vector<const char*> lines;
+  lines.reserve(summary.size());
+  for (const std::string& line : summary) lines.push_back(line.c_str());
+  char error[512] = "";
+  if (write(&table, metadata.c_str(), lines.data(), lines.size(), path.c_str(), error, sizeof error) != 0)
+    throw HostFailure(error);
 }
 
 }  // namespace ebomhost

@@ -6,10 +6,9 @@ class TORVEBOMBomTable;
 
 namespace ebomhost {
 
-// Writes the table as an XLSX workbook at `path`: sheet "BOM" with the header row and
-// typed cells (numbers, booleans; texts guarded against formulas as in CSV), sheet
-// "About" with the metadata line and the summary lines. Throws HostFailure when the
-// workbook cannot be written.
+// Writes the table as an XLSX workbook at `path` through the XLSX module
+// (host/xlsx/TORVEBOMBomXlsx.h), loaded for this call. Throws HostFailure when the
+// module cannot be loaded or the workbook cannot be written.
 void WriteXlsx(const TORVEBOMBomTable& table, const std::string& metadata, const std::vector<std::string>& summary,
                const std::string& path);
 

@@ -49,7 +49,7 @@ done
 
 # The host runs from the prefix and finds the installed plug-ins beside the libraries.
 for file in bin/ebom lib/libTORVEBOMAssemProcPool.so lib/libTORVEBOMAssemblyExporter.so \
-            lib/libTORVDefaultHeaderExporter.so; do
+            lib/libTORVDefaultHeaderExporter.so lib/libTORVEBOMBomXlsx.so; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
 mkdir -p "$work/model/parts" && echo part >"$work/model/parts/plate.prt"
@@ -66,3 +66,6 @@ XML
 "$prefix/bin/ebom" convert "$work/model/plate.xml" "$work/model/converted.xml"
 "$prefix/bin/ebom" show "$work/model/converted.xml" | grep -q "Plate.1 \[Plate.1\] -> Plate (parts/plate.prt)" ||
   { echo "the installed ebom did not translate the model" >&2; exit 1; }
+# The XLSX writer is a module the installed host loads only for a workbook.
+"$prefix/bin/ebom" bom --format xlsx -o "$work/model/plate.xlsx" "$work/model/converted.xml"
+[ "$(head -c 2 "$work/model/plate.xlsx")" = PK ] || { echo "the installed ebom wrote no workbook" >&2; exit 1; }
