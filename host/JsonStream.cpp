@@ -101,6 +101,20 @@ JsonStream& JsonStream::String(const std::string& text) { return String(FromUtf8
 JsonStream& JsonStream::Number(double value) {
   if (!std::isfinite(value)) return Raw("null");
   char text[32];
+  // Whole and half numbers below 10,000 (most of a transform) are shortest in plain
+  // notation, so they are written from their integer part.
+  const double twice = value * 2.0;
+  if (std::fabs(value) < 10000.0 && std::trunc(twice) == twice) {
+    char* end = text;
+    if (std::signbit(value)) *end++ = '-';
+    const double magnitude = std::fabs(value);
+    const int whole = static_cast<int>(magnitude);
+    end = std::to_chars(end, text + sizeof text, whole).ptr;
+    *end++ = '.';
+    *end++ = magnitude != static_cast<double>(whole) ? '5' : '0';
+    m_buffer.append(text, static_cast<std::size_t>(end - text));
+    return *this;
+  }
   const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
   std::size_t length = static_cast<std::size_t>(written.ptr - text);
   // A whole number keeps a fraction, so that a reader sees a real number, not an integer.

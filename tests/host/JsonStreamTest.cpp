@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -52,6 +53,24 @@ TEST(JsonStream, WritesNumbersThatReadBackExactly) {
   std::ostringstream out;
   JsonStream(out).Raw("[").Number(NAN).Raw(",").Number(-INFINITY).Raw(",").Integer(-42).Raw(",").Index(-1).Raw("]");
   EXPECT_EQ(out.str(), "[null,null,-42,null]");
+}
+
+// Whole and half numbers take a shorter road; every number is the shortest text that
+// reads back, with ".0" on a whole one.
+TEST(JsonStream, NumbersAreTheShortestTextThatReadsBack) {
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 9999.0, -9999.5, 10000.0, 1000.0, 100000.0, 1e6,
+                                910.5, -595.5, 0.25, 719.9139482};
+  for (int i = -20000; i <= 20000; ++i) values.push_back(i / 2.0);
+  for (int i = 0; i < 1000; ++i) values.push_back(i * 12.75 - 6000.0);
+  for (double value : values) {
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+    std::string expected(text, written.ptr);
+    if (expected.find_first_of(".e") == std::string::npos) expected += ".0";
+    std::ostringstream out;
+    JsonStream(out).Number(value);
+    ASSERT_EQ(out.str(), expected) << value;
+  }
 }
 
 TEST(JsonStream, ALongDocumentSurvivesTheBlockBoundaries) {
