@@ -1,5 +1,7 @@
 #include "bom/TORVEBOMBomDelimited.h"
 
+#include <algorithm>
+
 #include "bom/TORVEBOMBomTable.h"
 
 namespace {
@@ -66,21 +68,22 @@ void TORVEBOMBomDelimited::Write(const TORVEBOMBomTable& table, const TORVEBOMBo
   }
   out << "\r\n";
   // Rows gather in one buffer that goes out in large blocks; each cell is made in
-  // place, guarded and quoted only when it needs it.
+  // place at its end, guarded and quoted there only when it needs it.
   constexpr std::size_t kBlock = 1 << 16;
-  const std::string special = std::string("\"\r\n") + separator;
+  auto special = [separator](char c) { return c == '"' || c == '\r' || c == '\n' || c == separator; };
   std::string text;
   text.reserve(kBlock + 4096);
-  std::string cell;
   for (int r = 0; r < table.GetRowCount(); ++r) {
     for (int c = 0; c < table.GetColumnCount(); ++c) {
       if (c > 0) text += separator;
-      cell.clear();
-      if (table.AppendCellText(r, c, cell, format.excel ? ',' : '.') && NeedsFormulaGuard(cell)) cell.insert(0, 1, '\'');
-      if (cell.find_first_of(special) == std::string::npos)
-        text += cell;
-      else
+      const std::size_t start = text.size();
+      const bool isText = table.AppendCellText(r, c, text, format.excel ? ',' : '.');
+      if (isText && start < text.size() && NeedsFormulaGuard(text.substr(start, 1))) text.insert(start, 1, '\'');
+      if (std::any_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), special)) {
+        const std::string cell = text.substr(start);
+        text.resize(start);
         text += Quoted(cell, separator);
+      }
     }
     text += "\r\n";
     if (text.size() >= kBlock) {
