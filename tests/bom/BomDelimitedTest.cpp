@@ -42,6 +42,44 @@ TEST(BomDelimited, QuotesAndGuardsFieldsAsASpreadsheetNeeds) {
   }
 }
 
+// Write makes its rows in place, without Field: the rows must still be Field's cells.
+TEST(BomDelimited, WrittenRowsAreTheFieldsOfTheirCells) {
+  TORVEBOMAssemblyTree tree;
+  TORVEBOMAssemblyNode node;
+  node.name = T("Root");
+  const int root = tree.AddNode(-1, node);
+  for (const char* name : {"Bolt M8", "a,b", "a;b", "tab\there", "say \"hi\"", "two\nlines", "=HYPERLINK(\"x\")",
+                           "+1", "-2", "@SUM(A1)", "\tlead", "\rcr", "a=b", "Seal \xC3\x98" "40", "", "-0.5"}) {
+    node.name = T(name);
+    node.layer = std::string(name).empty() ? -1 : 3;
+    tree.AddNode(root, node);
+  }
+  TORVEBOMBomRequest request;
+  request.columns = {"name", "path", "level", "quantity", "layer", "visible", "item"};
+  TORVEBOMBomTable table = Build(tree, request);
+  TORVEBOMBomDelimitedFormat csv;
+  csv.metadataLine = false;
+  TORVEBOMBomDelimitedFormat tsv = csv;
+  tsv.separator = '\t';
+  TORVEBOMBomDelimitedFormat excel = csv;
+  excel.excel = true;
+  for (const TORVEBOMBomDelimitedFormat& format : {csv, tsv, excel}) {
+    const char separator = format.excel ? ';' : format.separator;
+    std::string expected;
+    for (int c = 0; c < table.GetColumnCount(); ++c)
+      expected += (c == 0 ? "" : std::string(1, separator)) + TORVEBOMBomDelimited::Field(table.GetColumn(c).title, format);
+    expected += "\r\n";
+    for (int r = 0; r < table.GetRowCount(); ++r) {
+      for (int c = 0; c < table.GetColumnCount(); ++c)
+        expected += (c == 0 ? "" : std::string(1, separator)) + TORVEBOMBomDelimited::Field(table.GetCell(r, c), format);
+      expected += "\r\n";
+    }
+    std::ostringstream out;
+    TORVEBOMBomDelimited::Write(table, format, out);
+    EXPECT_EQ(out.str(), (format.excel ? "\xEF\xBB\xBF" : "") + expected) << separator;
+  }
+}
+
 TEST(BomDelimited, ExcelHabitsAndTheMetadataLine) {
   Press p = MakePress();
   TORVEBOMBomRequest request;
