@@ -1,5 +1,6 @@
 #include "host/JsonStream.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -10,89 +11,114 @@ namespace ebomhost {
 namespace {
 constexpr char kHex[] = "0123456789abcdef";
 
-void AppendEscaped(std::string& out, char16_t unit) {
+// The escape of a unit that JSON does not take as it is; answers the end.
+char* Escaped(char* out, char16_t unit) {
+  const char* shortForm = nullptr;
   switch (unit) {
     case u'"':
-      out.append("\\\"", 2);
-      return;
+      shortForm = "\\\"";
+      break;
     case u'\\':
-      out.append("\\\\", 2);
-      return;
+      shortForm = "\\\\";
+      break;
     case u'\b':
-      out.append("\\b", 2);
-      return;
+      shortForm = "\\b";
+      break;
     case u'\f':
-      out.append("\\f", 2);
-      return;
+      shortForm = "\\f";
+      break;
     case u'\n':
-      out.append("\\n", 2);
-      return;
+      shortForm = "\\n";
+      break;
     case u'\r':
-      out.append("\\r", 2);
-      return;
+      shortForm = "\\r";
+      break;
     case u'\t':
-      out.append("\\t", 2);
-      return;
+      shortForm = "\\t";
+      break;
     default:
       break;
   }
+  if (shortForm != nullptr) {
+    *out++ = shortForm[0];
+    *out++ = shortForm[1];
+    return out;
+  }
   const char escaped[6] = {'\\', 'u', '0', '0', kHex[unit >> 4], kHex[unit & 0xF]};
-  out.append(escaped, 6);
+  for (char c : escaped) *out++ = c;
+  return out;
 }
 
-void AppendCodePoint(std::string& out, char32_t point) {
+// The UTF-8 bytes of a code point; answers the end.
+char* CodePoint(char* out, char32_t point) {
   if (point < 0x80) {
-    out += static_cast<char>(point);
+    *out++ = static_cast<char>(point);
   } else if (point < 0x800) {
-    out += static_cast<char>(0xC0 | (point >> 6));
-    out += static_cast<char>(0x80 | (point & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (point >> 6));
+    *out++ = static_cast<char>(0x80 | (point & 0x3F));
   } else if (point < 0x10000) {
-    out += static_cast<char>(0xE0 | (point >> 12));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (point & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (point >> 12));
+    *out++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (point & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (point >> 18));
-    out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (point & 0x3F));
+    *out++ = static_cast<char>(0xF0 | (point >> 18));
+    *out++ = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (point & 0x3F));
   }
+  return out;
 }
 
 bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 }  // namespace
 
-JsonStream::JsonStream(std::ostream& out) : m_out(out) { m_buffer.reserve(kBlock + 4096); }
+JsonStream::JsonStream(std::ostream& out) : m_out(out) { m_buffer.resize(kBlock + 4096); }
 
 JsonStream::~JsonStream() { Flush(); }
 
 void JsonStream::Flush() {
-  if (m_buffer.empty()) return;
-  m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
-  m_buffer.clear();
+  if (m_size == 0) return;
+  m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_size));
+  m_size = 0;
+}
+
+void JsonStream::MakeRoom(std::size_t bytes) {
+  Flush();
+  if (bytes > m_buffer.size()) m_buffer.resize(bytes);
 }
 
 JsonStream& JsonStream::String(const TORVString& text) {
+  // Room for six bytes a unit (\u00XX), taken a slice at a time so that a huge text
+  // needs no buffer six times its size.
+  constexpr std::size_t kSlice = 4096;
   const char16_t* units = text.data();
-  const int length = text.length();
-  m_buffer += '"';
-  for (int i = 0; i < length; ++i) {
-    const char16_t unit = units[i];
-    if (unit < 0x20 || unit == u'"' || unit == u'\\') {
-      AppendEscaped(m_buffer, unit);
-    } else if (unit < 0x80) {
-      m_buffer += static_cast<char>(unit);
-    } else if (IsHigh(unit) && i + 1 < length && IsLow(units[i + 1])) {
-      AppendCodePoint(m_buffer, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else if (IsHigh(unit) || IsLow(unit)) {
-      AppendCodePoint(m_buffer, 0xFFFD);
-    } else {
-      AppendCodePoint(m_buffer, unit);
+  const std::size_t length = static_cast<std::size_t>(text.length());
+  Put("\"", 1);
+  for (std::size_t i = 0; i < length;) {
+    const std::size_t end = std::min(length, i + kSlice);
+    char* const first = Room(6 * (end - i));
+    char* out = first;
+    for (; i < end; ++i) {
+      const char16_t unit = units[i];
+      if (unit < 0x20 || unit == u'"' || unit == u'\\') {
+        out = Escaped(out, unit);
+      } else if (unit < 0x80) {
+        *out++ = static_cast<char>(unit);
+      } else if (IsHigh(unit) && i + 1 < length && IsLow(units[i + 1])) {
+        // Four bytes for two units, the second perhaps past the slice: within its room.
+        out = CodePoint(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+        ++i;
+      } else if (IsHigh(unit) || IsLow(unit)) {
+        out = CodePoint(out, 0xFFFD);
+      } else {
+        out = CodePoint(out, unit);
+      }
     }
+    m_size += static_cast<std::size_t>(out - first);
   }
-  m_buffer += '"';
-  if (m_buffer.size() >= kBlock) Flush();
+  Put("\"", 1);
+  if (m_size >= kBlock) Flush();
   return *this;
 }
 
@@ -112,7 +138,7 @@ JsonStream& JsonStream::Number(double value) {
     end = std::to_chars(end, text + sizeof text, whole).ptr;
     *end++ = '.';
     *end++ = magnitude != static_cast<double>(whole) ? '5' : '0';
-    m_buffer.append(text, static_cast<std::size_t>(end - text));
+    Put(text, static_cast<std::size_t>(end - text));
     return *this;
   }
   const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
@@ -121,15 +147,15 @@ JsonStream& JsonStream::Number(double value) {
   bool plain = true;
   for (std::size_t i = 0; i < length; ++i)
     if (text[i] == '.' || text[i] == 'e') plain = false;
-  m_buffer.append(text, length);
-  if (plain) m_buffer.append(".0", 2);
+  Put(text, length);
+  if (plain) Put(".0", 2);
   return *this;
 }
 
 JsonStream& JsonStream::Integer(std::int64_t value) {
   char text[24];
   const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
-  m_buffer.append(text, static_cast<std::size_t>(written.ptr - text));
+  Put(text, static_cast<std::size_t>(written.ptr - text));
   return *this;
 }
 

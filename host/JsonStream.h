@@ -22,16 +22,20 @@ class JsonStream {
   JsonStream& operator=(const JsonStream&) = delete;
 
   JsonStream& Raw(const char* text, std::size_t length) {
-    m_buffer.append(text, length);
-    if (m_buffer.size() >= kBlock) Flush();
+    Put(text, length);
+    if (m_size >= kBlock) Flush();
     return *this;
   }
   JsonStream& Raw(const char* text) { return Raw(text, std::char_traits<char>::length(text)); }
   // `"name":`
   JsonStream& Key(const char* name) {
-    m_buffer += '"';
-    m_buffer.append(name);
-    m_buffer.append("\":", 2);
+    const std::size_t length = std::char_traits<char>::length(name);
+    char* at = Room(length + 3);
+    *at++ = '"';
+    std::char_traits<char>::copy(at, name, length);
+    at[length] = '"';
+    at[length + 1] = ':';
+    m_size += length + 3;
     return *this;
   }
   JsonStream& String(const TORVString& text);
@@ -46,8 +50,22 @@ class JsonStream {
 
  private:
   static constexpr std::size_t kBlock = 1 << 16;
+  // The place for `bytes` more at the end of the buffer, flushed or grown for them;
+  // the caller counts what it wrote into m_size. Small pieces are copied inline here
+  // rather than through a string's append.
+  char* Room(std::size_t bytes) {
+    if (m_size + bytes > m_buffer.size()) MakeRoom(bytes);
+    return &m_buffer[m_size];
+  }
+  void MakeRoom(std::size_t bytes);
+  void Put(const char* text, std::size_t length) {
+    std::char_traits<char>::copy(Room(length), text, length);
+    m_size += length;
+  }
+
   std::ostream& m_out;
-  std::string m_buffer;
+  std::string m_buffer;  // its whole length is the write area; m_size of it is used
+  std::size_t m_size = 0;
 };
 
 }  // namespace ebomhost

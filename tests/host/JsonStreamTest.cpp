@@ -40,6 +40,17 @@ TEST(JsonStream, EscapesWhatJsonRequiresAndKeepsTheRest) {
   for (const Case& c : cases) EXPECT_EQ(Written(c.text), c.json);
 }
 
+// Long texts are escaped a slice at a time: a pair of surrogates across a slice's end
+// and escapes far beyond the first slice come out as in a short text.
+TEST(JsonStream, LongTextsAreEscapedAcrossTheirSlices) {
+  std::u16string text = std::u16string(4095, u'a') + u"\U0001F600" + std::u16string(9000, u'\x01') + u"\"";
+  text += std::u16string(8192 - text.size() % 8192 - 1, u'b') + u'\xD800';
+  std::string expected = "\"" + std::string(4095, 'a') + "\xF0\x9F\x98\x80";
+  for (int i = 0; i < 9000; ++i) expected += "\\u0001";
+  expected += "\\\"" + std::string(8192 - (4095 + 2 + 9000 + 1) % 8192 - 1, 'b') + "\xEF\xBF\xBD\"";
+  EXPECT_EQ(Written(TORVString(text.data(), text.size())), expected);
+}
+
 TEST(JsonStream, WritesNumbersThatReadBackExactly) {
   const double values[] = {0.0, -0.0, 1.0, -2.5, 0.1, 1.0 / 3.0, 1e-300, 1e21, 123456789012345678.0,
                            -0.8032584354551769, std::numeric_limits<double>::max()};
