@@ -37,6 +37,22 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// Whether the field's cell depends on the row's document alone (or on nothing).
+bool PerDocument(Field field, TORVEBOMBomView view) {
+  switch (field) {
+    case Field::Document:
+    case Field::File:
+    case Field::Type:
+    case Field::Unit:
+      return true;
+    case Field::Name:
+    case Field::Identifier:
+      return view != TORVEBOMBomView::Indented;
+    default:
+      return false;
+  }
+}
+
 // The root assembly's node links no document; the document of role Root is its.
 int RootDocument(const TORVEBOMAssemblyTree& tree) {
   for (int d = 0; d < tree.GetDocumentCount(); ++d)
@@ -113,7 +129,7 @@ bool TORVEBOMBomTable::Impl::AddColumn(const std::string& key, std::string& erro
   const std::string lower = Lower(key);
   for (const FieldName& name : kFields) {
     if (lower == name.key) {
-      columns.push_back({key, name.title});
+      columns.push_back({key, name.title, PerDocument(name.field, view)});
       specs.push_back({name.field, -1});
       return true;
     }

@@ -39,6 +39,9 @@ struct TORVEBOMBomRequest {
 struct TORVEBOMBomColumn {
   std::string key;    // as requested: "quantity", "Material.Mass_kg", "sum:Material.Mass_kg"
   std::string title;  // "Quantity", "Material.Mass_kg", "Material.Mass_kg total"
+  // Every row of one document (GetRowDocument) has the same cell here: a writer that
+  // measures the cells of a million rows measures such a column once per document.
+  bool perDocument = false;
 };
 
 // One --sum: the parameter times the quantity over the included leaf instances

@@ -106,11 +106,22 @@ void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
   // A column at the widest it may be needs none of its cells measured.
   if (table.GetRowCount() > 0)
     for (std::size_t& width : widths) width = std::min(kMaxWidth, width);
+  // Columns whose cells follow the row's document are measured once per document.
+  std::vector<std::vector<bool>> measured(static_cast<std::size_t>(columns));
+  for (int c = 0; c < columns; ++c)
+    if (table.GetColumn(c).perDocument)
+      measured[static_cast<std::size_t>(c)].assign(static_cast<std::size_t>(table.GetWalk()->GetTree().GetDocumentCount()) + 1, false);
   std::string cell;
   for (int r = 0; r < table.GetRowCount(); ++r) {
+    const std::size_t document = static_cast<std::size_t>(table.GetRowDocument(r) + 1);  // 0 for none
     for (int c = 0; c < columns; ++c) {
       std::size_t& width = widths[static_cast<std::size_t>(c)];
       if (width >= kMaxWidth) continue;
+      std::vector<bool>& seen = measured[static_cast<std::size_t>(c)];
+      if (!seen.empty()) {
+        if (seen[document]) continue;
+        seen[document] = true;
+      }
       cell.clear();
       width = std::min(kMaxWidth, std::max(width, AppendTextCell(cell, table, r, c, nameColumn)));
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "bom/TORVEBOMBomParameter.h"
 #include "bom/TORVEBOMBomWalk.h"
 #include "tests/bom/BomSample.h"
@@ -277,6 +279,32 @@ TEST(BomTable, AppendedCellTextIsTheValuesText) {
     EXPECT_FALSE(table.AppendCellText(table.GetRowCount(), 0, untouched));
     EXPECT_FALSE(table.AppendCellText(0, -1, untouched));
     EXPECT_TRUE(untouched.empty());
+  }
+}
+
+// A column marked per document has one cell for all the rows of a document, which is
+// what lets a writer measure it once per document.
+TEST(BomTable, PerDocumentColumnsHaveOneCellPerDocument) {
+  Press p = MakePress();
+  const std::vector<std::string> every = {"item", "level", "path", "name", "identifier", "document", "file",
+                                          "type", "quantity", "unit", "status", "config", "reflink", "instances"};
+  for (View view : {View::Indented, View::Flat, View::Consolidated, View::SingleLevel}) {
+    TORVEBOMBomTable table = Build(p.tree, Request(view, every));
+    std::vector<std::string> marked;
+    for (int c = 0; c < table.GetColumnCount(); ++c) {
+      if (!table.GetColumn(c).perDocument) continue;
+      marked.push_back(table.GetColumn(c).key);
+      std::map<int, std::string> cellOfDocument;
+      for (int r = 0; r < table.GetRowCount(); ++r) {
+        const std::string cell = TORVEBOMBomValueText(table.GetCell(r, c));
+        auto [known, added] = cellOfDocument.emplace(table.GetRowDocument(r), cell);
+        EXPECT_EQ(known->second, cell) << TORVEBOMBomTable::ViewName(view) << " " << table.GetColumn(c).key;
+      }
+    }
+    const std::vector<std::string> expected =
+        view == View::Indented ? std::vector<std::string>{"document", "file", "type", "unit"}
+                               : std::vector<std::string>{"name", "identifier", "document", "file", "type", "unit"};
+    EXPECT_EQ(marked, expected) << TORVEBOMBomTable::ViewName(view);
   }
 }
 
