@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 
 #include <memory>
+#include <string>
 
+#include "bom/TORVEBOMBomValue.h"
 #include "host/HostFailure.h"
 #include "host/xlsx/TORVEBOMBomXlsx.h"
 
@@ -16,12 +18,23 @@ struct ModuleCloser {
 
 constexpr const char* kModule = "libTORVEBOMBomXlsx.so";
 
+// The module's path beside the quantity engine's library as the loader found it; the
+// plain name when that cannot be told. The folder is named in full since a sanitizer's
+// dlopen does not search the program's own library path.
+std::string ModulePath() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&TORVEBOMBomNumber), &info) == 0 || info.dli_fname == nullptr) return kModule;
+  const std::string library = info.dli_fname;
+  const std::size_t slash = library.rfind('/');
+  return slash == std::string::npos ? std::string(kModule) : library.substr(0, slash + 1) + kModule;
+}
+
 }  // namespace
 
 void WriteXlsx(const TORVEBOMBomTable& table, const std::string& metadata, const std::vector<std::string>& summary,
                const std::string& path) {
-  // Found on the program's own library path, beside the product libraries.
-  std::unique_ptr<void, ModuleCloser> module(dlopen(kModule, RTLD_NOW | RTLD_LOCAL));
+  const std::string modulePath = ModulePath();
+  std::unique_ptr<void, ModuleCloser> module(dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL));
   if (!module) {
     const char* why = dlerror();
     throw HostFailure(std::string("XLSX output needs ") + kModule + " beside the product libraries: " +
