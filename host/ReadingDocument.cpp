@@ -7,7 +7,6 @@
 #include "frame/TORVEBOMDocument.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
-#include "host/LoadFailureText.h"
 #include "host/ReadProgress.h"
 #include "platform/calyx/TORVImportRepresentation.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
@@ -48,7 +47,8 @@ void ReadingDocument::ReadModel(bool progress) {
     if (held != nullptr) held->ReleaseAfterLoad();
     return;
   }
-  LoadFailure failure;
+  m_failure = std::make_unique<LoadFailure>();
+  LoadFailure& failure = *m_failure;
   failure.path = m_path;
   failure.size = m_size;
   TORVEBOMObject* model = nullptr;
