@@ -68,14 +68,11 @@ void Import(TORVEBOMDocument& document, const std::string& path, TORVEBOMAssembl
 }
 }  // namespace
 
-AssemblyRef ReadAssembly(const std::string& path, bool keepMissing, const std::string& unit) {
-  TORVUnit wanted = TORV_UNIT_NONE;
-  if (!unit.empty() && !ParseUnit(unit, wanted)) throw RoadFailure::Other("unknown unit \"" + unit + "\"");
+AssemblyRef ReadAssembly(const std::string& path, bool keepMissing, TORVUnit unit) {
   CheckInput(path);
   auto data = std::make_shared<AssemblyData>();
   data->path = path;
   data->keepMissing = keepMissing;
-  data->unitAsked = unit;
   MessageCapture messages;
   {
     ebomhost::CountedDocument document(ebomhost::CountedDocument::Kind::kReading, path);
@@ -84,7 +81,7 @@ AssemblyRef ReadAssembly(const std::string& path, bool keepMissing, const std::s
     Import(document.Get(), path, data->tree);
   }
   data->fileUnit = data->tree.GetUnit();
-  if (wanted != TORV_UNIT_NONE) ChangeUnit(data->tree, wanted);
+  if (unit != TORV_UNIT_NONE) ChangeUnit(data->tree, unit);
   data->messages = messages.Lines();
   return data;
 }

@@ -74,6 +74,12 @@ def test_failed_write_leaves_no_file(built, tmp_path):
     assert sorted(os.listdir(tmp_path)) == ["assemblies", "parts"]
 
 
+def test_refuses_an_output_that_is_no_regular_file(built):
+    # A device would be written in place, not replaced; the module refuses it.
+    with pytest.raises(torvebom.Error, match="it is not a regular file"):
+        built.write("/dev/null")
+
+
 def test_failed_write_keeps_the_old_file(built, tmp_path):
     target = tmp_path / "out.xml"
     target.write_text("old")
