@@ -158,6 +158,7 @@ TEST(BomCommand, BadInputGivesOneLineAndExitTwo) {
       // Where parsing stopped comes from the library's messages of that file's load.
       {{"diff", kPress, kNotWellFormed}, "ebom: cannot read " + kNotWellFormed + stopped},
       {{"diff", "-v", kNotWellFormed, kPress}, "ebom: cannot read " + kNotWellFormed + stopped},
+      {{"html", "-v", kNotWellFormed}, "ebom: cannot read " + kNotWellFormed + stopped},
   };
   for (const Case& c : cases) {
     Outcome run = Ebom(c.words);
