@@ -26,12 +26,12 @@ TemporaryOutput::TemporaryOutput(const std::string& output, Special special) : m
   const std::size_t slash = output.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : output.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
-  if (name.empty()) throw Failure("cannot write " + output + ": no file name given", 0);
+  if (name.empty()) throw FileFailure("cannot write " + output + ": no file name given", 0);
   struct stat info;
   if (::stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    throw Failure("cannot write " + output + ": it is a folder", EISDIR);
+    throw FileFailure("cannot write " + output + ": it is a folder", EISDIR);
   if (::stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    if (special == Special::kRefuse) throw Failure("cannot write " + output + ": it is not a regular file", 0);
+    if (special == Special::kRefuse) throw FileFailure("cannot write " + output + ": it is not a regular file", 0);
     m_path = output;
     m_inPlace = true;
     return;
@@ -43,9 +43,9 @@ TemporaryOutput::TemporaryOutput(const std::string& output, Special special) : m
   const int error = errno;
   if (descriptor < 0 && error == ENOENT) {
     const std::string missing = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-    throw Failure("cannot write " + output + ": the folder " + missing + " does not exist", error);
+    throw FileFailure("cannot write " + output + ": the folder " + missing + " does not exist", error);
   }
-  if (descriptor < 0) throw Failure("cannot write " + output + ": " + std::strerror(error), error);
+  if (descriptor < 0) throw FileFailure("cannot write " + output + ": " + std::strerror(error), error);
   m_path = path.data();
   ::fchmod(descriptor, ModeFor(output));
   ::close(descriptor);
@@ -62,7 +62,7 @@ void TemporaryOutput::Commit() {
   }
   if (std::rename(m_path.c_str(), m_output.c_str()) != 0) {
     const int error = errno;
-    throw Failure("cannot write " + m_output + ": " + std::strerror(error), error);
+    throw FileFailure("cannot write " + m_output + ": " + std::strerror(error), error);
   }
   m_committed = true;
 }

@@ -7,23 +7,13 @@ namespace ebomhost {
 
 // A new, empty file beside the output (same folder, hidden name) that a writer fills;
 // Commit renames it over the output, and until then the destructor removes it, so
-// the output is either the complete new file or untouched. Throws Failure when the
-// folder cannot take the file. An output that exists and is no regular file (a
+// the output is either the complete new file or untouched. Throws FileFailure when
+// the folder cannot take the file. An output that exists and is no regular file (a
 // device, a FIFO) is written in place (a rename would replace the node itself), or
 // refused when the caller asks so. Shared by the host and the Python module.
 class TemporaryOutput {
  public:
   enum class Special { kWriteInPlace, kRefuse };
-
-  // The host's sentence, with the errno of the call that failed (0 when none did).
-  class Failure : public HostFailure {
-   public:
-    Failure(const std::string& message, int error) : HostFailure(message), m_error(error) {}
-    int Error() const noexcept { return m_error; }
-
-   private:
-    int m_error;
-  };
 
   explicit TemporaryOutput(const std::string& output, Special special = Special::kWriteInPlace);
   ~TemporaryOutput();
@@ -31,7 +21,7 @@ class TemporaryOutput {
   TemporaryOutput& operator=(const TemporaryOutput&) = delete;
 
   const std::string& Path() const { return m_path; }
-  // Throws Failure when the rename fails (the temporary file is removed then).
+  // Throws FileFailure when the rename fails (the temporary file is removed then).
   void Commit();
 
  private:

@@ -1,10 +1,5 @@
 #include "ReadingRoad.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "MessageCapture.h"
@@ -13,20 +8,11 @@
 #include "Units.h"
 #include "frame/TORVEBOMDocument.h"
 #include "host/CountedDocument.h"
+#include "host/InputFile.h"
 #include "platform/calyx/TORVImportRepresentation.h"
 
 namespace torvebompy {
 namespace {
-
-void CheckInput(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) throw RoadFailure::System(errno, path, std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) throw RoadFailure::System(EISDIR, path, std::strerror(EISDIR));
-  if (!S_ISREG(info.st_mode)) throw RoadFailure::Other("cannot read " + path + ": it is not a regular file");
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) throw RoadFailure::System(errno, path, std::strerror(errno));
-  std::fclose(file);
-}
 
 std::string Reason(const MessageCapture& messages, const char* fallback) {
   std::string error = messages.LastError();
@@ -69,7 +55,11 @@ void Import(TORVEBOMDocument& document, const std::string& path, TORVEBOMAssembl
 }  // namespace
 
 AssemblyRef ReadAssembly(const std::string& path, bool keepMissing, TORVUnit unit) {
-  CheckInput(path);
+  try {
+    ebomhost::CheckInputFile(path);
+  } catch (const ebomhost::FileFailure& failure) {
+    throw RoadFailure::From(failure, path);
+  }
   auto data = std::make_shared<AssemblyData>();
   data->path = path;
   data->keepMissing = keepMissing;

@@ -1,6 +1,5 @@
 #include "WritingRoad.h"
 
-#include <cstring>
 #include <memory>
 
 #include "MessageCapture.h"
@@ -14,12 +13,6 @@
 namespace torvebompy {
 namespace {
 
-// The host's temporary output; its failures as the road's, with their errno.
-RoadFailure FromOutput(const ebomhost::TemporaryOutput::Failure& failure, const std::string& path) {
-  if (failure.Error() == 0) return RoadFailure::Other(failure.what());
-  return RoadFailure::System(failure.Error(), path, std::strerror(failure.Error()));
-}
-
 std::string Reason(const MessageCapture& messages) {
   const std::string error = messages.LastError();
   return error.empty() ? std::string() : ": " + error;
@@ -32,8 +25,8 @@ void WriteAssembly(const AssemblyData& data, const std::string& path) {
   std::unique_ptr<ebomhost::TemporaryOutput> output;
   try {
     output = std::make_unique<ebomhost::TemporaryOutput>(path, ebomhost::TemporaryOutput::Special::kRefuse);
-  } catch (const ebomhost::TemporaryOutput::Failure& failure) {
-    throw FromOutput(failure, path);
+  } catch (const ebomhost::FileFailure& failure) {
+    throw RoadFailure::From(failure, path);
   }
   MessageCapture messages;
   {
@@ -56,8 +49,8 @@ void WriteAssembly(const AssemblyData& data, const std::string& path) {
   }
   try {
     output->Commit();
-  } catch (const ebomhost::TemporaryOutput::Failure& failure) {
-    throw FromOutput(failure, path);
+  } catch (const ebomhost::FileFailure& failure) {
+    throw RoadFailure::From(failure, path);
   }
 }
 
