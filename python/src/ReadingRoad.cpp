@@ -9,7 +9,7 @@
 #include "frame/TORVEBOMDocument.h"
 #include "host/CountedDocument.h"
 #include "host/InputFile.h"
-#include "platform/calyx/TORVImportRepresentation.h"
+#include "host/TreeImport.h"
 
 namespace torvebompy {
 namespace {
@@ -39,19 +39,6 @@ void Load(TORVEBOMDocument& document, const std::string& path, bool keepMissing,
   throw RoadFailure::Other("cannot read " + path + ": " + Reason(messages, "it is not a well-formed E-BOM file"));
 }
 
-void Import(TORVEBOMDocument& document, const std::string& path, TORVEBOMAssemblyTree& tree) {
-  TORVRepType type(TORVString(u"Assembly"));
-  TORVImportRepresentation* made = nullptr;
-  const TORVResult found = document.GetKestrelImportRep(type, made);
-  std::unique_ptr<TORVImportRepresentation> representation(made);
-  if (found.IsFailure() || representation == nullptr)
-    throw RoadFailure::Other("cannot read " + path + ": the import plug-in TORVEBOMAssemProcPool is not available");
-  // Only the tree is kept: the model may go as the tree fills, so the two are never held in full at once.
-  tree.SetReleaseSource(true);
-  const TORVResult imported = representation->Import(&tree);
-  if (imported.GetCode() == TORV_E_NOTREADY) throw RoadFailure::Other("cannot read " + path + ": it has no root assembly");
-  if (imported.IsFailure()) throw RoadFailure::Other("cannot read " + path + ": the import of its model failed");
-}
 }  // namespace
 
 AssemblyRef ReadAssembly(const std::string& path, bool keepMissing, TORVUnit unit) {
@@ -68,7 +55,11 @@ AssemblyRef ReadAssembly(const std::string& path, bool keepMissing, TORVUnit uni
     ebomhost::CountedDocument document(ebomhost::CountedDocument::Kind::kReading, path);
     if (!document) throw RoadFailure::Other("cannot open a document for " + path + ": out of memory");
     Load(document.Get(), path, keepMissing, messages);
-    Import(document.Get(), path, data->tree);
+    try {
+      ebomhost::ImportTree(document.Get(), path, data->tree);
+    } catch (const ebomhost::HostFailure& failure) {
+      throw RoadFailure::Other(failure.what());
+    }
   }
   data->fileUnit = data->tree.GetUnit();
   if (unit != TORV_UNIT_NONE) ChangeUnit(data->tree, unit);
