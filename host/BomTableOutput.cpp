@@ -60,7 +60,6 @@ std::vector<std::string> Summary(const TORVEBOMBomTable& table) {
   return lines;
 }
 
-
 // UTF-8 characters from `from` on, for lining up columns; ASCII words are counted
 // eight bytes at a time.
 std::size_t Width(const std::string& text, std::size_t from = 0) {
@@ -107,10 +106,10 @@ void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
   if (table.GetRowCount() > 0)
     for (std::size_t& width : widths) width = std::min(kMaxWidth, width);
   // Columns whose cells follow the row's document are measured once per document.
+  const std::size_t documents = static_cast<std::size_t>(table.GetWalk()->GetTree().GetDocumentCount()) + 1;
   std::vector<std::vector<bool>> measured(static_cast<std::size_t>(columns));
   for (int c = 0; c < columns; ++c)
-    if (table.GetColumn(c).perDocument)
-      measured[static_cast<std::size_t>(c)].assign(static_cast<std::size_t>(table.GetWalk()->GetTree().GetDocumentCount()) + 1, false);
+    if (table.GetColumn(c).perDocument) measured[static_cast<std::size_t>(c)].assign(documents, false);
   std::string cell;
   for (int r = 0; r < table.GetRowCount(); ++r) {
     const std::size_t document = static_cast<std::size_t>(table.GetRowDocument(r) + 1);  // 0 for none
