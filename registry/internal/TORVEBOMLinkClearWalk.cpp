@@ -6,6 +6,7 @@
 
 void TORVEBOMLinkClearWalk::Run(const TORVDynamicArray<TORVEBOMChildObjectHandle>& starts) noexcept {
   Pass(starts, true);
+  m_stack.Clear();  // what a pass stopped by a failure left; the block stays
   // The same edges in the same order: the stack never grows past the first pass's.
   Pass(starts, false);
   m_stack.Clear();
