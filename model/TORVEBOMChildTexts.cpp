@@ -13,6 +13,7 @@ namespace {
 constexpr unsigned char kWide = 1;        // units of two bytes
 constexpr unsigned char kSharedName = 2;  // the identifier is the name
 constexpr unsigned char kLongLengths = 4; // lengths of 32 bits
+constexpr unsigned char kAscii = 8;       // every unit below 128
 
 // One text as the block or a TORVString holds it.
 struct View {
@@ -33,12 +34,17 @@ struct View {
       if (w[i] != b[i]) return false;
     return true;
   }
-  bool FitsInBytes() const noexcept {
-    if (!wide) return true;
-    const char16_t* w = Wide();
+  // The units OR-ed together: below 0x80 all are ASCII, below 0x100 all fit a byte.
+  unsigned HighBits() const noexcept {
     unsigned high = 0;
-    for (std::uint32_t i = 0; i < length; ++i) high |= w[i];
-    return high < 0x100;
+    if (wide) {
+      const char16_t* w = Wide();
+      for (std::uint32_t i = 0; i < length; ++i) high |= w[i];
+    } else {
+      const unsigned char* b = Bytes();
+      for (std::uint32_t i = 0; i < length; ++i) high |= b[i];
+    }
+    return high;
   }
 };
 
@@ -101,8 +107,11 @@ void TORVEBOMChildTexts::Get(Field field, TORVString& out) const {
   View texts[4];
   ReadAll(m_block, texts);
   const View& text = texts[field];
-  if (text.wide) {
-    out = TORVString(static_cast<const char16_t*>(text.units), text.length);
+  if (m_block == nullptr || (m_block[0] & kAscii) != 0) {
+    // ASCII reads the same as UTF-8, and this keeps the block `out` already has.
+    out.assignUTF8(static_cast<const char*>(text.units), text.length);
+  } else if (text.wide) {
+    out = TORVString(text.Wide(), text.length);
   } else {
     out = TORVString(static_cast<const char*>(text.units), text.length, "ISO-8859-1");
   }
@@ -115,14 +124,19 @@ void TORVEBOMChildTexts::Set(Field field, const TORVString& value) {
   if (given.Equals(texts[field])) return;  // the reader sets empty texts on every child
   texts[field] = given;
 
-  bool wide = false;
+  unsigned high = 0;
   bool longLengths = false;
   std::size_t units = 0;
+  for (int i = 0; i < 4; ++i) {
+    // Texts of a block known to be ASCII need no second look.
+    if (i != field && m_block != nullptr && (m_block[0] & kAscii) != 0) continue;
+    high |= texts[i].HighBits();
+  }
   for (const View& text : texts) {
-    wide = wide || !text.FitsInBytes();
     longLengths = longLengths || text.length > 0xFFFF;
     units += text.length;
   }
+  const bool wide = high >= 0x100;
   if (units == 0) {
     TORVMemoryManager::Deallocate(m_block);
     m_block = nullptr;
@@ -132,7 +146,7 @@ void TORVEBOMChildTexts::Set(Field field, const TORVString& value) {
   if (shared) units -= texts[kIdentifier].length;
 
   unsigned char flags = static_cast<unsigned char>((wide ? kWide : 0) | (shared ? kSharedName : 0) |
-                                                   (longLengths ? kLongLengths : 0));
+                                                   (longLengths ? kLongLengths : 0) | (high < 0x80 ? kAscii : 0));
   const std::size_t header = HeaderSize(flags);
   auto* block = static_cast<unsigned char*>(TORVMemoryManager::Allocate(header + units * (wide ? 2 : 1)));
   if (block == nullptr) throw std::bad_alloc();

@@ -125,6 +125,7 @@ TEST(ChildObject, TextsReadBackExactlyWhateverTheyHold) {
   const std::u16string latin1(u"Gr\u00FC\u00DFe \u00FF");
   const std::u16string wide(u"\u0100 \u4E2D \u20AC");
   const std::u16string oddUnits(u"a\0b\xD800z", 5);  // a zero unit and a lone surrogate
+  const std::u16string asciiWithZero(u"a\0b", 3);
   const std::u16string veryLong(70000, u'x');
   const TextCase cases[] = {
       {"identifier equal to the name, then the name changes",
@@ -134,6 +135,7 @@ TEST(ChildObject, TextsReadBackExactlyWhateverTheyHold) {
       {"identifier set first, then the same name", {{1, u"Same"}, {0, u"Same"}, {2, u"Cfg"}}},
       {"bytes above 127 that fit in one byte", {{0, latin1}, {1, u"id"}, {3, latin1}}},
       {"one text beyond one byte widens all, and back", {{0, latin1}, {1, wide}, {3, u"R"}, {1, u"plain"}}},
+      {"a zero unit in ASCII text", {{0, asciiWithZero}, {3, u"R"}}},
       {"zero units and lone surrogates", {{0, oddUnits}, {1, oddUnits}, {2, u"\xDFFF"}}},
       {"a text beyond 65535 units", {{0, u"n"}, {3, veryLong}, {1, veryLong}, {3, u"short"}}},
       {"every text set back to empty", {{0, u"Long enough name"}, {1, u"x"}, {2, u"c"}, {3, u"r"},
