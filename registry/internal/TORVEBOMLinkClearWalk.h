@@ -6,11 +6,11 @@ class TORVEBOMChildObject;
 
 // Clears the reference, document and source-document links of every child that can
 // be reached from a list of starts, following children and the root assemblies of
-// linked documents, each child once. Two passes over the same edges in the same
-// order, one that marks and one that unmarks and clears on the way back up, so the
-// memory taken is a stack as deep as the structure, not a list of every child; the
-// second pass reuses the first one's stack and takes no memory. Internal to the
-// product library.
+// linked documents, each child once, clearing a child's links on the way back up.
+// A child held only by the parent it was reached from cannot be reached twice, so
+// only the others are marked, and listed to be unmarked at the end: the memory taken
+// is a stack as deep as the structure and a list of the shared children, not a list
+// of every child. Internal to the product library.
 class TORVEBOMLinkClearWalk {
  public:
   // `starts` are held by the caller until Run returns. Out of memory part way, the
@@ -23,12 +23,16 @@ class TORVEBOMLinkClearWalk {
     int next;  // 0 and 1: the document's and source document's root assembly; then children
   };
 
-  // One pass; false when its stack could not grow (the marking pass stops there).
-  bool Pass(const TORVDynamicArray<TORVEBOMChildObjectHandle>& starts, bool marking) noexcept;
+  // Puts `child` on the stack unless it was reached before; `shared` when it may be
+  // reachable some other way than through this edge. False when memory ran out.
+  bool Enter(TORVEBOMChildObject* child, bool shared) noexcept;
+  bool Walk(const TORVDynamicArray<TORVEBOMChildObjectHandle>& starts) noexcept;
   // The child at the end of edge `index` of `node`, or null. Held by `node` (through
   // its slot or its document link) while `node` keeps its links.
-  static TORVEBOMChildObject* Edge(TORVEBOMChildObject* node, int index);
-  static void ClearLinks(TORVEBOMChildObject* node);
+  static TORVEBOMChildObject* Edge(TORVEBOMChildObject* node, int index) noexcept;
+  static void ClearLinks(TORVEBOMChildObject* node) noexcept;
 
   TORVDynamicArray<Frame> m_stack;
+  // Every marked child, held so that it outlives the walk and its mark is taken off.
+  TORVDynamicArray<TORVEBOMChildObjectHandle> m_marked;
 };
