@@ -30,9 +30,9 @@ struct View {
     if (wide == other.wide) return std::memcmp(units, other.units, length * (wide ? 2u : 1u)) == 0;
     const char16_t* w = wide ? Wide() : other.Wide();
     const unsigned char* b = wide ? other.Bytes() : Bytes();
-    for (std::uint32_t i = 0; i < length; ++i)
-      if (w[i] != b[i]) return false;
-    return true;
+    unsigned differ = 0;  // no early exit: the loop vectorises, and texts are short
+    for (std::uint32_t i = 0; i < length; ++i) differ |= static_cast<unsigned>(w[i] ^ b[i]);
+    return differ == 0;
   }
   // The units OR-ed together: below 0x80 all are ASCII, below 0x100 all fit a byte.
   unsigned HighBits() const noexcept {
