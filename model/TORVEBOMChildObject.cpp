@@ -6,6 +6,7 @@
 
 #include "model/internal/TORVEBOMReleaseQueue.h"
 #include "model/TORVEBOMDocumentObject.h"
+#include "model/TORVEBOMPropertySetLists.h"
 #include "model/TORVEBOMUserDefinedAttributesObject.h"
 #include "platform/base/TORVRGBColor.h"
 

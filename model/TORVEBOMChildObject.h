@@ -5,11 +5,11 @@
 #include "TORVEBOMExport.h"
 #include "model/TORVEBOMChildTexts.h"
 #include "model/TORVEBOMHandles.h"
-#include "model/TORVEBOMPropertySetLists.h"
 #include "platform/base/TORVDynamicArray.h"
 #include "platform/base/TORVReferenceCount.h"
 #include "platform/base/TORVString.h"
 
+class TORVEBOMPropertySetLists;
 class TORVEBOMReferenceObject;
 class TORVEBOMUserDefinedAttributesObject;
 

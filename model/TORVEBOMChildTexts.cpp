@@ -78,6 +78,17 @@ void ReadAll(const unsigned char* block, View (&texts)[4]) {
   }
 }
 
+// Marks the (so far empty) identifier as the name's units, in place.
+void ShareName(unsigned char* block, std::uint32_t length) {
+  block[0] = static_cast<unsigned char>(block[0] | kSharedName);
+  if ((block[0] & kLongLengths) != 0) {
+    std::memcpy(block + 2 + 4 * TORVEBOMChildTexts::kIdentifier, &length, sizeof length);
+  } else {
+    const auto shortLength = static_cast<std::uint16_t>(length);
+    std::memcpy(block + 2 + 2 * TORVEBOMChildTexts::kIdentifier, &shortLength, sizeof shortLength);
+  }
+}
+
 unsigned char* Write(unsigned char* at, const View& text, bool wide) {
   const std::uint32_t length = text.length;
   if (wide == text.wide) {
@@ -122,6 +133,12 @@ void TORVEBOMChildTexts::Set(Field field, const TORVString& value) {
   ReadAll(m_block, texts);
   const View given{value.data(), static_cast<std::uint32_t>(value.length()), true};
   if (given.Equals(texts[field])) return;  // the reader sets empty texts on every child
+  if (field == kIdentifier && texts[kIdentifier].length == 0 && texts[kName].length != 0 &&
+      given.Equals(texts[kName])) {
+    // Most children are named after their identifier: the block keeps its units.
+    ShareName(m_block, texts[kName].length);
+    return;
+  }
   texts[field] = given;
 
   unsigned high = 0;
