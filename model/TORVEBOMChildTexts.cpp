@@ -30,7 +30,7 @@ struct View {
     if (wide == other.wide) return std::memcmp(units, other.units, length * (wide ? 2u : 1u)) == 0;
     const char16_t* w = wide ? Wide() : other.Wide();
     const unsigned char* b = wide ? other.Bytes() : Bytes();
-    unsigned differ = 0;  // no early exit: the loop vectorises, and texts are short
+    unsigned differ = 0;  // no early exit: texts are short and the loop can be vectorised
     for (std::uint32_t i = 0; i < length; ++i) differ |= static_cast<unsigned>(w[i] ^ b[i]);
     return differ == 0;
   }
@@ -109,10 +109,6 @@ unsigned char* Write(unsigned char* at, const View& text, bool wide) {
 }  // namespace
 
 TORVEBOMChildTexts::~TORVEBOMChildTexts() { TORVMemoryManager::Deallocate(m_block); }
-
-bool TORVEBOMChildTexts::IsEmpty(Field field) const noexcept {
-  return m_block == nullptr || LengthAt(m_block, field) == 0;
-}
 
 void TORVEBOMChildTexts::Get(Field field, TORVString& out) const {
   View texts[4];

@@ -21,8 +21,6 @@ class TORVEBOMChildTexts {
   void Get(Field field, TORVString& out) const;
   // Throws std::bad_alloc when no memory is left; the texts are then as they were.
   void Set(Field field, const TORVString& value);
-  // Whether the text of `field` is empty, without copying it.
-  bool IsEmpty(Field field) const noexcept;
 
  private:
   unsigned char* m_block = nullptr;
