@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "model/TORVEBOMChildObject.h"
 #include "model/TORVEBOMDocumentObject.h"
 #include "model/TORVEBOMReferenceObject.h"
+#include "platform/base/TORVMemoryManager.h"
 
 namespace {
 
@@ -285,6 +287,25 @@ TEST(ChildObject, DestructionReleasesPropertySetsThenTheTreeInIndexOrder) {
   }
   EXPECT_EQ(fakes::TakeLog(), (std::vector<std::string>{"child root", "set root.set", "set root.bim", "document doc",
                                                         "child a", "child a1", "child b"}));
+}
+
+// A child's property-set lists are made on its first set; without memory for them
+// the set handed over (the child's from the call on) is not lost track of.
+TEST(ChildObject, PropertySetWithoutMemoryForTheListsIsDeleted) {
+  for (bool bim : {false, true}) {
+    fakes::TakeLog();
+    TORVEBOMChildObjectHandle child(new TORVEBOMChildObject());
+    TORVEBOMUserDefinedAttributesObject* set = new fakes::PropertySet("refused");
+    TORVMemoryManager::SetFailAfter(0);
+    EXPECT_THROW(bim ? child->AddBIMPropertySet(set) : child->AddPropertySet(set), std::bad_alloc);
+    TORVMemoryManager::SetFailAfter(-1);
+    EXPECT_EQ(fakes::TakeLog(), (std::vector<std::string>{"set refused"}));
+    EXPECT_EQ(child->GetNumberOfPropertySets() + child->GetNumberOfBIMPropertySets(), 0);
+    EXPECT_EQ(child->GetCurrentSet(), nullptr);
+    TORVEBOMUserDefinedAttributesObject* kept = new fakes::PropertySet("kept");
+    bim ? child->AddBIMPropertySet(kept) : child->AddPropertySet(kept);
+    EXPECT_EQ(bim ? child->GetBIMPropertySetAt(0) : child->GetPropertySetAt(0), kept);
+  }
 }
 
 TEST(ChildObject, SharedChildOutlivesOneParent) {
