@@ -180,12 +180,13 @@ bool TORVEBOMChildObject::GetColor(double* const out) {
 
 void TORVEBOMChildObject::Print() {}
 
-TORVEBOMPropertySetLists& TORVEBOMChildObject::PropertySets() {
-  if (m_propertySets == nullptr) m_propertySets = new TORVEBOMPropertySetLists();
-  return *m_propertySets;
+namespace {
+// The lists, made on first use.
+TORVEBOMPropertySetLists& Made(TORVEBOMPropertySetLists*& lists) {
+  if (lists == nullptr) lists = new TORVEBOMPropertySetLists();
+  return *lists;
 }
 
-namespace {
 // Read-only answers for a child without sets.
 const TORVEBOMPropertySetLists& OrNone(const TORVEBOMPropertySetLists* lists) {
   static const TORVEBOMPropertySetLists kNone;
@@ -205,11 +206,11 @@ void AddOwned(TORVEBOMUserDefinedAttributesObject* set, Add add) {
 }  // namespace
 
 void TORVEBOMChildObject::AddPropertySet(TORVEBOMUserDefinedAttributesObject*& set) {
-  AddOwned(set, [&] { PropertySets().AddSet(set); });
+  AddOwned(set, [&] { Made(m_propertySets).AddSet(set); });
 }
 
 void TORVEBOMChildObject::AddBIMPropertySet(TORVEBOMUserDefinedAttributesObject*& set) {
-  AddOwned(set, [&] { PropertySets().AddBIMSet(set); });
+  AddOwned(set, [&] { Made(m_propertySets).AddBIMSet(set); });
 }
 
 int TORVEBOMChildObject::GetNumberOfPropertySets() { return OrNone(m_propertySets).GetSetCount(); }
@@ -229,5 +230,5 @@ TORVEBOMUserDefinedAttributesObject* TORVEBOMChildObject::GetCurrentSet() {
 
 void TORVEBOMChildObject::SetCurrentSet(TORVEBOMUserDefinedAttributesObject*& set) {
   if (set == nullptr && m_propertySets == nullptr) return;
-  PropertySets().SetCurrentSet(set);
+  Made(m_propertySets).SetCurrentSet(set);
 }

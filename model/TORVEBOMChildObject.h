@@ -89,8 +89,6 @@ class TORVEBOM_EXPORT TORVEBOMChildObject : public TORVObject {
   TORVEBOMChildObject(TORVEBOMChildObject&);
   TORVEBOMChildObject& operator=(const TORVEBOMChildObject&);
 
-  TORVEBOMPropertySetLists& PropertySets();
-
   // Children, and the two documents below, are held with one count each, as a
   // handle would hold them, at half a handle's size.
   TORVDynamicArray<TORVEBOMChildObject*> m_children;
