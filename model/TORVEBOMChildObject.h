@@ -15,9 +15,10 @@ class TORVEBOMUserDefinedAttributesObject;
 
 // One node of an assembly structure: an instance placed under its parent with a
 // transform, visibility, colour and layer, linked by its RefLink id to a reference.
-// Counted: shared through TORVEBOMChildObjectHandle. It holds its children and its
-// documents through handles, owns its property sets and borrows its reference (the
-// model root owns references). Destroying a child of any depth never recurses.
+// Counted: shared through TORVEBOMChildObjectHandle. It holds a count of each of its
+// children and documents (as a handle would), owns its property sets and borrows its
+// reference (the model root owns references). Destroying a child of any depth never
+// recurses.
 class TORVEBOM_EXPORT TORVEBOMChildObject : public TORVObject {
  public:
   TORVEBOMChildObject();
