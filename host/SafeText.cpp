@@ -45,6 +45,7 @@ void AppendEscape(std::string& out, unsigned code) {
     out += escaped;
   }
 }
+
 // Whether an escape may start with this byte.
 bool MayStartEscape(unsigned char byte) { return byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xE2; }
 
