@@ -1,0 +1,291 @@
+#include "platform/xmltk/internal/TORVSaxEventProducer.h"
+
+#include <cerrno>
+#include <new>
+
+#include "platform/base/TORVString.h"
+#include "platform/xmltk/internal/TORVSaxEventWriter.h"
+#include "platform/xmltk/internal/TORVSaxExpat.h"
+#include "platform/xmltk/internal/TORVSaxNameIds.h"
+
+namespace torvsax {
+namespace {
+
+// The state of one parse on the parsing thread. Like the one-thread road, nothing may
+// be thrown through expat: a callback that fails stops the parse instead.
+class EventRun {
+ public:
+  EventRun(EventWriter& writer, EventQueue& queue, XML_Parser parser)
+      : m_writer(writer), m_queue(queue), m_parser(parser) {
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, OnStartElement, OnEndElement);
+    XML_SetCharacterDataHandler(parser, OnCharacters);
+    XML_SetProcessingInstructionHandler(parser, OnProcessingInstruction);
+    XML_SetCommentHandler(parser, OnComment);
+    XML_SetSkippedEntityHandler(parser, OnSkippedEntity);
+    XML_SetStartDoctypeDeclHandler(parser, OnDocumentType);
+    XML_SetExternalEntityRefHandler(parser, OnExternalEntity);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+  }
+
+  bool Stopped() const noexcept { return m_stopped; }
+  const char* StopReason() const noexcept { return m_stopReason; }
+
+  void StartDocument() {
+    Guard([&] { m_writer.Begin(EventKind::StartDocument, LineOf(m_parser)); });
+  }
+  void EndDocument() {
+    Guard([&] {
+      const int line = LineOf(m_parser);
+      FlushText(line);
+      m_writer.Begin(EventKind::EndDocument, line);
+    });
+  }
+  void FatalError(int line, int column) {
+    Guard([&] {
+      m_writer.Begin(EventKind::FatalError, line);
+      m_writer.Word(static_cast<std::uint32_t>(column));
+      if (m_hasText) {
+        PendingText();
+      } else {
+        m_writer.Word(kNoText);
+      }
+    });
+  }
+
+ private:
+  static EventRun& From(void* data) { return *static_cast<EventRun*>(data); }
+
+  template <class Fn>
+  void Guard(Fn&& fn) {
+    if (m_stopped) return;
+    if (m_queue.Cancelled()) {
+      Stop("");
+      return;
+    }
+    try {
+      fn();
+    } catch (const std::bad_alloc&) {
+      Stop("memory exhausted");
+    } catch (const Cancelled&) {
+      Stop("");
+    } catch (...) {
+      Stop("the parsing thread failed");
+    }
+  }
+  void Stop(const char* reason) {
+    m_stopped = true;
+    m_stopReason = reason;
+    XML_StopParser(m_parser, XML_FALSE);
+  }
+
+  // The pending text run as one event, carrying the line of the markup that ends it.
+  void FlushText(int line) {
+    if (!m_hasText) return;
+    m_writer.Begin(EventKind::Characters, line);
+    PendingText();
+  }
+  void PendingText() {
+    m_hasText = false;
+    if (m_text.length() <= kHoldTextUnits) {
+      m_writer.Word(kInlineText);
+      m_writer.Text(m_text);
+      return;
+    }
+    m_writer.Word(kHeldText);
+    m_writer.Address(m_queue.Hold(m_text));
+  }
+  void AddText(const char* text, std::size_t size) {
+    if (!m_hasText) {
+      m_text.assignUTF8(text, size);
+      m_hasText = true;
+      return;
+    }
+    m_piece.assignUTF8(text, size);
+    m_text += m_piece;
+  }
+
+  void Name(const char* name) {
+    std::uint32_t id = 0;
+    std::size_t size = 0;
+    switch (m_names.Find(name, id, size)) {
+      case NameIds::Found::Known: m_writer.Word(id); return;
+      case NameIds::Found::New: m_writer.Word(id | kDefinesName); break;
+      case NameIds::Found::None: m_writer.Word(kNameAsText); break;
+    }
+    m_scratch.assignUTF8(name, size);
+    m_writer.Text(m_scratch);
+  }
+  void DecodedText(const char* text) {
+    Decode(text, m_scratch);
+    m_writer.Text(m_scratch);
+  }
+  // Flushes the pending text and begins an event of `kind`.
+  void Markup(EventKind kind) {
+    const int line = LineOf(m_parser);
+    FlushText(line);
+    m_writer.Begin(kind, line);
+  }
+
+  static void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes) {
+    EventRun& run = From(data);
+    run.Guard([&] {
+      run.Markup(EventKind::StartElement);
+      run.Name(name);
+      // Only what the tag says: defaults declared in the DTD change nothing.
+      const int specified = XML_GetSpecifiedAttributeCount(run.m_parser);
+      std::uint32_t count = 0;
+      for (int i = 0; i + 1 < specified && attributes[i] != nullptr; i += 2) ++count;
+      run.m_writer.Word(count);
+      for (std::uint32_t k = 0; k < count; ++k) {
+        run.Name(attributes[2 * k]);
+        DecodeValue(attributes[2 * k + 1], run.m_scratch);
+        run.m_writer.Text(run.m_scratch);
+      }
+    });
+  }
+
+  static void XMLCALL OnEndElement(void* data, const XML_Char* name) {
+    EventRun& run = From(data);
+    run.Guard([&] {
+      run.Markup(EventKind::EndElement);
+      run.Name(name);
+    });
+  }
+
+  static void XMLCALL OnCharacters(void* data, const XML_Char* text, int length) {
+    EventRun& run = From(data);
+    run.Guard([&] { run.AddText(text, static_cast<std::size_t>(length)); });
+  }
+
+  static void XMLCALL OnProcessingInstruction(void* data, const XML_Char* target, const XML_Char* text) {
+    EventRun& run = From(data);
+    run.Guard([&] {
+      run.Markup(EventKind::ProcessingInstruction);
+      run.DecodedText(target);
+      run.DecodedText(text);
+    });
+  }
+
+  static void XMLCALL OnComment(void* data, const XML_Char* text) {
+    EventRun& run = From(data);
+    run.Guard([&] {
+      run.Markup(EventKind::Comment);
+      run.DecodedText(text);
+    });
+  }
+
+  static void XMLCALL OnSkippedEntity(void* data, const XML_Char* name, int /*isParameterEntity*/) {
+    EventRun& run = From(data);
+    run.Guard([&] {
+      run.Markup(EventKind::SkippedEntity);
+      run.DecodedText(name);
+    });
+  }
+
+  // Outside the root: no text is pending here.
+  static void XMLCALL OnDocumentType(void* data, const XML_Char* name, const XML_Char* systemId,
+                                     const XML_Char* publicId, int /*hasInternalSubset*/) {
+    EventRun& run = From(data);
+    run.Guard([&] {
+      run.m_writer.Begin(EventKind::DocumentType, LineOf(run.m_parser));
+      run.DecodedText(name);
+      run.DecodedText(publicId);
+      run.DecodedText(systemId);
+    });
+  }
+
+  // Loads nothing: the reference is reported and contributes no content.
+  static int XMLCALL OnExternalEntity(XML_Parser parser, const XML_Char* /*context*/, const XML_Char* /*base*/,
+                                      const XML_Char* systemId, const XML_Char* publicId) {
+    EventRun& run = From(XML_GetUserData(parser));
+    run.Guard([&] {
+      run.Markup(EventKind::Warning);
+      run.m_writer.Word(static_cast<std::uint32_t>(ColumnOf(run.m_parser)));
+      run.DecodedText(publicId);
+      run.DecodedText(systemId);
+    });
+    return XML_STATUS_OK;
+  }
+
+  EventWriter& m_writer;
+  EventQueue& m_queue;
+  XML_Parser m_parser;
+  NameIds m_names;
+  TORVString m_scratch;
+  TORVString m_text;  // the pending text run
+  TORVString m_piece;
+  bool m_hasText = false;
+  bool m_stopped = false;
+  const char* m_stopReason = "";
+};
+
+ParseOutcome Failed(ParseOutcome::Kind kind) {
+  ParseOutcome outcome;
+  outcome.kind = kind;
+  return outcome;
+}
+
+// The one-thread road's loop, with outcomes where it prints messages.
+ParseOutcome Produce(std::FILE* file, std::size_t blockSize, EventQueue& queue, EventWriter& writer) {
+  ParserHandle parser(XML_ParserCreate_MM(nullptr, &kExpatMemory, nullptr));
+  if (parser == nullptr) return Failed(ParseOutcome::Kind::NoMemory);
+  EventRun run(writer, queue, parser.get());
+  int block = static_cast<int>(blockSize > kLargestBlock ? kLargestBlock : blockSize);
+  bool started = false;
+  for (;;) {
+    if (queue.Cancelled()) return Failed(ParseOutcome::Kind::Stopped);
+    void* buffer = XML_GetBuffer(parser.get(), block);
+    if (buffer == nullptr) return Failed(ParseOutcome::Kind::NoMemory);
+    std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(block), file);
+    if (std::ferror(file)) {
+      ParseOutcome outcome = Failed(ParseOutcome::Kind::ReadError);
+      outcome.error = errno;
+      return outcome;
+    }
+    if (!started) {
+      run.StartDocument();
+      started = true;
+    }
+    bool last = got < static_cast<std::size_t>(block);
+    if (XML_ParseBuffer(parser.get(), static_cast<int>(got), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) break;
+    if (last) {
+      run.EndDocument();
+      if (!run.Stopped()) return Failed(ParseOutcome::Kind::Success);
+      break;
+    }
+  }
+  if (run.Stopped()) {
+    ParseOutcome outcome = Failed(ParseOutcome::Kind::Stopped);
+    outcome.reason = run.StopReason();
+    return outcome;
+  }
+  XML_Error code = XML_GetErrorCode(parser.get());
+  if (code == XML_ERROR_NO_MEMORY) return Failed(ParseOutcome::Kind::NoMemory);
+  ParseOutcome outcome = Failed(ParseOutcome::Kind::NotWellFormed);
+  outcome.line = LineOf(parser.get());
+  outcome.column = ColumnOf(parser.get());
+  outcome.reason = XML_ErrorString(code);
+  run.FatalError(outcome.line, outcome.column);
+  if (run.Stopped()) {
+    outcome.kind = ParseOutcome::Kind::Stopped;
+    outcome.reason = run.StopReason();
+  }
+  return outcome;
+}
+
+}  // namespace
+
+void ProduceEvents(std::FILE* file, std::size_t blockSize, EventQueue& queue) noexcept {
+  ParseOutcome outcome;
+  try {
+    EventWriter writer(queue);
+    outcome = Produce(file, blockSize, queue, writer);
+    writer.Flush();
+  } catch (...) {
+    outcome = Failed(ParseOutcome::Kind::NoMemory);  // only allocations throw outside the callbacks
+  }
+  queue.Finish(outcome);
+}
+
+}  // namespace torvsax

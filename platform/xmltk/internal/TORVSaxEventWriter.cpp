@@ -1,0 +1,70 @@
+#include "platform/xmltk/internal/TORVSaxEventWriter.h"
+
+#include <cstring>
+
+namespace torvsax {
+
+EventWriter::~EventWriter() {
+  if (m_block != nullptr) m_queue.Recycle(m_block);
+}
+
+unsigned char* EventWriter::Room(std::size_t bytes) {
+  if (m_block != nullptr && m_block->capacity - m_block->used >= bytes) return m_block->Bytes() + m_block->used;
+  const std::size_t begun = m_block != nullptr ? m_block->used - m_eventStart : 0;
+  // An event outgrowing its block doubles it, so that a tag with very many attributes
+  // is moved a few times, not once per attribute.
+  const std::size_t wanted = begun + bytes > 2 * begun ? begun + bytes : 2 * begun;
+  EventBlock* next = m_queue.TakeEmpty(wanted);
+  if (next == nullptr) throw Cancelled();
+  if (m_block != nullptr) {
+    std::memcpy(next->Bytes(), m_block->Bytes() + m_eventStart, begun);
+    m_block->used = m_eventStart;
+    if (m_block->used != 0) {
+      m_queue.Publish(m_block);
+    } else {
+      m_queue.Recycle(m_block);
+    }
+  }
+  m_block = next;
+  m_block->used = begun;
+  m_eventStart = 0;
+  return m_block->Bytes() + m_block->used;
+}
+
+void EventWriter::Begin(EventKind kind, int line) {
+  const std::uint32_t words[2] = {static_cast<std::uint32_t>(kind), static_cast<std::uint32_t>(line)};
+  if (m_block != nullptr) m_eventStart = m_block->used;  // the events before are whole
+  unsigned char* at = Room(sizeof words);
+  std::memcpy(at, words, sizeof words);
+  m_block->used += sizeof words;
+}
+
+void EventWriter::Word(std::uint32_t value) {
+  unsigned char* at = Room(sizeof value);
+  std::memcpy(at, &value, sizeof value);
+  m_block->used += sizeof value;
+}
+
+void EventWriter::Text(const char16_t* units, std::size_t count) {
+  const std::size_t bytes = TextBytes(count);
+  unsigned char* at = Room(bytes);
+  const auto length = static_cast<std::uint32_t>(count);
+  std::memcpy(at, &length, sizeof length);
+  if (count != 0) std::memcpy(at + sizeof length, units, count * sizeof(char16_t));
+  m_block->used += bytes;
+}
+
+void EventWriter::Address(const void* address) {
+  unsigned char* at = Room(sizeof address);
+  std::memcpy(at, &address, sizeof address);
+  m_block->used += sizeof address;
+}
+
+void EventWriter::Flush() noexcept {
+  if (m_block == nullptr || m_block->used == 0) return;
+  m_queue.Publish(m_block);
+  m_block = nullptr;
+  m_eventStart = 0;
+}
+
+}  // namespace torvsax
