@@ -24,12 +24,11 @@ class EventDelivery::Reader {
     m_at += sizeof address;
     return address;
   }
-  // Replaces `out` by the next text; `out` keeps its block.
+  // Replaces `out` by the next text, decoded; `out` keeps its block.
   void Text(TORVString& out) {
-    const std::uint32_t units = Word();
-    out.clear();
-    out.append(reinterpret_cast<const char16_t*>(m_at), units);
-    m_at += TextBytes(units) - sizeof units;
+    const std::uint32_t size = Word();
+    out.assignUTF8(reinterpret_cast<const char*>(m_at), size);
+    m_at += TextBytes(size) - sizeof size;
   }
 
  private:

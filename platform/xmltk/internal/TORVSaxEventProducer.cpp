@@ -1,8 +1,11 @@
 #include "platform/xmltk/internal/TORVSaxEventProducer.h"
 
 #include <cerrno>
+#include <cstring>
+#include <vector>
 #include <new>
 
+#include "platform/base/TORVMemoryManager.h"
 #include "platform/base/TORVString.h"
 #include "platform/xmltk/internal/TORVSaxEventWriter.h"
 #include "platform/xmltk/internal/TORVSaxExpat.h"
@@ -87,22 +90,34 @@ class EventRun {
   }
   void PendingText() {
     m_hasText = false;
-    if (m_text.length() <= kHoldTextUnits) {
+    if (!m_long) {
       m_writer.Word(kInlineText);
-      m_writer.Text(m_text);
+      m_writer.Text(m_bytes.data(), m_bytes.size());
       return;
     }
+    m_long = false;
     m_writer.Word(kHeldText);
     m_writer.Address(m_queue.Hold(m_text));
   }
+  // Expat hands text over in whole characters: a run's bytes are kept as they come, and
+  // a very long run is decoded piece by piece as the one-thread road does, so that it
+  // costs no more memory than there.
   void AddText(const char* text, std::size_t size) {
     if (!m_hasText) {
-      m_text.assignUTF8(text, size);
+      m_bytes.clear();
       m_hasText = true;
+    }
+    if (m_long) {
+      m_piece.assignUTF8(text, size);
+      m_text += m_piece;
       return;
     }
-    m_piece.assignUTF8(text, size);
-    m_text += m_piece;
+    m_bytes.insert(m_bytes.end(), text, text + size);
+    if (m_bytes.size() <= kHoldTextBytes) return;
+    m_text.assignUTF8(m_bytes.data(), m_bytes.size());
+    m_long = true;
+    m_bytes.clear();
+    m_bytes.shrink_to_fit();
   }
 
   void Name(const char* name) {
@@ -113,12 +128,16 @@ class EventRun {
       case NameIds::Found::New: m_writer.Word(id | kDefinesName); break;
       case NameIds::Found::None: m_writer.Word(kNameAsText); break;
     }
-    m_scratch.assignUTF8(name, size);
-    m_writer.Text(m_scratch);
+    m_writer.Text(name, size);
   }
-  void DecodedText(const char* text) {
-    Decode(text, m_scratch);
-    m_writer.Text(m_scratch);
+  void Text(const char* text) { m_writer.Text(text, text == nullptr ? 0 : std::strlen(text)); }
+  // An attribute value, which expat has written just before the call: its length is
+  // counted byte by byte, as wide reads of bytes still on their way to memory wait for them.
+  void Value(const char* text) {
+    std::size_t size = 0;
+    while (text[size] != '\0' && text[size + 1] != '\0') size += 2;  // two at a time: no strlen
+    if (text[size] != '\0') ++size;
+    m_writer.Text(text, size);
   }
   // Flushes the pending text and begins an event of `kind`.
   void Markup(EventKind kind) {
@@ -139,8 +158,7 @@ class EventRun {
       run.m_writer.Word(count);
       for (std::uint32_t k = 0; k < count; ++k) {
         run.Name(attributes[2 * k]);
-        DecodeValue(attributes[2 * k + 1], run.m_scratch);
-        run.m_writer.Text(run.m_scratch);
+        run.Value(attributes[2 * k + 1]);
       }
     });
   }
@@ -162,8 +180,8 @@ class EventRun {
     EventRun& run = From(data);
     run.Guard([&] {
       run.Markup(EventKind::ProcessingInstruction);
-      run.DecodedText(target);
-      run.DecodedText(text);
+      run.Text(target);
+      run.Text(text);
     });
   }
 
@@ -171,7 +189,7 @@ class EventRun {
     EventRun& run = From(data);
     run.Guard([&] {
       run.Markup(EventKind::Comment);
-      run.DecodedText(text);
+      run.Text(text);
     });
   }
 
@@ -179,7 +197,7 @@ class EventRun {
     EventRun& run = From(data);
     run.Guard([&] {
       run.Markup(EventKind::SkippedEntity);
-      run.DecodedText(name);
+      run.Text(name);
     });
   }
 
@@ -189,9 +207,9 @@ class EventRun {
     EventRun& run = From(data);
     run.Guard([&] {
       run.m_writer.Begin(EventKind::DocumentType, LineOf(run.m_parser));
-      run.DecodedText(name);
-      run.DecodedText(publicId);
-      run.DecodedText(systemId);
+      run.Text(name);
+      run.Text(publicId);
+      run.Text(systemId);
     });
   }
 
@@ -202,8 +220,8 @@ class EventRun {
     run.Guard([&] {
       run.Markup(EventKind::Warning);
       run.m_writer.Word(static_cast<std::uint32_t>(ColumnOf(run.m_parser)));
-      run.DecodedText(publicId);
-      run.DecodedText(systemId);
+      run.Text(publicId);
+      run.Text(systemId);
     });
     return XML_STATUS_OK;
   }
@@ -212,10 +230,11 @@ class EventRun {
   EventQueue& m_queue;
   XML_Parser m_parser;
   NameIds m_names;
-  TORVString m_scratch;
-  TORVString m_text;  // the pending text run
+  std::vector<char, TORVAllocator<char>> m_bytes;  // the pending text run
+  TORVString m_text;                               // the same once it is long, decoded
   TORVString m_piece;
   bool m_hasText = false;
+  bool m_long = false;
   bool m_stopped = false;
   const char* m_stopReason = "";
 };

@@ -45,13 +45,13 @@ void EventWriter::Word(std::uint32_t value) {
   m_block->used += sizeof value;
 }
 
-void EventWriter::Text(const char16_t* units, std::size_t count) {
-  const std::size_t bytes = TextBytes(count);
-  unsigned char* at = Room(bytes);
-  const auto length = static_cast<std::uint32_t>(count);
+void EventWriter::Text(const char* bytes, std::size_t size) {
+  const std::size_t taken = TextBytes(size);
+  unsigned char* at = Room(taken);
+  const auto length = static_cast<std::uint32_t>(size);
   std::memcpy(at, &length, sizeof length);
-  if (count != 0) std::memcpy(at + sizeof length, units, count * sizeof(char16_t));
-  m_block->used += bytes;
+  if (size != 0) std::memcpy(at + sizeof length, bytes, size);
+  m_block->used += taken;
 }
 
 void EventWriter::Address(const void* address) {

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/base/TORVString.h"
 #include "platform/xmltk/internal/TORVSaxEventFormat.h"
 #include "platform/xmltk/internal/TORVSaxEventQueue.h"
 
@@ -24,8 +23,7 @@ class EventWriter {
   // Each throws bad_alloc or Cancelled.
   void Begin(EventKind kind, int line);
   void Word(std::uint32_t value);
-  void Text(const char16_t* units, std::size_t count);
-  void Text(const TORVString& text) { Text(text.data(), static_cast<std::size_t>(text.length())); }
+  void Text(const char* bytes, std::size_t size);
   void Address(const void* address);
   // Publishes the events written since the last Flush.
   void Flush() noexcept;

@@ -1,14 +1,11 @@
 #pragma once
 // What both reading roads of the SAX driver share: expat on our memory manager, the
-// parser's RAII handle and the decoding of expat's texts.
+// parser's RAII handle and its position.
 #include <expat.h>
 
 #include <climits>
 #include <cstddef>
-#include <cstring>
 #include <memory>
-
-#include "platform/base/TORVString.h"
 
 namespace torvsax {
 
@@ -26,22 +23,5 @@ inline int ToInt(XML_Size value) {
 }
 inline int LineOf(XML_Parser parser) { return ToInt(XML_GetCurrentLineNumber(parser)); }
 inline int ColumnOf(XML_Parser parser) { return ToInt(XML_GetCurrentColumnNumber(parser)) + 1; }
-
-// Expat hands over well-formed UTF-8 only; each text is decoded into a TORVString that
-// is kept from callback to callback, so decoding allocates only for a text longer than
-// any before it.
-inline void Decode(const char* text, TORVString& out) {
-  out.assignUTF8(text, text == nullptr ? 0 : std::strlen(text));
-}
-
-// The same for an attribute value, which expat has written just before the call: its
-// length is counted byte by byte, as wide reads of bytes still on their way to memory
-// wait for them.
-inline void DecodeValue(const char* text, TORVString& out) {
-  std::size_t size = 0;
-  while (text[size] != '\0' && text[size + 1] != '\0') size += 2;  // two at a time: no strlen
-  if (text[size] != '\0') ++size;
-  out.assignUTF8(text, size);
-}
 
 }  // namespace torvsax

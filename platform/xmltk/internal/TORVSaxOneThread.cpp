@@ -12,6 +12,23 @@
 namespace torvsax {
 namespace {
 
+// Expat hands over well-formed UTF-8 only; each text is decoded into a TORVString that
+// is kept from callback to callback, so decoding allocates only for a text longer than
+// any before it.
+void Decode(const char* text, TORVString& out) {
+  out.assignUTF8(text, text == nullptr ? 0 : std::strlen(text));
+}
+
+// The same for an attribute value, which expat has written just before the call: its
+// length is counted byte by byte, as wide reads of bytes still on their way to memory
+// wait for them.
+void DecodeValue(const char* text, TORVString& out) {
+  std::size_t size = 0;
+  while (text[size] != '\0' && text[size + 1] != '\0') size += 2;  // two at a time: no strlen
+  if (text[size] != '\0') ++size;
+  out.assignUTF8(text, size);
+}
+
 // Element and attribute names repeat all through a file: each one is decoded once and
 // found again by its bytes. Names of one or two bytes (V1 to T3, Id) are found by those
 // bytes in a table of their own; a longer name is looked for among the four entries of
