@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 #include <new>
 
 #include "platform/base/TORVMemoryManager.h"
@@ -13,6 +12,28 @@
 
 namespace torvsax {
 namespace {
+
+// The bytes of a text run up to kHoldTextBytes, in a buffer made once.
+class ShortText {
+ public:
+  ShortText() : m_data(static_cast<char*>(TORVMemoryManager::Allocate(kHoldTextBytes))) {
+    if (m_data == nullptr) throw std::bad_alloc();
+  }
+  ~ShortText() { TORVMemoryManager::Deallocate(m_data); }
+  ShortText(const ShortText&) = delete;
+  ShortText& operator=(const ShortText&) = delete;
+  void Clear() noexcept { m_size = 0; }
+  void Append(const char* bytes, std::size_t size) noexcept {  // at most kHoldTextBytes in all
+    std::memcpy(m_data + m_size, bytes, size);
+    m_size += size;
+  }
+  const char* Data() const noexcept { return m_data; }
+  std::size_t Size() const noexcept { return m_size; }
+
+ private:
+  char* m_data;
+  std::size_t m_size = 0;
+};
 
 // The state of one parse on the parsing thread. Like the one-thread road, nothing may
 // be thrown through expat: a callback that fails stops the parse instead.
@@ -92,7 +113,7 @@ class EventRun {
     m_hasText = false;
     if (!m_long) {
       m_writer.Word(kInlineText);
-      m_writer.Text(m_bytes.data(), m_bytes.size());
+      m_writer.Text(m_bytes.Data(), m_bytes.Size());
       return;
     }
     m_long = false;
@@ -104,7 +125,7 @@ class EventRun {
   // costs no more memory than there.
   void AddText(const char* text, std::size_t size) {
     if (!m_hasText) {
-      m_bytes.clear();
+      m_bytes.Clear();
       m_hasText = true;
     }
     if (m_long) {
@@ -112,12 +133,14 @@ class EventRun {
       m_text += m_piece;
       return;
     }
-    m_bytes.insert(m_bytes.end(), text, text + size);
-    if (m_bytes.size() <= kHoldTextBytes) return;
-    m_text.assignUTF8(m_bytes.data(), m_bytes.size());
+    if (m_bytes.Size() + size <= kHoldTextBytes) {
+      m_bytes.Append(text, size);
+      return;
+    }
+    m_text.assignUTF8(m_bytes.Data(), m_bytes.Size());
+    m_piece.assignUTF8(text, size);
+    m_text += m_piece;
     m_long = true;
-    m_bytes.clear();
-    m_bytes.shrink_to_fit();
   }
 
   void Name(const char* name) {
@@ -230,7 +253,7 @@ class EventRun {
   EventQueue& m_queue;
   XML_Parser m_parser;
   NameIds m_names;
-  std::vector<char, TORVAllocator<char>> m_bytes;  // the pending text run
+  ShortText m_bytes;  // the pending text run
   TORVString m_text;                               // the same once it is long, decoded
   TORVString m_piece;
   bool m_hasText = false;

@@ -31,18 +31,16 @@ unsigned char* EventWriter::Room(std::size_t bytes) {
   return m_block->Bytes() + m_block->used;
 }
 
-void EventWriter::Begin(EventKind kind, int line) {
-  const std::uint32_t words[2] = {static_cast<std::uint32_t>(kind), static_cast<std::uint32_t>(line)};
-  if (m_block != nullptr) m_eventStart = m_block->used;  // the events before are whole
-  unsigned char* at = Room(sizeof words);
-  std::memcpy(at, words, sizeof words);
-  m_block->used += sizeof words;
+void EventWriter::BeginInNewBlock(EventKind kind, int line) {
+  if (m_block != nullptr) m_eventStart = m_block->used;
+  Room(8);
+  Put(static_cast<std::uint32_t>(kind));
+  Put(static_cast<std::uint32_t>(line));
 }
 
-void EventWriter::Word(std::uint32_t value) {
-  unsigned char* at = Room(sizeof value);
-  std::memcpy(at, &value, sizeof value);
-  m_block->used += sizeof value;
+void EventWriter::WordInNewBlock(std::uint32_t value) {
+  Room(sizeof value);
+  Put(value);
 }
 
 void EventWriter::Text(const char* bytes, std::size_t size) {

@@ -3,6 +3,7 @@
 // spans two blocks: one that does not fit in what is left moves whole to the next.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/xmltk/internal/TORVSaxEventFormat.h"
 #include "platform/xmltk/internal/TORVSaxEventQueue.h"
@@ -20,9 +21,25 @@ class EventWriter {
   EventWriter(const EventWriter&) = delete;
   EventWriter& operator=(const EventWriter&) = delete;
 
-  // Each throws bad_alloc or Cancelled.
-  void Begin(EventKind kind, int line);
-  void Word(std::uint32_t value);
+  // Each throws bad_alloc or Cancelled. The common case, room in the block, is inline.
+  void Begin(EventKind kind, int line) {
+    if (m_block != nullptr) {
+      m_eventStart = m_block->used;  // the events before are whole
+      if (m_block->capacity - m_block->used >= 8) {
+        Put(static_cast<std::uint32_t>(kind));
+        Put(static_cast<std::uint32_t>(line));
+        return;
+      }
+    }
+    BeginInNewBlock(kind, line);
+  }
+  void Word(std::uint32_t value) {
+    if (m_block != nullptr && m_block->capacity - m_block->used >= sizeof value) {
+      Put(value);
+      return;
+    }
+    WordInNewBlock(value);
+  }
   void Text(const char* bytes, std::size_t size);
   void Address(const void* address);
   // Publishes the events written since the last Flush.
@@ -31,6 +48,12 @@ class EventWriter {
  private:
   // `bytes` of room after the last word, the event begun moved to a new block if needed.
   unsigned char* Room(std::size_t bytes);
+  void Put(std::uint32_t value) noexcept {
+    std::memcpy(m_block->Bytes() + m_block->used, &value, sizeof value);
+    m_block->used += sizeof value;
+  }
+  void BeginInNewBlock(EventKind kind, int line);
+  void WordInNewBlock(std::uint32_t value);
 
   EventQueue& m_queue;
   EventBlock* m_block = nullptr;

@@ -4,32 +4,35 @@
 
 namespace torvsax {
 
-bool NameIds::IsPredicted(const char* name, std::uint32_t& id, std::size_t& size) const noexcept {
-  if (m_last == kCapacity || m_next[m_last] == 0) return false;
-  const std::uint32_t guess = m_next[m_last] - 1;
-  const char* known = m_bytes.data() + m_offsets[guess];
-  const std::size_t length = m_offsets[guess + 1] - m_offsets[guess];
+// From the first three bytes, reading no further than the name's zero.
+std::uint32_t NameIds::RecentSlot(const char* name) noexcept {
+  std::uint32_t slot = static_cast<unsigned char>(name[0]);
+  if (name[0] != '\0' && name[1] != '\0') {
+    slot = slot * 31u + static_cast<unsigned char>(name[1]);
+    slot = slot * 31u + static_cast<unsigned char>(name[2]);
+  }
+  return slot % kRecentSlots;
+}
+
+bool NameIds::IsRecent(const char* name, std::uint32_t slot, std::uint32_t& id, std::size_t& size) const noexcept {
+  if (m_recent[slot] == 0) return false;
+  const std::uint32_t known = m_recent[slot] - 1;
+  const char* bytes = m_bytes.data() + m_offsets[known];
+  const std::size_t length = m_offsets[known + 1] - m_offsets[known];
   // Byte by byte: `name` may end before `length` bytes, and no known name holds a zero.
   for (std::size_t k = 0; k < length; ++k)
-    if (known[k] != name[k]) return false;
+    if (bytes[k] != name[k]) return false;
   if (name[length] != '\0') return false;
-  id = guess;
+  id = known;
   size = length;
   return true;
 }
 
 NameIds::Found NameIds::Find(const char* name, std::uint32_t& id, std::size_t& size) {
-  if (IsPredicted(name, id, size)) {
-    m_last = id;
-    return Found::Known;
-  }
+  const std::uint32_t slot = RecentSlot(name);
+  if (IsRecent(name, slot, id, size)) return Found::Known;
   const Found found = Look(name, id, size);
-  if (found == Found::None) {
-    m_last = kCapacity;
-    return found;
-  }
-  if (m_last != kCapacity) m_next[m_last] = id + 1;
-  m_last = id;
+  if (found != Found::None) m_recent[slot] = id + 1;
   return found;
 }
 
@@ -40,7 +43,6 @@ NameIds::Found NameIds::Look(const char* name, std::uint32_t& id, std::size_t& s
   size = length;
   if (m_slots.empty()) {
     m_slots.resize(kSlots);
-    m_next.resize(kCapacity);
     m_offsets.reserve(kCapacity + 1);
     m_offsets.push_back(0);
   }

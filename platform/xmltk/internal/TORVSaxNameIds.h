@@ -22,10 +22,12 @@ class NameIds {
   Found Find(const char* name, std::uint32_t& id, std::size_t& size);
 
  private:
-  // Names come in the same order tag after tag: the name that followed the last one
-  // found is tried first, by its bytes, before any hashing.
-  bool IsPredicted(const char* name, std::uint32_t& id, std::size_t& size) const noexcept;
+  // The few names of a file are found first in a small table by their first bytes and
+  // checked byte by byte, before any hashing of the whole name.
+  static std::uint32_t RecentSlot(const char* name) noexcept;
+  bool IsRecent(const char* name, std::uint32_t slot, std::uint32_t& id, std::size_t& size) const noexcept;
   Found Look(const char* name, std::uint32_t& id, std::size_t& size);
+  static constexpr std::uint32_t kRecentSlots = 256;
 
   static constexpr std::uint32_t kSlots = 2 * kCapacity;  // a power of two
   struct Slot {
@@ -37,9 +39,8 @@ class NameIds {
   std::vector<Slot, TORVAllocator<Slot>> m_slots;
   std::vector<char, TORVAllocator<char>> m_bytes;
   std::vector<std::uint32_t, TORVAllocator<std::uint32_t>> m_offsets;  // by id, and one past the last
-  std::vector<std::uint32_t, TORVAllocator<std::uint32_t>> m_next;     // by id: id + 1 of the name after it, or 0
+  std::uint32_t m_recent[kRecentSlots] = {};                           // id + 1, or 0
   std::uint32_t m_count = 0;
-  std::uint32_t m_last = kCapacity;  // the id found last; kCapacity: none
 };
 
 }  // namespace torvsax
