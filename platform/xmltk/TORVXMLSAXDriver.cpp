@@ -26,6 +26,16 @@ int TORVXMLSAXDriver::GetCurrentLine() const noexcept {
 }
 
 TORVResult TORVXMLSAXDriver::Parse(TORVFilePath& path) {
+  try {
+    return ParseFile(path);
+  } catch (const std::bad_alloc&) {
+    // Not even the file's name could be copied for the message.
+    TORVError::Printf("XML parsing failed: memory exhausted\n");
+    return TORV_E_NOTDONE;
+  }
+}
+
+TORVResult TORVXMLSAXDriver::ParseFile(TORVFilePath& path) {
   TORVStringAsciiCharUtil shown(path.GetString(), false, '_');
   if (m_handler == nullptr) {
     TORVError::Printf("XML file %s not parsed: the SAX driver has no handler\n", shown.c_str());

@@ -57,6 +57,8 @@ class TORVXMLTK_EXPORT TORVXMLSAXDriver : public TORVMemoryManaged {
   void SetQueueBlockSize(std::size_t bytes) noexcept { m_queueBlockSize = bytes < 16 ? 16 : bytes; }
 
  private:
+  TORVResult ParseFile(TORVFilePath& path);
+
   TORVAbstractSAXHandler* m_handler;
   std::size_t m_blockSize = kDefaultBlockSize;
   XML_ParserStruct* m_active = nullptr;  // expat's parser while the one-thread road runs

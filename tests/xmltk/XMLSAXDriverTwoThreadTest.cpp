@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/TORVMemoryManager.h"
 #include "platform/xmltk/TORVXMLSAXDriver.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/TestFiles.h"
@@ -71,6 +72,14 @@ class LineRecorder : public TORVAbstractSAXHandler {
 };
 
 // What one parse gave: the calls, the result and the messages.
+// Failure injection off again however the test ends.
+struct FailAfter {
+  explicit FailAfter(long count) { TORVMemoryManager::SetFailAfter(count); }
+  FailAfter(const FailAfter&) = delete;
+  FailAfter& operator=(const FailAfter&) = delete;
+  ~FailAfter() { TORVMemoryManager::SetFailAfter(-1); }
+};
+
 struct ParseRun {
   std::string events;
   std::uint32_t code = TORV_S_OK;
@@ -100,7 +109,8 @@ class SAXDriverTwoThreads : public ::testing::Test {
   std::string Write(const std::string& name, const std::string& bytes) { return m_folder.Write(name, bytes); }
   const std::string& Folder() const { return m_folder.Path(); }
 
-  ParseRun Parse(const std::string& path, LineRecorder& recorder, const Road& road) {
+  // With `failAfter` 0 or more, allocations fail after that many while Parse runs.
+  ParseRun Parse(const std::string& path, LineRecorder& recorder, const Road& road, long failAfter = -1) {
     torvtest::MessageCapture capture;
     TORVXMLSAXDriver driver(&recorder);
     driver.SetReadThreads(road.threads);
@@ -109,7 +119,10 @@ class SAXDriverTwoThreads : public ::testing::Test {
     recorder.driver = &driver;
     TORVFilePath file(TORVString(path.c_str()));
     ParseRun run;
-    run.code = driver.Parse(file).GetCode();
+    {
+      FailAfter failing(failAfter);
+      run.code = driver.Parse(file).GetCode();
+    }
     run.events = recorder.events;
     run.errors = capture.Texts(TORVMessageKind::Error);
     run.threadsUsed = driver.GetReadThreadsUsed();
@@ -302,6 +315,29 @@ TEST_F(SAXDriverTwoThreads, AReadErrorMakesNoCallbackAndNamesTheError) {
   EXPECT_EQ(first.events, "");
   ASSERT_EQ(first.errors.size(), 1u);
   EXPECT_NE(first.errors[0].find("Cannot read the XML file /proc/self/mem: "), std::string::npos) << first.errors[0];
+}
+
+// Memory running out at any allocation, on either thread, while events are half
+// written into blocks too small for them: the parse ends with a result and at most one
+// message, and the calls made are a beginning of the whole parse's calls.
+TEST_F(SAXDriverTwoThreads, RunningOutOfMemoryAnywhereEndsThePartCleanly) {
+  const std::string path = Write("memory.xml", "<r>\n" + Repeat("<Child Name=\"n\" Color=\"#010203\">t</Child>\n", 40) +
+                                                   "<wide a=\"1\" b=\"" + Repeat("v", 300) + "\"/></r>\n");
+  const Road road{"two threads, tiny queue blocks", 2, 64, 16};
+  LineRecorder whole;
+  const ParseRun complete = Parse(path, whole, road);
+  ASSERT_EQ(complete.code, TORV_S_OK);
+  for (long count = 0; count < 400; count += 3) {
+    LineRecorder recorder;
+    ParseRun run = Parse(path, recorder, road, count);
+    if (run.code == TORV_S_OK) {
+      EXPECT_EQ(run.events, complete.events) << "after " << count << " allocations";
+      continue;
+    }
+    EXPECT_EQ(run.code, TORV_E_NOTDONE) << count;
+    EXPECT_LE(run.errors.size(), 1u) << count;
+    EXPECT_EQ(complete.events.compare(0, run.events.size(), run.events), 0) << "after " << count << " allocations";
+  }
 }
 
 // Sets or clears an environment variable for as long as it lives.

@@ -87,13 +87,17 @@ class EventRun {
       Stop("");
       return;
     }
+    m_writer.MarkWhole();
     try {
       fn();
     } catch (const std::bad_alloc&) {
+      m_writer.Abandon();
       Stop("memory exhausted");
     } catch (const Cancelled&) {
+      m_writer.Abandon();
       Stop("");
     } catch (...) {
+      m_writer.Abandon();
       Stop("the parsing thread failed");
     }
   }
@@ -117,8 +121,9 @@ class EventRun {
       return;
     }
     m_long = false;
+    HeldText* held = m_queue.Hold(m_text);  // kept by the queue, whatever happens next
     m_writer.Word(kHeldText);
-    m_writer.Address(m_queue.Hold(m_text));
+    m_writer.Address(held);
   }
   // Expat hands text over in whole characters: a run's bytes are kept as they come, and
   // a very long run is decoded piece by piece as the one-thread road does, so that it

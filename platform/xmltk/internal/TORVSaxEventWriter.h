@@ -42,6 +42,15 @@ class EventWriter {
   }
   void Text(const char* bytes, std::size_t size);
   void Address(const void* address);
+  // Every event written so far is whole: a failure from here leaves them as they are.
+  void MarkWhole() noexcept {
+    if (m_block != nullptr) m_eventStart = m_block->used;
+  }
+  // Drops what was written of an event that failed half-way, so that only whole events
+  // reach the calling thread.
+  void Abandon() noexcept {
+    if (m_block != nullptr) m_block->used = m_eventStart;
+  }
   // Publishes the events written since the last Flush.
   void Flush() noexcept;
 
