@@ -200,6 +200,10 @@ std::string DistinctNames(int count) {
     for (int i = 0; i < count; ++i)
       xml += "<e" + std::to_string(i) + " a" + std::to_string(i % 300) + "=\"v\" \xC3\x98" + std::to_string(i) +
              "=\"w\"/>\n";
+  // Nested elements whose names come after the table is full, around one it holds.
+  for (int i = 0; i < 50; ++i) xml += "<late" + std::to_string(i) + ">";
+  xml += "<e7>x</e7>";
+  for (int i = 49; i >= 0; --i) xml += "</late" + std::to_string(i) + ">\n";
   return xml + "</r>\n";
 }
 

@@ -75,13 +75,32 @@ bool EventDelivery::Deliver(const EventBlock& block) {
   return !Stopped();
 }
 
-const TORVString& EventDelivery::Name(Reader& in, TORVString& asText) {
+void EventDelivery::EndElement() {
+  const std::uint32_t word = m_open.back();
+  if (word != kNameAsText) {
+    m_open.pop_back();
+    m_handler.EndElement(m_names[word]);
+    return;
+  }
+  // Popped once the call is over, even when it throws.
+  struct PopAfter {
+    EventDelivery& delivery;
+    ~PopAfter() {
+      delivery.m_open.pop_back();
+      delivery.m_openTexts.pop_back();
+    }
+  } popAfter{*this};
+  m_handler.EndElement(m_openTexts.back());
+}
+
+const TORVString& EventDelivery::Name(Reader& in, TORVString& asText, std::uint32_t& id) {
   const std::uint32_t word = in.Word();
   if (word == kNameAsText) {
+    id = kNameAsText;
     in.Text(asText);
     return asText;
   }
-  const std::uint32_t id = word & ~kDefinesName;
+  id = word & ~kDefinesName;
   if (word & kDefinesName) {
     if (id >= m_names.size()) m_names.resize(id + 1);  // ids come in order, within the reserve
     in.Text(m_names[id]);
@@ -90,11 +109,15 @@ const TORVString& EventDelivery::Name(Reader& in, TORVString& asText) {
 }
 
 void EventDelivery::StartElement(Reader& in) {
-  const TORVString& name = Name(in, m_elementName);
+  std::uint32_t id = 0;
+  const TORVString& name = Name(in, m_elementName, id);
+  if (id == kNameAsText) m_openTexts.push_back(name);
+  m_open.push_back(id);
   if (m_attributes.GetCount() != 0) m_attributes.Clear();
   const std::uint32_t count = in.Word();
   for (std::uint32_t k = 0; k < count; ++k) {
-    TORVString* value = m_attributes.AddEmpty(Name(in, m_attributeName));
+    std::uint32_t id = 0;
+    TORVString* value = m_attributes.AddEmpty(Name(in, m_attributeName, id));
     in.Text(value != nullptr ? *value : m_first);  // expat refuses duplicates
   }
   m_handler.StartElement(name, m_attributes);
@@ -120,7 +143,7 @@ void EventDelivery::DeliverEvents(Reader& in) {
       case EventKind::StartDocument: m_handler.StartDocument(); break;
       case EventKind::EndDocument: m_handler.EndDocument(); break;
       case EventKind::StartElement: StartElement(in); break;
-      case EventKind::EndElement: m_handler.EndElement(Name(in, m_elementName)); break;
+      case EventKind::EndElement: EndElement(); break;
       case EventKind::Characters: {
         TextRun text(in, m_first, m_queue);
         m_handler.Characters(*text.Text());

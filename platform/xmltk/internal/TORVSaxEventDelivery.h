@@ -32,8 +32,10 @@ class EventDelivery {
   class Reader;
   class TextRun;
   void DeliverEvents(Reader& in);
-  const TORVString& Name(Reader& in, TORVString& asText);
+  // `id` receives the name's id, or kNameAsText.
+  const TORVString& Name(Reader& in, TORVString& asText, std::uint32_t& id);
   void StartElement(Reader& in);
+  void EndElement();
   void FatalError(Reader& in);
 
   TORVAbstractSAXHandler& m_handler;
@@ -42,6 +44,10 @@ class EventDelivery {
   int& m_line;
   const TORVString m_empty;
   std::vector<TORVString, TORVAllocator<TORVString>> m_names;  // by id
+  // The open elements, innermost last: a name id, or kNameAsText for the next of
+  // m_openTexts.
+  std::vector<std::uint32_t, TORVAllocator<std::uint32_t>> m_open;
+  std::vector<TORVString, TORVAllocator<TORVString>> m_openTexts;
   TORVString m_elementName;  // names that came as text
   TORVString m_attributeName;
   TORVString m_first;

@@ -14,7 +14,7 @@ enum class EventKind : std::uint32_t {
   StartDocument,          //
   EndDocument,            //
   StartElement,           // name, attribute count, then per attribute: name, value text
-  EndElement,             // name
+  EndElement,             // nothing: the calling thread keeps the names of the open elements
   Characters,             // a text run (below)
   ProcessingInstruction,  // target text, data text
   Comment,                // text

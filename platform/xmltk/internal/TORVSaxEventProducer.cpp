@@ -191,12 +191,10 @@ class EventRun {
     });
   }
 
-  static void XMLCALL OnEndElement(void* data, const XML_Char* name) {
+  // Expat has checked that the name is the open element's.
+  static void XMLCALL OnEndElement(void* data, const XML_Char* /*name*/) {
     EventRun& run = From(data);
-    run.Guard([&] {
-      run.Markup(EventKind::EndElement);
-      run.Name(name);
-    });
+    run.Guard([&] { run.Markup(EventKind::EndElement); });
   }
 
   static void XMLCALL OnCharacters(void* data, const XML_Char* text, int length) {
