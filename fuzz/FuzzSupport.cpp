@@ -26,6 +26,12 @@ void QuietMessages::Install() {
   TORVMessages::SetSink(&sink);
 }
 
+std::uint32_t Choice(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return hash;
+}
+
 void Finding(const std::string& what, const std::string& text) {
   std::fprintf(stderr, "FINDING: %s\n---- text ----\n%s\n---- end ----\n", what.c_str(), text.c_str());
   std::abort();

@@ -29,6 +29,10 @@ class QuietMessages : public TORVMessageSink {
   static void Install();
 };
 
+// A number that the bytes of one input decide, so that a saved input takes the same
+// road when it is run again.
+std::uint32_t Choice(const std::uint8_t* data, std::size_t size);
+
 // Prints `what` with the text that shows it and aborts, so libFuzzer keeps the input.
 [[noreturn]] void Finding(const std::string& what, const std::string& text);
 

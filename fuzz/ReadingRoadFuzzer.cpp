@@ -1,6 +1,9 @@
 // The whole reading road on arbitrary bytes: a file of them goes through a reading
 // document's DoLoadHeader, DoLoad and GetEBOMObject; the model is walked once
-// (without recursion, as the library does) and freed with the document.
+// (without recursion, as the library does) and freed with the document. Every other
+// input (as its bytes decide) is read on the SAX driver's two-thread road.
+#include <stdlib.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,6 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   static const std::string path = fuzzsupport::ScratchFile("read.xml");
   fuzzsupport::WriteBytes(path, bytes, size);
+  setenv("TORVEBOM_READ_THREADS", fuzzsupport::Choice(bytes, size) % 2 == 0 ? "1" : "2", 1);
   TORVDocument* created = nullptr;
   if (TORVEBOMReaderCreateDocument(&created) != 0 || created == nullptr) fuzzsupport::Finding("no document", path);
   auto* document = static_cast<TORVEBOMDocument*>(created);

@@ -1,8 +1,12 @@
 // bench-doload: the reading road as a host takes it: a document from the exported
 // factory, the file handed over, DoLoad (parse, build the model, resolve the links),
 // the model taken and its children counted, then the document released, which frees
-// the model. Freeing is part of the time, as it is for a host.
+// the model. Freeing is part of the time, as it is for a host. `--threads 1|2` forces
+// the SAX driver's road (through TORVEBOM_READ_THREADS); without it the driver chooses.
+#include <stdlib.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "BenchRoadSupport.h"
 #include "frame/TORVEBOMDocument.h"
@@ -41,8 +45,14 @@ unsigned long long CountChildren(TORVEBOMObject& model) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--threads") == 0 &&
+      (std::strcmp(argv[2], "1") == 0 || std::strcmp(argv[2], "2") == 0)) {
+    setenv("TORVEBOM_READ_THREADS", argv[2], 1);
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FILE\n", kProgram);
+    std::fprintf(stderr, "usage: %s [--threads 1|2] FILE\n", kProgram);
     return 2;
   }
   BenchQuietMessages messages;

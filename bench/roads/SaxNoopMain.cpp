@@ -1,5 +1,6 @@
 // bench-sax-noop: our SAX driver over a file with a handler that does nothing, the
 // price of the driver alone (decoding, attribute maps, text joining) above the engine.
+// `--threads 1|2` forces the driver's road; without it the driver chooses.
 #include <cstdio>
 #include <cstring>
 
@@ -33,20 +34,28 @@ class NoopHandler : public TORVAbstractSAXHandler {
 
 int main(int argc, char** argv) {
   const char* kProgram = ProgramName(argc > 0 ? argv[0] : "bench-sax-noop");
+  int threads = 0;
+  if (argc == 4 && std::strcmp(argv[1], "--threads") == 0 &&
+      (std::strcmp(argv[2], "1") == 0 || std::strcmp(argv[2], "2") == 0)) {
+    threads = argv[2][0] - '0';
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FILE\n", kProgram);
+    std::fprintf(stderr, "usage: %s [--threads 1|2] FILE\n", kProgram);
     return 2;
   }
   BenchQuietMessages messages;
   NoopHandler handler;
   TORVXMLSAXDriver driver(&handler);
+  driver.SetReadThreads(threads);
   TORVFilePath path{TORVString(argv[1])};
   TORVResult result = driver.Parse(path);
   if (result.IsFailure() || messages.GetErrorCount() != 0) {
     std::fprintf(stderr, "%s: %s: %s", kProgram, argv[1], messages.GetFirstError());
     return 1;
   }
-  std::printf("%s elements=%llu attributes=%llu text_units=%llu\n", kProgram, handler.elements, handler.attributes,
-              handler.units);
+  std::printf("%s elements=%llu attributes=%llu text_units=%llu threads=%d\n", kProgram, handler.elements,
+              handler.attributes, handler.units, driver.GetReadThreadsUsed());
   return 0;
 }

@@ -6,12 +6,12 @@
 namespace {
 std::atomic<long> g_failAfter{-1};
 
+// One count for every thread: two threads allocating at once each take their own step.
 bool InjectedFailure() noexcept {
   long left = g_failAfter.load(std::memory_order_relaxed);
-  if (left < 0) return false;
-  if (left == 0) return true;
-  g_failAfter.store(left - 1, std::memory_order_relaxed);
-  return false;
+  while (left > 0 && !g_failAfter.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+  }
+  return left == 0;
 }
 }  // namespace
 

@@ -15,6 +15,9 @@ struct XML_ParserStruct;
 // external DTDs are reported, not loaded, and entity-expansion attacks are refused.
 // Character data of one text run reaches the handler in one Characters call, however
 // the file was split into blocks; text outside the root element is not delivered.
+// A large file may be read on two threads (SetReadThreads): a second thread parses
+// while the calling thread makes every handler call and prints every message, the
+// same calls in the same order with the same texts and lines as on one thread.
 class TORVXMLTK_EXPORT TORVXMLSAXDriver : public TORVMemoryManaged {
  public:
   static constexpr std::size_t kDefaultBlockSize = 64 * 1024;
@@ -39,8 +42,28 @@ class TORVXMLTK_EXPORT TORVXMLSAXDriver : public TORVMemoryManaged {
   // handler starts; 0 outside a parse.
   int GetCurrentLine() const noexcept;
 
+  // Threads that read the file: 1 or 2 forces that road. 0 (the default) leaves it to
+  // the environment variable TORVEBOM_READ_THREADS (1 or 2), and without it to the
+  // machine: two threads when the process may run on two cores or more and the file
+  // holds 1 MiB or more, else one.
+  void SetReadThreads(int threads) noexcept { m_readThreads = threads == 1 || threads == 2 ? threads : 0; }
+  int GetReadThreads() const noexcept { return m_readThreads; }
+  // The threads the last Parse read the file with; 0 before a file was opened.
+  int GetReadThreadsUsed() const noexcept { return m_threadsUsed; }
+
+  // Bytes of one block of events handed from the parsing thread to the calling thread
+  // (at least 16; an event larger than a block travels in a block of its own).
+  static constexpr std::size_t kDefaultQueueBlockSize = 256 * 1024;
+  void SetQueueBlockSize(std::size_t bytes) noexcept { m_queueBlockSize = bytes < 16 ? 16 : bytes; }
+
  private:
+  TORVResult ParseFile(TORVFilePath& path);
+
   TORVAbstractSAXHandler* m_handler;
   std::size_t m_blockSize = kDefaultBlockSize;
-  XML_ParserStruct* m_active = nullptr;  // expat's parser while Parse runs
+  XML_ParserStruct* m_active = nullptr;  // expat's parser while the one-thread road runs
+  int m_eventLine = 0;                   // the line of the event being delivered from the queue
+  int m_readThreads = 0;
+  int m_threadsUsed = 0;
+  std::size_t m_queueBlockSize = kDefaultQueueBlockSize;
 };

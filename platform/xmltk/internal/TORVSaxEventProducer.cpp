@@ -1,0 +1,336 @@
+#include "platform/xmltk/internal/TORVSaxEventProducer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/base/TORVMemoryManager.h"
+#include "platform/base/TORVString.h"
+#include "platform/xmltk/internal/TORVSaxEventWriter.h"
+#include "platform/xmltk/internal/TORVSaxExpat.h"
+#include "platform/xmltk/internal/TORVSaxNameIds.h"
+
+namespace torvsax {
+namespace {
+
+// The bytes of a text run up to kHoldTextBytes, in a buffer made once.
+class ShortText {
+ public:
+  ShortText() : m_data(static_cast<char*>(TORVMemoryManager::Allocate(kHoldTextBytes))) {
+    if (m_data == nullptr) throw std::bad_alloc();
+  }
+  ~ShortText() { TORVMemoryManager::Deallocate(m_data); }
+  ShortText(const ShortText&) = delete;
+  ShortText& operator=(const ShortText&) = delete;
+  void Clear() noexcept { m_size = 0; }
+  void Append(const char* bytes, std::size_t size) noexcept {  // at most kHoldTextBytes in all
+    std::memcpy(m_data + m_size, bytes, size);
+    m_size += size;
+  }
+  const char* Data() const noexcept { return m_data; }
+  std::size_t Size() const noexcept { return m_size; }
+
+ private:
+  char* m_data;
+  std::size_t m_size = 0;
+};
+
+// The state of one parse on the parsing thread. Like the one-thread road, nothing may
+// be thrown through expat: a callback that fails stops the parse instead.
+class EventRun {
+ public:
+  EventRun(EventWriter& writer, EventQueue& queue, XML_Parser parser)
+      : m_writer(writer), m_queue(queue), m_parser(parser) {
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, OnStartElement, OnEndElement);
+    XML_SetCharacterDataHandler(parser, OnCharacters);
+    XML_SetProcessingInstructionHandler(parser, OnProcessingInstruction);
+    XML_SetCommentHandler(parser, OnComment);
+    XML_SetSkippedEntityHandler(parser, OnSkippedEntity);
+    XML_SetStartDoctypeDeclHandler(parser, OnDocumentType);
+    XML_SetExternalEntityRefHandler(parser, OnExternalEntity);
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+  }
+
+  bool Stopped() const noexcept { return m_stopped; }
+  const char* StopReason() const noexcept { return m_stopReason; }
+
+  void StartDocument() {
+    Guard([&] { m_writer.Begin(EventKind::StartDocument, LineOf(m_parser)); });
+  }
+  void EndDocument() {
+    Guard([&] {
+      const int line = LineOf(m_parser);
+      FlushText(line);
+      m_writer.Begin(EventKind::EndDocument, line);
+    });
+  }
+  void FatalError(int line, int column) {
+    Guard([&] {
+      m_writer.Begin(EventKind::FatalError, line);
+      m_writer.Word(static_cast<std::uint32_t>(column));
+      if (m_hasText) {
+        PendingText();
+      } else {
+        m_writer.Word(kNoText);
+      }
+    });
+  }
+
+ private:
+  static EventRun& From(void* data) { return *static_cast<EventRun*>(data); }
+
+  template <class Fn>
+  void Guard(Fn&& fn) {
+    if (m_stopped) return;
+    if (m_queue.Cancelled()) {
+      Stop("");
+      return;
+    }
+    m_writer.MarkWhole();
+    try {
+      fn();
+    } catch (const std::bad_alloc&) {
+      m_writer.Abandon();
+      Stop("memory exhausted");
+    } catch (const Cancelled&) {
+      m_writer.Abandon();
+      Stop("");
+    } catch (...) {
+      m_writer.Abandon();
+      Stop("the parsing thread failed");
+    }
+  }
+  void Stop(const char* reason) {
+    m_stopped = true;
+    m_stopReason = reason;
+    XML_StopParser(m_parser, XML_FALSE);
+  }
+
+  // The pending text run as one event, carrying the line of the markup that ends it.
+  void FlushText(int line) {
+    if (!m_hasText) return;
+    m_writer.Begin(EventKind::Characters, line);
+    PendingText();
+  }
+  void PendingText() {
+    m_hasText = false;
+    if (!m_long) {
+      m_writer.Word(kInlineText);
+      m_writer.Text(m_bytes.Data(), m_bytes.Size());
+      return;
+    }
+    m_long = false;
+    HeldText* held = m_queue.Hold(m_text);  // kept by the queue, whatever happens next
+    m_writer.Word(kHeldText);
+    m_writer.Address(held);
+  }
+  // Expat hands text over in whole characters: a run's bytes are kept as they come, and
+  // a very long run is decoded piece by piece as the one-thread road does, so that it
+  // costs no more memory than there.
+  void AddText(const char* text, std::size_t size) {
+    if (!m_hasText) {
+      m_bytes.Clear();
+      m_hasText = true;
+    }
+    if (m_long) {
+      m_piece.assignUTF8(text, size);
+      m_text += m_piece;
+      return;
+    }
+    if (m_bytes.Size() + size <= kHoldTextBytes) {
+      m_bytes.Append(text, size);
+      return;
+    }
+    m_text.assignUTF8(m_bytes.Data(), m_bytes.Size());
+    m_piece.assignUTF8(text, size);
+    m_text += m_piece;
+    m_long = true;
+  }
+
+  void Name(const char* name) {
+    std::uint32_t id = 0;
+    std::size_t size = 0;
+    switch (m_names.Find(name, id, size)) {
+      case NameIds::Found::Known: m_writer.Word(id); return;
+      case NameIds::Found::New: m_writer.Word(id | kDefinesName); break;
+      case NameIds::Found::None: m_writer.Word(kNameAsText); break;
+    }
+    m_writer.Text(name, size);
+  }
+  void Text(const char* text) { m_writer.Text(text, text == nullptr ? 0 : std::strlen(text)); }
+  // An attribute value, which expat has written just before the call: its length is
+  // counted byte by byte, as wide reads of bytes still on their way to memory wait for them.
+  void Value(const char* text) {
+    std::size_t size = 0;
+    while (text[size] != '\0' && text[size + 1] != '\0') size += 2;  // two at a time: no strlen
+    if (text[size] != '\0') ++size;
+    m_writer.Text(text, size);
+  }
+  // Flushes the pending text and begins an event of `kind`.
+  void Markup(EventKind kind) {
+    const int line = LineOf(m_parser);
+    FlushText(line);
+    m_writer.Begin(kind, line);
+  }
+
+  static void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes) {
+    EventRun& run = From(data);
+    run.Guard([&] {
+      run.Markup(EventKind::StartElement);
+      run.Name(name);
+      // Only what the tag says: defaults declared in the DTD change nothing.
+      const int specified = XML_GetSpecifiedAttributeCount(run.m_parser);
+      std::uint32_t count = 0;
+      for (int i = 0; i + 1 < specified && attributes[i] != nullptr; i += 2) ++count;
+      run.m_writer.Word(count);
+      for (std::uint32_t k = 0; k < count; ++k) {
+        run.Name(attributes[2 * k]);
+        run.Value(attributes[2 * k + 1]);
+      }
+    });
+  }
+
+  // Expat has checked that the name is the open element's.
+  static void XMLCALL OnEndElement(void* data, const XML_Char* /*name*/) {
+    EventRun& run = From(data);
+    run.Guard([&] { run.Markup(EventKind::EndElement); });
+  }
+
+  static void XMLCALL OnCharacters(void* data, const XML_Char* text, int length) {
+    EventRun& run = From(data);
+    run.Guard([&] { run.AddText(text, static_cast<std::size_t>(length)); });
+  }
+
+  static void XMLCALL OnProcessingInstruction(void* data, const XML_Char* target, const XML_Char* text) {
+    EventRun& run = From(data);
+    run.Guard([&] {
+      run.Markup(EventKind::ProcessingInstruction);
+      run.Text(target);
+      run.Text(text);
+    });
+  }
+
+  static void XMLCALL OnComment(void* data, const XML_Char* text) {
+    EventRun& run = From(data);
+    run.Guard([&] {
+      run.Markup(EventKind::Comment);
+      run.Text(text);
+    });
+  }
+
+  static void XMLCALL OnSkippedEntity(void* data, const XML_Char* name, int /*isParameterEntity*/) {
+    EventRun& run = From(data);
+    run.Guard([&] {
+      run.Markup(EventKind::SkippedEntity);
+      run.Text(name);
+    });
+  }
+
+  // Outside the root: no text is pending here.
+  static void XMLCALL OnDocumentType(void* data, const XML_Char* name, const XML_Char* systemId,
+                                     const XML_Char* publicId, int /*hasInternalSubset*/) {
+    EventRun& run = From(data);
+    run.Guard([&] {
+      run.m_writer.Begin(EventKind::DocumentType, LineOf(run.m_parser));
+      run.Text(name);
+      run.Text(publicId);
+      run.Text(systemId);
+    });
+  }
+
+  // Loads nothing: the reference is reported and contributes no content.
+  static int XMLCALL OnExternalEntity(XML_Parser parser, const XML_Char* /*context*/, const XML_Char* /*base*/,
+                                      const XML_Char* systemId, const XML_Char* publicId) {
+    EventRun& run = From(XML_GetUserData(parser));
+    run.Guard([&] {
+      run.Markup(EventKind::Warning);
+      run.m_writer.Word(static_cast<std::uint32_t>(ColumnOf(run.m_parser)));
+      run.Text(publicId);
+      run.Text(systemId);
+    });
+    return XML_STATUS_OK;
+  }
+
+  EventWriter& m_writer;
+  EventQueue& m_queue;
+  XML_Parser m_parser;
+  NameIds m_names;
+  ShortText m_bytes;  // the pending text run
+  TORVString m_text;                               // the same once it is long, decoded
+  TORVString m_piece;
+  bool m_hasText = false;
+  bool m_long = false;
+  bool m_stopped = false;
+  const char* m_stopReason = "";
+};
+
+ParseOutcome Failed(ParseOutcome::Kind kind) {
+  ParseOutcome outcome;
+  outcome.kind = kind;
+  return outcome;
+}
+
+// The one-thread road's loop, with outcomes where it prints messages.
+ParseOutcome Produce(std::FILE* file, std::size_t blockSize, EventQueue& queue, EventWriter& writer) {
+  ParserHandle parser(XML_ParserCreate_MM(nullptr, &kExpatMemory, nullptr));
+  if (parser == nullptr) return Failed(ParseOutcome::Kind::NoMemory);
+  EventRun run(writer, queue, parser.get());
+  int block = static_cast<int>(blockSize > kLargestBlock ? kLargestBlock : blockSize);
+  bool started = false;
+  for (;;) {
+    if (queue.Cancelled()) return Failed(ParseOutcome::Kind::Stopped);
+    void* buffer = XML_GetBuffer(parser.get(), block);
+    if (buffer == nullptr) return Failed(ParseOutcome::Kind::NoMemory);
+    std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(block), file);
+    if (std::ferror(file)) {
+      ParseOutcome outcome = Failed(ParseOutcome::Kind::ReadError);
+      outcome.error = errno;
+      return outcome;
+    }
+    if (!started) {
+      run.StartDocument();
+      started = true;
+    }
+    bool last = got < static_cast<std::size_t>(block);
+    if (XML_ParseBuffer(parser.get(), static_cast<int>(got), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) break;
+    if (last) {
+      run.EndDocument();
+      if (!run.Stopped()) return Failed(ParseOutcome::Kind::Success);
+      break;
+    }
+  }
+  if (run.Stopped()) {
+    ParseOutcome outcome = Failed(ParseOutcome::Kind::Stopped);
+    outcome.reason = run.StopReason();
+    return outcome;
+  }
+  XML_Error code = XML_GetErrorCode(parser.get());
+  if (code == XML_ERROR_NO_MEMORY) return Failed(ParseOutcome::Kind::NoMemory);
+  ParseOutcome outcome = Failed(ParseOutcome::Kind::NotWellFormed);
+  outcome.line = LineOf(parser.get());
+  outcome.column = ColumnOf(parser.get());
+  outcome.reason = XML_ErrorString(code);
+  run.FatalError(outcome.line, outcome.column);
+  if (run.Stopped()) {
+    outcome.kind = ParseOutcome::Kind::Stopped;
+    outcome.reason = run.StopReason();
+  }
+  return outcome;
+}
+
+}  // namespace
+
+void ProduceEvents(std::FILE* file, std::size_t blockSize, EventQueue& queue) noexcept {
+  ParseOutcome outcome;
+  try {
+    EventWriter writer(queue);
+    outcome = Produce(file, blockSize, queue, writer);
+    writer.Flush();
+  } catch (...) {
+    outcome = Failed(ParseOutcome::Kind::NoMemory);  // only allocations throw outside the callbacks
+  }
+  queue.Finish(outcome);
+}
+
+}  // namespace torvsax
