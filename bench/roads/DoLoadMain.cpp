@@ -1,8 +1,11 @@
 // bench-doload: the reading road as a host takes it: a document from the exported
 // factory, the file handed over, DoLoad (parse, build the model, resolve the links),
 // the model taken and its children counted, then the document released, which frees
-// the model. Freeing is part of the time, as it is for a host.
+// the model. Freeing is part of the time, as it is for a host. With --phases it also
+// prints the wall time of each step to stderr, to tell where time per child grows.
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "BenchRoadSupport.h"
 #include "frame/TORVEBOMDocument.h"
@@ -41,10 +44,16 @@ unsigned long long CountChildren(TORVEBOMObject& model) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FILE\n", kProgram);
+  const bool phases = argc == 3 && std::strcmp(argv[1], "--phases") == 0;
+  if (argc != 2 && !phases) {
+    std::fprintf(stderr, "usage: %s [--phases] FILE\n", kProgram);
     return 2;
   }
+  const char* path = argv[argc - 1];
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
   BenchQuietMessages messages;
   TORVEBOMInitialize();
   TORVDocument* created = nullptr;
@@ -54,15 +63,27 @@ int main(int argc, char** argv) {
   }
   created->RaiseReference();
   auto* document = static_cast<TORVEBOMDocument*>(created);
-  document->SetFileHandle(TORVFileHandle(new TORVFile(TORVFilePath(TORVString(argv[1])))));
+  document->SetFileHandle(TORVFileHandle(new TORVFile(TORVFilePath(TORVString(path)))));
+  const Clock::time_point start = Clock::now();
   TORVResult loaded = document->DoLoad();
+  const Clock::time_point loadedAt = Clock::now();
   TORVEBOMObject* model = nullptr;
   document->GetEBOMObject(model);
   unsigned long long children = model != nullptr ? CountChildren(*model) : 0;
+  const Clock::time_point countedAt = Clock::now();
   document->LowerReference();  // the last handle: the document and its model go
   TORVEBOMFinalize();
+  const Clock::time_point freedAt = Clock::now();
+  if (phases) {
+    // Also the steady clock at each step's start, to cut a profile recorded on that
+    // clock (perf record -k CLOCK_MONOTONIC) into the steps.
+    auto at = [&seconds](Clock::time_point t) { return seconds(Clock::time_point(), t); };
+    std::fprintf(stderr, "%s phases load_s=%.3f count_s=%.3f free_s=%.3f clock_at=%.6f,%.6f,%.6f,%.6f\n", kProgram,
+                 seconds(start, loadedAt), seconds(loadedAt, countedAt), seconds(countedAt, freedAt), at(start),
+                 at(loadedAt), at(countedAt), at(freedAt));
+  }
   if (loaded.IsFailure() || model == nullptr || messages.GetErrorCount() != 0) {
-    std::fprintf(stderr, "%s: loading %s failed: %s", kProgram, argv[1], messages.GetFirstError());
+    std::fprintf(stderr, "%s: loading %s failed: %s", kProgram, path, messages.GetFirstError());
     return 1;
   }
   std::printf("%s children=%llu\n", kProgram, children);
