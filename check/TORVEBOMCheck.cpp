@@ -49,7 +49,7 @@ TORVEBOMCheckReport TORVEBOMCheck::Run(const TORVEBOMAssemblyTree& tree, const T
   if (tree.GetRoot() != TORVEBOMAssemblyTree::kNone) {
     const std::function<void(TORVEBOMFindingList&)> checks[] = {
         [&](TORVEBOMFindingList& list) {
-          missingDocuments = TORVEBOMCheckMissingComponents(list, settings, report.counts);
+          missingDocuments = TORVEBOMCheckMissingComponents(list, settings, report.counts, report.removed);
         },
         TORVEBOMCheckRefLinkCycles, TORVEBOMCheckTransforms,      TORVEBOMCheckIdentifiers,
         TORVEBOMCheckDoublePlacements, TORVEBOMCheckParamTypes,

@@ -36,6 +36,9 @@ struct TORVEBOMCheckReport {
   // Findings about the file first, then about instances in tree order (an instance's
   // findings in the order of the code table), then about references and documents.
   std::vector<TORVEBOMFinding> findings;
+  // The instances that counts.removed counts (the drops' subtrees included), by index
+  // into the checked tree, in tree order: what a default reading leaves out.
+  std::vector<int> removed;
 };
 
 // Every check of `ebom check` on one assembly tree. The tree must have been read with

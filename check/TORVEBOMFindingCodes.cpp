@@ -1,5 +1,8 @@
 #include "check/TORVEBOMFindingCodes.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "check/internal/TORVEBOMCodes.h"
 
 namespace {
@@ -66,7 +69,12 @@ const std::vector<TORVEBOMFindingCode>& TORVEBOMFindingCodes() {
 }
 
 const TORVEBOMFindingCode* TORVEBOMFindFindingCode(const std::string& code) {
-  for (const TORVEBOMFindingCode& entry : TORVEBOMFindingCodes())
-    if (code == entry.code) return &entry;
-  return nullptr;
+  // Every finding a check makes looks its code up: by hash, not along the table.
+  static const std::unordered_map<std::string_view, const TORVEBOMFindingCode*> byCode = [] {
+    std::unordered_map<std::string_view, const TORVEBOMFindingCode*> entries;
+    for (const TORVEBOMFindingCode& entry : TORVEBOMFindingCodes()) entries.emplace(entry.code, &entry);
+    return entries;
+  }();
+  const auto found = byCode.find(code);
+  return found != byCode.end() ? found->second : nullptr;
 }

@@ -70,9 +70,9 @@ ExitCode CheckCommand::Run(const std::string& file, const CheckArguments& argume
   }
 }
 
-std::vector<TORVEBOMFinding> CheckCommand::Findings(const std::string& file, const HostOptions& options) {
-  TORVEBOMAssemblyTree tree;
-  return CheckFile(file, {}, options, tree).findings;
+TORVEBOMCheckReport CheckCommand::Check(const std::string& file, const HostOptions& options,
+                                        TORVEBOMAssemblyTree& tree) {
+  return CheckFile(file, {}, options, tree);
 }
 
 }  // namespace ebomhost

@@ -2,10 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "check/TORVEBOMFinding.h"
+#include "check/TORVEBOMCheck.h"
 #include "check/TORVEBOMFindingPolicy.h"
 #include "host/HostFailure.h"
 #include "host/HostOptions.h"
+
+class TORVEBOMAssemblyTree;
 
 namespace CLI {
 class App;
@@ -31,9 +33,9 @@ class CheckCommand {
   // Throws HostFailure for a policy that names an unknown code.
   static ExitCode Run(const std::string& file, const CheckArguments& arguments, const HostOptions& options,
                       HostMessageSink& sink);
-  // The findings of one file for `ebom json --findings`, read keeping missing
-  // components; options.keepMissing says which reading they describe.
-  static std::vector<TORVEBOMFinding> Findings(const std::string& file, const HostOptions& options);
+  // Reads one file into `tree` keeping missing components and checks it, for `ebom json
+  // --findings`; options.keepMissing says which reading the findings describe.
+  static TORVEBOMCheckReport Check(const std::string& file, const HostOptions& options, TORVEBOMAssemblyTree& tree);
 };
 
 }  // namespace ebomhost

@@ -108,14 +108,18 @@ ExitCode Show(const Arguments& arguments) {
 }
 
 ExitCode Json(const Arguments& arguments) {
-  std::vector<TORVEBOMFinding> findings;
-  // The check needs missing components kept: without them the file is read twice,
-  // never held twice.
-  if (arguments.findings) findings = CheckCommand::Findings(arguments.input, arguments.options);
   TORVEBOMAssemblyTree tree;
-  ReadTree(arguments.input, arguments.options, arguments.options.keepMissing, tree);
-  ModelJsonWriter::Write(tree, arguments.input, arguments.options.unit, std::cout,
-                         arguments.findings ? &findings : nullptr);
+  if (!arguments.findings) {
+    ReadTree(arguments.input, arguments.options, arguments.options.keepMissing, tree);
+    ModelJsonWriter::Write(tree, arguments.input, arguments.options.unit, std::cout);
+    return ExitCode::kOk;
+  }
+  // The check needs missing components kept; the model then leaves out what the
+  // default reading drops.
+  const TORVEBOMCheckReport report = CheckCommand::Check(arguments.input, arguments.options, tree);
+  const std::vector<int> none;
+  ModelJsonWriter::Write(tree, arguments.input, arguments.options.unit, std::cout, &report.findings,
+                         arguments.options.keepMissing ? none : report.removed);
   return ExitCode::kOk;
 }
 

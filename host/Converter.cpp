@@ -61,14 +61,6 @@ void CheckOutput(const std::string& input, const std::string& output) {
 }
 }  // namespace
 
-void Converter::ChangeUnit(TORVEBOMAssemblyTree& tree, TORVUnit unit) {
-  if (unit == TORV_UNIT_NONE || unit == tree.GetUnit()) return;
-  const double factor = UnitFactor(tree.GetUnit(), unit);
-  for (int node = 0; node < tree.GetNodeCount(); ++node)
-    for (int i = 9; i < 12; ++i) tree.GetNode(node)->transform[static_cast<std::size_t>(i)] *= factor;
-  tree.SetUnit(unit);
-}
-
 void Converter::Convert(const std::string& input, const std::string& output, const HostOptions& options) {
   Convert(input, output, options, [&](TORVEBOMAssemblyTree& tree) {
     if (!options.keepPaths) PathRebase::RebaseTree(tree, input, output, options.verbosity != Verbosity::kQuiet);

@@ -19,8 +19,6 @@ class Converter {
   using TreeEdit = std::function<void(TORVEBOMAssemblyTree&)>;
   static void Convert(const std::string& input, const std::string& output, const HostOptions& options,
                       const TreeEdit& edit);
-  // Lengths of `tree` from its unit into `unit` (translations scaled, unit set).
-  static void ChangeUnit(TORVEBOMAssemblyTree& tree, TORVUnit unit);
 };
 
 }  // namespace ebomhost

@@ -53,18 +53,35 @@ class ThreadMessages : public TORVMessageSink {
   std::mutex m_mutex;
 };
 
-// What a reading of one file alone would show: its messages through a holder.
-void Replay(const std::vector<HeldMessages::Message>& header, const std::vector<HeldMessages::Message>& load) {
-  HeldMessages held;
-  for (const HeldMessages::Message& message : header) held.Receive(message.first, message.second.c_str());
+// One file's messages into a holder, as a reading of that file alone holds them.
+void Hold(HeldMessages& held, const KeptMessages& kept, int file) {
+  for (const HeldMessages::Message& message : kept.header[file]) held.Receive(message.first, message.second.c_str());
   held.BeginLoad();
-  for (const HeldMessages::Message& message : load) held.Receive(message.first, message.second.c_str());
-  held.ReleaseAfterLoad();
+  for (const HeldMessages::Message& message : kept.load[file]) held.Receive(message.first, message.second.c_str());
+}
+
+// What a reading of the file alone would show and throw: a load that gave no model
+// makes its sentence of the messages now at hand, as that reading does.
+[[noreturn]] void Fail(const std::exception_ptr& failure, const ReadingDocument* reading, const KeptMessages& kept,
+                       int file, Verbosity verbosity) {
+  HeldMessages held;
+  Hold(held, kept, file);
+  if (reading == nullptr || reading->Failure() == nullptr) {
+    held.ReleaseAfterLoad();
+    std::rethrow_exception(failure);
+  }
+  LoadFailure load = *reading->Failure();
+  load.messages = held.Held();
+  if (verbosity == Verbosity::kVerbose)
+    held.ReleaseAll();
+  else
+    held.Discard();
+  throw HostFailure(LoadFailureText(load));
 }
 
 // Reads the two files side by side. The headers are read first on this thread: they
 // set the process-wide translation options, which the loads then only read. A file
-// that fails is read once more alone, for the sentence a single reading gives.
+// that fails gives the sentence and messages a single reading gives.
 void ReadBoth(const std::string& a, const std::string& b, const HostOptions& options, TORVEBOMAssemblyTree& treeA,
               TORVEBOMAssemblyTree& treeB) {
   // Each model is freed on its own thread as soon as its tree is made, so the two
@@ -100,20 +117,16 @@ void ReadBoth(const std::string& a, const std::string& b, const HostOptions& opt
       failure[0] = std::current_exception();
     }
     second.join();
-    readingA.reset();
-    readingB.reset();
     ThreadMessages::Belong(-1, false);
   }
-  const std::string* files[2] = {&a, &b};
+  const ReadingDocument* readings[2] = {readingA.get(), readingB.get()};
+  for (int f = 0; f < 2; ++f)
+    if (failure[f]) Fail(failure[f], readings[f], kept, f, options.verbosity);
   for (int f = 0; f < 2; ++f) {
-    if (!failure[f]) continue;
-    TORVEBOMAssemblyTree again;
-    ReadingDocument alone(*files[f], options.verbosity);
-    alone.Load(options.keepMissing, false);
-    alone.Import(again);
-    std::rethrow_exception(failure[f]);
+    HeldMessages held;
+    Hold(held, kept, f);
+    held.ReleaseAfterLoad();
   }
-  for (int f = 0; f < 2; ++f) Replay(kept.header[f], kept.load[f]);
 }
 
 void WriteJson(const std::string& a, const std::string& b, const std::vector<TORVEBOMBomChange>& changes,

@@ -23,9 +23,7 @@ namespace {
 
 std::unique_ptr<TORVEBOMAssemblyTree> Read(const std::string& input, bool keepMissing, const HostOptions& options) {
   auto tree = std::make_unique<TORVEBOMAssemblyTree>();
-  ReadingDocument reading(input);
-  reading.Load(keepMissing, options.verbosity != Verbosity::kQuiet);
-  reading.Import(*tree);
+  ReadTree(input, options, keepMissing, *tree);
   return tree;
 }
 

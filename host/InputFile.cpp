@@ -11,13 +11,19 @@
 namespace ebomhost {
 
 long long CheckInputFile(const std::string& path) {
-  if (path.empty()) throw HostFailure("no input file given");
+  if (path.empty()) throw FileFailure("no input file given", ENOENT);
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) throw HostFailure("cannot read " + path + ": " + std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) throw HostFailure("cannot read " + path + ": it is a folder, not an E-BOM file");
-  if (!S_ISREG(info.st_mode)) throw HostFailure("cannot read " + path + ": it is not a regular file");
+  if (::stat(path.c_str(), &info) != 0) {
+    const int error = errno;
+    throw FileFailure("cannot read " + path + ": " + std::strerror(error), error);
+  }
+  if (S_ISDIR(info.st_mode)) throw FileFailure("cannot read " + path + ": it is a folder, not an E-BOM file", EISDIR);
+  if (!S_ISREG(info.st_mode)) throw FileFailure("cannot read " + path + ": it is not a regular file", 0);
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) throw HostFailure("cannot read " + path + ": " + std::strerror(errno));
+  if (file == nullptr) {
+    const int error = errno;
+    throw FileFailure("cannot read " + path + ": " + std::strerror(error), error);
+  }
   std::fclose(file);
   return static_cast<long long>(info.st_size);
 }

@@ -3,7 +3,7 @@
 
 namespace ebomhost {
 
-// Throws HostFailure (usage or input error) unless `path` names a regular file that
+// Throws FileFailure (usage or input error) unless `path` names a regular file that
 // can be opened for reading; answers its size in bytes.
 long long CheckInputFile(const std::string& path);
 

@@ -53,13 +53,21 @@ void Document(JsonStream& json, int index, const TORVEBOMAssemblyDocument& docum
   json.Raw("}");
 }
 
-void Reference(JsonStream& json, int index, const TORVEBOMAssemblyReference& reference) {
+// Each node's index in the output, kNone for one left out.
+using Numbers = std::vector<int>;
+
+int Number(const Numbers& numbers, int node) {
+  return node >= 0 && static_cast<std::size_t>(node) < numbers.size() ? numbers[static_cast<std::size_t>(node)]
+                                                                       : Tree::kNone;
+}
+
+void Reference(JsonStream& json, int index, const TORVEBOMAssemblyReference& reference, const Numbers& numbers) {
   json.Raw("{").Key("index").Integer(index).Raw(",").Key("name").String(reference.name);
   json.Raw(",").Key("identifier").String(reference.identifier).Raw(",").Key("light");
   Representation(json, reference.hasLight, reference.light);
   json.Raw(",").Key("detailed");
   Representation(json, reference.hasDetailed, reference.detailed);
-  json.Raw(",").Key("definitionNode").Index(reference.definitionNode);
+  json.Raw(",").Key("definitionNode").Index(Number(numbers, reference.definitionNode));
   json.Raw(",").Key("sourceDocument").Index(reference.sourceDocument).Raw("}");
 }
 
@@ -78,9 +86,10 @@ void Colour(JsonStream& json, const TORVEBOMAssemblyNode& node) {
   json.Raw(",").Key("blue").Number(node.rgba[2]).Raw(",").Key("alpha").Number(node.rgba[3]).Raw("}");
 }
 
-void Node(JsonStream& json, const Tree& tree, int index, int depth, double factor) {
+void Node(JsonStream& json, const Tree& tree, int index, int depth, double factor, const Numbers& numbers) {
   const TORVEBOMAssemblyNode& node = *tree.GetNode(index);
-  json.Raw("{").Key("index").Integer(index).Raw(",").Key("parent").Index(tree.GetParent(index));
+  json.Raw("{").Key("index").Integer(Number(numbers, index));
+  json.Raw(",").Key("parent").Index(Number(numbers, tree.GetParent(index)));
   json.Raw(",").Key("depth").Integer(depth).Raw(",").Key("name").String(node.name);
   json.Raw(",").Key("identifier").String(node.identifier).Raw(",").Key("configName").String(node.configName);
   json.Raw(",").Key("refLinkId").String(node.refLinkId).Raw(",").Key("visible").Bool(node.visible);
@@ -106,18 +115,32 @@ void Node(JsonStream& json, const Tree& tree, int index, int depth, double facto
   json.Raw(",").Key("children").Raw("[");
   bool first = true;
   for (int child = tree.GetFirstChild(index); child != Tree::kNone; child = tree.GetNextSibling(child)) {
+    const int number = Number(numbers, child);
+    if (number == Tree::kNone) continue;
     if (!first) json.Raw(",");
-    json.Integer(child);
+    json.Integer(number);
     first = false;
   }
   json.Raw("]}");
 }
+
+Numbers Renumber(const Tree& tree, const std::vector<int>& leftOut) {
+  Numbers numbers(static_cast<std::size_t>(tree.GetNodeCount()), 0);
+  for (int node : leftOut)
+    if (node >= 0 && node < tree.GetNodeCount()) numbers[static_cast<std::size_t>(node)] = Tree::kNone;
+  int next = 0;
+  for (int& number : numbers)
+    if (number != Tree::kNone) number = next++;
+  return numbers;
+}
 }  // namespace
 
 void ModelJsonWriter::Write(const TORVEBOMAssemblyTree& tree, const std::string& file, TORVUnit unit,
-                            std::ostream& out, const std::vector<TORVEBOMFinding>* findings) {
+                            std::ostream& out, const std::vector<TORVEBOMFinding>* findings,
+                            const std::vector<int>& leftOut) {
   const TORVUnit shown = unit != TORV_UNIT_NONE ? unit : tree.GetUnit();
   const double factor = UnitFactor(tree.GetUnit(), shown);
+  const Numbers numbers = Renumber(tree, leftOut);
   JsonStream json(out);
   json.Raw("{\n\"file\": ").String(file).Raw(",\n\"unit\": ").String(UnitName(shown));
   json.Raw(",\n\"fileUnit\": ").String(UnitName(tree.GetUnit())).Raw(",\n\"documents\": [");
@@ -128,16 +151,19 @@ void ModelJsonWriter::Write(const TORVEBOMAssemblyTree& tree, const std::string&
   json.Raw("\n],\n\"references\": [");
   for (int i = 0; i < tree.GetReferenceCount(); ++i) {
     json.Raw(i == 0 ? "\n" : ",\n");
-    Reference(json, i, *tree.GetReference(i));
+    Reference(json, i, *tree.GetReference(i), numbers);
   }
   json.Raw("\n],\n\"root\": ").Index(tree.GetRoot()).Raw(",\n\"nodes\": [");
-  // Nodes in index order, so that nodes[i] is node i; depths from one walk.
+  // Nodes in index order, so that nodes[i] is the node numbered i; depths from one walk.
   std::vector<int> depths(static_cast<std::size_t>(tree.GetNodeCount()), 0);
   for (TORVEBOMAssemblyWalker walk(tree); walk.Next();)
     if (walk.GetStep() == TORVEBOMWalkStep::Enter) depths[static_cast<std::size_t>(walk.GetNode())] = walk.GetDepth();
+  bool first = true;
   for (int i = 0; i < tree.GetNodeCount(); ++i) {
-    json.Raw(i == 0 ? "\n" : ",\n");
-    Node(json, tree, i, depths[static_cast<std::size_t>(i)], factor);
+    if (numbers[static_cast<std::size_t>(i)] == Tree::kNone) continue;
+    json.Raw(first ? "\n" : ",\n");
+    Node(json, tree, i, depths[static_cast<std::size_t>(i)], factor, numbers);
+    first = false;
   }
   json.Raw("\n]");
   if (findings != nullptr) {

@@ -103,6 +103,7 @@ ExitCode Packer::Pack(const std::string& file, const std::string& folder, bool a
   // Where each named file comes from and where it goes, decided before anything is written.
   TORVEBOMAssemblyTree tree;
   ReadTree(file, options, true, tree);
+  const PathRebase rebase(file, folder + "/" + name);
   std::map<std::string, std::string> destinations;  // FilePath as written in FILE -> in the pack
   std::map<std::string, Packed> packed;             // by destination
   std::map<std::string, std::string> outsideNames;  // source -> destination below outside/
@@ -115,7 +116,7 @@ ExitCode Packer::Pack(const std::string& file, const std::string& folder, bool a
     const std::string path = Utf8(tree.GetDocument(i)->filePath);
     if (path.empty() || destinations.count(path) > 0) continue;
     std::string rebased;
-    if (!PathRebase::Rebase(path, file, folder + "/" + name, rebased) && path[0] != '/') {
+    if (!rebase.Rebase(path, rebased) && path[0] != '/') {
       warn("the path \"" + path + "\" cannot be packed: it is not portable; it is written as it stands");
       destinations[path] = path;
       continue;

@@ -26,26 +26,30 @@ std::string PathRebase::FolderOf(const std::string& file) {
   return (resolved.empty() ? fs::absolute(folder, ignored) : resolved).lexically_normal().string();
 }
 
-bool PathRebase::Rebase(const std::string& path, const std::string& from, const std::string& to, std::string& rebased) {
+PathRebase::PathRebase(const std::string& from, const std::string& to)
+    : m_fromFolder(FolderOf(from)), m_toFolder(FolderOf(to)) {}
+
+bool PathRebase::Rebase(const std::string& path, std::string& rebased) const {
   if (path.empty() || path[0] == '/') {
     rebased = path;
     return true;
   }
   if (!Portable(path)) return false;
-  const fs::path target = (fs::path(FolderOf(from)) / path).lexically_normal();
-  const fs::path relative = target.lexically_relative(FolderOf(to));
+  const fs::path target = (fs::path(m_fromFolder) / path).lexically_normal();
+  const fs::path relative = target.lexically_relative(m_toFolder);
   if (relative.empty()) return false;
   rebased = relative.generic_string();
   return true;
 }
 
 void PathRebase::RebaseTree(TORVEBOMAssemblyTree& tree, const std::string& from, const std::string& to, bool warn) {
+  const PathRebase rebase(from, to);
   std::set<std::string> warned;
   for (int i = 0; i < tree.GetDocumentCount(); ++i) {
     TORVEBOMAssemblyDocument* document = tree.GetDocument(i);
     const std::string path = Utf8(document->filePath);
     std::string rebased;
-    if (Rebase(path, from, to, rebased)) {
+    if (rebase.Rebase(path, rebased)) {
       if (rebased != path) document->filePath = FromUtf8(rebased);
     } else if (warn && warned.insert(path).second) {
       ErrorStream::WriteLine("ebom: warning: the path \"" + path + "\" of document \"" + Utf8(document->name) +

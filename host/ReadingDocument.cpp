@@ -7,9 +7,8 @@
 #include "frame/TORVEBOMDocument.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
-#include "host/LoadFailureText.h"
 #include "host/ReadProgress.h"
-#include "platform/calyx/TORVImportRepresentation.h"
+#include "host/TreeImport.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
@@ -48,7 +47,8 @@ void ReadingDocument::ReadModel(bool progress) {
     if (held != nullptr) held->ReleaseAfterLoad();
     return;
   }
-  LoadFailure failure;
+  m_failure = std::make_unique<LoadFailure>();
+  LoadFailure& failure = *m_failure;
   failure.path = m_path;
   failure.size = m_size;
   TORVEBOMObject* model = nullptr;
@@ -65,19 +65,7 @@ void ReadingDocument::ReadModel(bool progress) {
   throw HostFailure(LoadFailureText(failure));
 }
 
-void ReadingDocument::Import(TORVEBOMAssemblyTree& tree) {
-  TORVRepType type(TORVString(u"Assembly"));
-  TORVImportRepresentation* made = nullptr;
-  TORVResult result = m_document->GetKestrelImportRep(type, made);
-  std::unique_ptr<TORVImportRepresentation> rep(made);
-  if (result.IsFailure() || rep == nullptr)
-    throw HostFailure("cannot read " + m_path + ": the import plug-in TORVEBOMAssemProcPool is not available");
-  // The host reads the tree only: the model may go as the tree fills.
-  tree.SetReleaseSource(true);
-  result = rep->Import(&tree);
-  if (result.GetCode() == TORV_E_NOTREADY) throw HostFailure("cannot read " + m_path + ": it has no root assembly");
-  if (result.IsFailure()) throw HostFailure("cannot read " + m_path + ": the import of its model failed");
-}
+void ReadingDocument::Import(TORVEBOMAssemblyTree& tree) { ImportTree(m_document.Get(), m_path, tree); }
 
 void ReadTree(const std::string& file, const HostOptions& options, bool keepMissing, TORVEBOMAssemblyTree& tree) {
   ReadingDocument reading(file, options.verbosity);

@@ -5,6 +5,7 @@
 #include "host/CountedDocument.h"
 #include "host/HeldMessages.h"
 #include "host/HostOptions.h"
+#include "host/LoadFailureText.h"
 
 class TORVEBOMAssemblyTree;
 
@@ -36,6 +37,10 @@ class ReadingDocument {
   // sink cannot hold apart (and held sinks would be installed and removed out of order).
   void PassMessagesThrough() { m_holdMessages = false; }
 
+  // After ReadModel threw for a file that gave no usable model: what its sentence was
+  // made of (without the library's messages when they passed through); else null.
+  const LoadFailure* Failure() const { return m_failure.get(); }
+
   TORVEBOMDocument& Get() const { return m_document.Get(); }
   const std::string& Path() const { return m_path; }
   long long Size() const { return m_size; }
@@ -47,6 +52,7 @@ class ReadingDocument {
   CountedDocument m_document;
   bool m_holdMessages = true;
   std::unique_ptr<HeldMessages> m_held;  // from ReadHeader to the end of ReadModel; released before the document
+  std::unique_ptr<LoadFailure> m_failure;
 };
 
 // The whole reading road for one file: its reading document, Load and Import into

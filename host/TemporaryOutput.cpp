@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "host/HostFailure.h"
 
 namespace ebomhost {
 namespace {
@@ -23,15 +22,16 @@ mode_t ModeFor(const std::string& output) {
 }
 }  // namespace
 
-TemporaryOutput::TemporaryOutput(const std::string& output) : m_output(output) {
+TemporaryOutput::TemporaryOutput(const std::string& output, Special special) : m_output(output) {
   const std::size_t slash = output.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : output.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
-  if (name.empty()) throw HostFailure("cannot write " + output + ": no file name given");
+  if (name.empty()) throw FileFailure("cannot write " + output + ": no file name given", 0);
   struct stat info;
   if (::stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    throw HostFailure("cannot write " + output + ": it is a folder");
+    throw FileFailure("cannot write " + output + ": it is a folder", EISDIR);
   if (::stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (special == Special::kRefuse) throw FileFailure("cannot write " + output + ": it is not a regular file", 0);
     m_path = output;
     m_inPlace = true;
     return;
@@ -39,12 +39,13 @@ TemporaryOutput::TemporaryOutput(const std::string& output) : m_output(output) {
   std::string pattern = folder + "." + name + ".XXXXXX";
   std::vector<char> path(pattern.begin(), pattern.end());
   path.push_back('\0');
-  int descriptor = ::mkstemp(path.data());
-  if (descriptor < 0 && errno == ENOENT) {
+  const int descriptor = ::mkstemp(path.data());
+  const int error = errno;
+  if (descriptor < 0 && error == ENOENT) {
     const std::string missing = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-    throw HostFailure("cannot write " + output + ": the folder " + missing + " does not exist");
+    throw FileFailure("cannot write " + output + ": the folder " + missing + " does not exist", error);
   }
-  if (descriptor < 0) throw HostFailure("cannot write " + output + ": " + std::strerror(errno));
+  if (descriptor < 0) throw FileFailure("cannot write " + output + ": " + std::strerror(error), error);
   m_path = path.data();
   ::fchmod(descriptor, ModeFor(output));
   ::close(descriptor);
@@ -59,8 +60,10 @@ void TemporaryOutput::Commit() {
     m_committed = true;
     return;
   }
-  if (std::rename(m_path.c_str(), m_output.c_str()) != 0)
-    throw HostFailure("cannot write " + m_output + ": " + std::strerror(errno));
+  if (std::rename(m_path.c_str(), m_output.c_str()) != 0) {
+    const int error = errno;
+    throw FileFailure("cannot write " + m_output + ": " + std::strerror(error), error);
+  }
   m_committed = true;
 }
 

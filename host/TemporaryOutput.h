@@ -1,22 +1,27 @@
 #pragma once
 #include <string>
 
+#include "host/HostFailure.h"
+
 namespace ebomhost {
 
 // A new, empty file beside the output (same folder, hidden name) that a writer fills;
 // Commit renames it over the output, and until then the destructor removes it, so
-// the output is either the complete new file or untouched. Throws HostFailure when
+// the output is either the complete new file or untouched. Throws FileFailure when
 // the folder cannot take the file. An output that exists and is no regular file (a
-// device, a FIFO) is written in place: a rename would replace the node itself.
+// device, a FIFO) is written in place (a rename would replace the node itself), or
+// refused when the caller asks so. Shared by the host and the Python module.
 class TemporaryOutput {
  public:
-  explicit TemporaryOutput(const std::string& output);
+  enum class Special { kWriteInPlace, kRefuse };
+
+  explicit TemporaryOutput(const std::string& output, Special special = Special::kWriteInPlace);
   ~TemporaryOutput();
   TemporaryOutput(const TemporaryOutput&) = delete;
   TemporaryOutput& operator=(const TemporaryOutput&) = delete;
 
   const std::string& Path() const { return m_path; }
-  // Throws HostFailure when the rename fails (the temporary file is removed then).
+  // Throws FileFailure when the rename fails (the temporary file is removed then).
   void Commit();
 
  private:

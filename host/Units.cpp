@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "plugins/assembly/TORVEBOMAssemblyTree.h"
+
 namespace ebomhost {
 namespace {
 
@@ -44,6 +46,16 @@ double UnitFactor(TORVUnit from, TORVUnit to) {
   double toMillimetres = TORVUnitValue::GetMillimetersPerUnit(to);
   if (fromMillimetres <= 0.0 || toMillimetres <= 0.0) return 1.0;
   return fromMillimetres / toMillimetres;
+}
+
+void ChangeUnit(TORVEBOMAssemblyTree& tree, TORVUnit unit) {
+  const double from = TORVUnitValue::GetMillimetersPerUnit(tree.GetUnit());
+  const double to = TORVUnitValue::GetMillimetersPerUnit(unit);
+  if (unit == tree.GetUnit() || !(from > 0.0) || !(to > 0.0)) return;
+  const double factor = from / to;
+  for (int node = 0; node < tree.GetNodeCount(); ++node)
+    for (std::size_t i = 9; i < 12; ++i) tree.GetNode(node)->transform[i] *= factor;
+  tree.SetUnit(unit);
 }
 
 }  // namespace ebomhost

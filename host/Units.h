@@ -3,6 +3,8 @@
 
 #include "platform/base/TORVUnitValue.h"
 
+class TORVEBOMAssemblyTree;
+
 namespace ebomhost {
 
 // The library's unit name ("MILLIMETER"); "unit <n>" for a value without a name.
@@ -12,5 +14,8 @@ std::string UnitName(TORVUnit unit);
 bool ParseUnit(const std::string& text, TORVUnit& unit);
 // What a length in `from` is multiplied by to give it in `to`; 1 when either is none.
 double UnitFactor(TORVUnit from, TORVUnit to);
+// Lengths of `tree` from its unit into `unit`: translations scaled, unit set. Unchanged
+// for none, or for a unit whose length is not known.
+void ChangeUnit(TORVEBOMAssemblyTree& tree, TORVUnit unit);
 
 }  // namespace ebomhost

@@ -1,34 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running need (as root),
-# and generates the comma-decimal locale that the locale tests run under.
+# Installs the Debian packages that building, testing and running need (as root), in one
+# install of one list, and generates the comma-decimal locale that the locale tests run under.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
-apt-get update
-apt-get install -y --no-install-recommends \
-  ca-certificates cmake ninja-build g++ make pkg-config \
-  libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev \
-  libcli11-dev nlohmann-json3-dev libxml2-utils \
-  libxlsxwriter-dev \
+packages=(
+  ca-certificates cmake ninja-build g++ make pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev
+  libcli11-dev nlohmann-json3-dev libxml2-utils
+  libxlsxwriter-dev
   clang libclang-rt-14-dev binutils locales
+)
 # The Python module: Debian's interpreter with pybind11, its tests (pytest, NumPy, pandas,
 # Dask) and an offline pip install (setuptools, wheel, pip).
-apt-get install -y --no-install-recommends \
-  python3-dev pybind11-dev python3-pytest python3-numpy python3-pandas python3-distributed \
+packages+=(
+  python3-dev pybind11-dev python3-pytest python3-numpy python3-pandas python3-distributed
   python3-setuptools python3-wheel python3-pip
+)
 # The single-node Slurm test of the batch road (tests/cluster) starts these daemons itself.
-apt-get install -y --no-install-recommends slurm-wlm munge
+packages+=(slurm-wlm munge)
+# The page's browser tests (tests/browser): Chromium, a font for its screenshots, and
+# puppeteer-core from package-lock.json (below). Node and npm come from Debian unless a
+# node is installed already.
+packages+=(chromium fonts-dejavu-core)
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
+# Graphviz: the host tests draw every example's `ebom dot` picture with a real dot.
+packages+=(graphviz)
+
+apt-get update
+apt-get install -y --no-install-recommends "${packages[@]}"
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
   locale-gen
 fi
-# The page's browser tests (tests/browser): Chromium, a font for its screenshots, and
-# puppeteer-core from package-lock.json. Node and npm come from Debian unless a node
-# is installed already.
-apt-get install -y --no-install-recommends chromium fonts-dejavu-core
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-  apt-get install -y --no-install-recommends nodejs npm
-fi
 (cd "$(dirname "$0")/../tests/browser" && npm ci --no-audit --no-fund)
-# Graphviz: the host tests draw every example's `ebom dot` picture with a real dot.
-apt-get install -y --no-install-recommends graphviz

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <stdexcept>
 #include <tuple>
 
 #include "check/TORVEBOMFindingCodes.h"
@@ -59,12 +59,12 @@ void TORVEBOMFindingList::Append(TORVEBOMFindingList&& other) {
 std::string TORVEBOMFindingList::Path(int node) const { return m_tree.GetPath(node, m_maxPathComponents).toUTF8(); }
 
 void TORVEBOMFindingList::Add(Group group, int index, const char* code, TORVEBOMFinding finding) {
-  const std::vector<TORVEBOMFindingCode>& codes = TORVEBOMFindingCodes();
-  int rank = 0;
-  while (rank < static_cast<int>(codes.size()) && std::strcmp(codes[static_cast<std::size_t>(rank)].code, code) != 0)
-    ++rank;
   finding.code = code;
-  finding.severity = codes.at(static_cast<std::size_t>(rank)).severity;
+  const TORVEBOMFindingCode* entry = TORVEBOMFindFindingCode(finding.code);
+  if (entry == nullptr) throw std::out_of_range("no finding code " + finding.code);
+  // The table's order ranks one instance's findings.
+  const int rank = static_cast<int>(entry - TORVEBOMFindingCodes().data());
+  finding.severity = entry->severity;
   m_entries.push_back({group, index, rank, m_findings.size()});
   m_findings.push_back(std::move(finding));
 }

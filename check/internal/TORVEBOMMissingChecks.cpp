@@ -55,11 +55,12 @@ std::string Text(const TORVEBOMAssemblyTree& tree, const TORVEBOMMissingComponen
 }  // namespace
 
 std::vector<int> TORVEBOMCheckMissingComponents(TORVEBOMFindingList& findings, const TORVEBOMCheckSettings& settings,
-                                    TORVEBOMCheckCounts& counts) {
+                                                TORVEBOMCheckCounts& counts, std::vector<int>& removed) {
   const TORVEBOMAssemblyTree& tree = findings.Tree();
   TORVEBOMPruningRule rule(tree, settings.eBomFile);
   const std::vector<TORVEBOMMissingComponent> missing = rule.Apply();
-  counts.removed = rule.CountRemoved(missing);
+  removed = rule.Removed(missing);
+  counts.removed = static_cast<int>(removed.size());
   std::vector<int> documents;
   for (const TORVEBOMMissingComponent& component : missing) {
     if (component.document >= 0) documents.push_back(component.document);

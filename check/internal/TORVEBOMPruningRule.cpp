@@ -83,11 +83,11 @@ std::vector<TORVEBOMMissingComponent> TORVEBOMPruningRule::Apply() {
   return missing;
 }
 
-int TORVEBOMPruningRule::CountRemoved(const std::vector<TORVEBOMMissingComponent>& missing) const {
+std::vector<int> TORVEBOMPruningRule::Removed(const std::vector<TORVEBOMMissingComponent>& missing) const {
   std::vector<char> dropped(static_cast<std::size_t>(m_tree.GetNodeCount()), 0);
   for (const TORVEBOMMissingComponent& component : missing)
     if (component.dropped) dropped[static_cast<std::size_t>(component.node)] = 1;
-  int removed = 0;
+  std::vector<int> removed;
   bool inside = false;
   int insideDepth = 0;
   for (TORVEBOMAssemblyWalker walk(m_tree); walk.Next();) {
@@ -95,13 +95,11 @@ int TORVEBOMPruningRule::CountRemoved(const std::vector<TORVEBOMMissingComponent
       if (inside && walk.GetDepth() == insideDepth) inside = false;
       continue;
     }
-    if (inside) {
-      ++removed;
-    } else if (dropped[static_cast<std::size_t>(walk.GetNode())]) {
+    if (!inside && dropped[static_cast<std::size_t>(walk.GetNode())]) {
       inside = true;
       insideDepth = walk.GetDepth();
-      ++removed;
     }
+    if (inside) removed.push_back(walk.GetNode());
   }
   return removed;
 }

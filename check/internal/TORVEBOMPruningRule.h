@@ -35,8 +35,8 @@ class TORVEBOMPruningRule {
   // The instances the default pass drops and those whose RefLink names nothing, in
   // tree order; one node's entries in the order they are made.
   std::vector<TORVEBOMMissingComponent> Apply();
-  // Instances that the drops take out, their subtrees included.
-  int CountRemoved(const std::vector<TORVEBOMMissingComponent>& missing) const;
+  // Instances that the drops take out, their subtrees included, in tree order.
+  std::vector<int> Removed(const std::vector<TORVEBOMMissingComponent>& missing) const;
 
  private:
   struct FileState {

@@ -42,7 +42,6 @@ TORVEBOMAssemblyTree::SlotList& TORVEBOMAssemblyTree::SlotList::operator=(const 
 void TORVEBOMAssemblyTree::Clear() noexcept {
   m_unit = TORV_UNIT_MILLIMETER;
   m_slots.items.clear();
-  m_nodeCount = 0;
   m_nodePropertySets.clear();
   m_documents.clear();
   m_references.clear();
@@ -117,8 +116,9 @@ int TORVEBOMAssemblyTree::AddNode(int parent, const TORVEBOMAssemblyNode& values
 }
 
 int TORVEBOMAssemblyTree::AddNode(int parent, TORVEBOMAssemblyNode&& values) noexcept {
-  if (parent == kNone ? m_nodeCount != 0 : !IsNode(parent)) return kNone;
-  if (m_nodeCount >= INT_MAX) return kNone;
+  const int node = GetNodeCount();
+  if (parent == kNone ? node != 0 : !IsNode(parent)) return kNone;
+  if (node >= INT_MAX) return kNone;
   try {
     std::unique_ptr<Slot> slot(new Slot());
     slot->values = std::move(values);
@@ -127,7 +127,6 @@ int TORVEBOMAssemblyTree::AddNode(int parent, TORVEBOMAssemblyNode&& values) noe
   } catch (const std::bad_alloc&) {
     return kNone;
   }
-  int node = m_nodeCount++;
   if (parent != kNone) {
     Slot& up = SlotAt(parent);
     if (up.lastChild == kNone)
@@ -215,7 +214,7 @@ TORVString TORVEBOMAssemblyTree::GetPath(int node, int maxComponents) const {
 }
 
 int TORVEBOMAssemblyTree::FindNode(const TORVString& path) const {
-  if (m_nodeCount == 0 || path.isEmpty()) return kNone;
+  if (GetNodeCount() == 0 || path.isEmpty()) return kNone;
   int current = kNone;  // the node whose children the next component is matched against
   int begin = 0;
   while (begin <= path.length()) {

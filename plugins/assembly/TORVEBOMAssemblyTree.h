@@ -61,8 +61,8 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   int AddNode(int parent, const TORVEBOMAssemblyNode& values) noexcept;
   // The same, taking the values' texts over.
   int AddNode(int parent, TORVEBOMAssemblyNode&& values) noexcept;
-  int GetRoot() const noexcept { return m_nodeCount == 0 ? kNone : 0; }
-  int GetNodeCount() const noexcept { return m_nodeCount; }
+  int GetRoot() const noexcept { return m_slots.items.empty() ? kNone : 0; }
+  int GetNodeCount() const noexcept { return static_cast<int>(m_slots.items.size()); }
   // Null for an index outside 0 ... count-1. The values may be changed in place.
   const TORVEBOMAssemblyNode* GetNode(int node) const noexcept;
   TORVEBOMAssemblyNode* GetNode(int node) noexcept;
@@ -127,7 +127,7 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
     ~SlotList() = default;
   };
 
-  bool IsNode(int node) const noexcept { return node >= 0 && node < m_nodeCount; }
+  bool IsNode(int node) const noexcept { return node >= 0 && node < GetNodeCount(); }
   Slot& SlotAt(int node) noexcept { return *m_slots.items[static_cast<std::size_t>(node)]; }
   const Slot& SlotAt(int node) const noexcept { return *m_slots.items[static_cast<std::size_t>(node)]; }
   int PositionUnderParent(int node) const noexcept;
@@ -135,7 +135,6 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
 
   TORVUnit m_unit = TORV_UNIT_MILLIMETER;
   SlotList m_slots;
-  int m_nodeCount = 0;
   bool m_releaseSource = false;
   TORVEBOMAssemblyVector<TORVEBOMAssemblyPropertySets> m_nodePropertySets;
   TORVEBOMAssemblyVector<TORVEBOMAssemblyDocument> m_documents;

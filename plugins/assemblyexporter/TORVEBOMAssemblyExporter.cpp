@@ -12,6 +12,19 @@
 
 namespace {
 const char* Reason(int errorNumber) { return errorNumber != 0 ? std::strerror(errorNumber) : "unknown error"; }
+
+// The first node whose red, green or blue is outside 0 to 1 (or not a number): the
+// writer would write another colour for it, and a value above 1 spills into the next
+// component. kNone when every colour can be written.
+int UnwritableColour(const TORVEBOMAssemblyTree& tree) {
+  for (int node = 0; node < tree.GetNodeCount(); ++node) {
+    const TORVEBOMAssemblyNode& values = *tree.GetNode(node);
+    if (!values.hasColor) continue;
+    for (std::size_t i = 0; i < 3; ++i)
+      if (!(values.rgba[i] >= 0.0 && values.rgba[i] <= 1.0)) return node;
+  }
+  return TORVEBOMAssemblyTree::kNone;
+}
 }  // namespace
 
 TORVEBOMAssemblyExporter::~TORVEBOMAssemblyExporter() { DropWriter(); }
@@ -30,6 +43,12 @@ TORVResult TORVEBOMAssemblyExporter::Export(void* source) {
   if (tree.GetRoot() == TORVEBOMAssemblyTree::kNone) {
     TORVError::Printf("The assembly to write has no root assembly.\n");
     return TORV_E_NOTREADY;
+  }
+  const int unwritable = UnwritableColour(tree);
+  if (unwritable != TORVEBOMAssemblyTree::kNone) {
+    TORVStringAsciiCharUtil name(tree.GetPath(unwritable), false, '_');
+    TORVError::Printf("The colour of instance %s has a component outside 0 to 1; nothing is written.\n", name.c_str());
+    return TORV_E_INVALIDARG;
   }
   TORVFilePath path;
   if (m_document.GetFilePath(path).IsFailure()) {

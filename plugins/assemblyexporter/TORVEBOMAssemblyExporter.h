@@ -17,9 +17,11 @@ class TORVEBOMAssemblyExporter : public TORVExportRepresentation {
   ~TORVEBOMAssemblyExporter() override;
 
   // `source` is a TORVEBOMAssemblyTree (borrowed). 0 once the whole file is written;
-  // TORV_E_INVALIDARG for null, TORV_E_NOTREADY for a tree without root node,
-  // TORV_E_NOTDONE when the document has no output file or the file cannot be
-  // opened or written (each with one error message). A second call writes afresh.
+  // TORV_E_INVALIDARG for null, or for a node colour whose red, green or blue is
+  // outside 0 to 1 (the writer would write another colour), TORV_E_NOTREADY for a tree
+  // without root node, TORV_E_NOTDONE when the document has no output file or the file
+  // cannot be opened or written (each but null with one error message, nothing
+  // written). A second call writes afresh.
   TORVResult Export(void* source) override;
 
  private:

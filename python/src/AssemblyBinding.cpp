@@ -26,8 +26,9 @@ AssemblyRef Open(const py::object& path, bool keepMissing, const py::object& uni
   AssemblyRef data;
   {
     py::gil_scoped_release released;
-    data = ReadAssembly(file, keepMissing, unitText);
+    data = ReadAssembly(file, keepMissing, parsed);
   }
+  data->unitAsked = unitText;
   data->absolutePath = absolute;
   return data;
 }

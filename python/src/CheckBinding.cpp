@@ -34,7 +34,9 @@ std::vector<Finding> Check(const AssemblyRef& data, const py::object& searchPath
   TORVEBOMCheckReport report;
   {
     py::gil_scoped_release released;
-    AssemblyRef checked = reread ? ReadAssembly(data->path, true, data->unitAsked) : data;
+    // A unit asked for is the tree's.
+    const TORVUnit unit = data->unitAsked.empty() ? TORV_UNIT_NONE : data->tree.GetUnit();
+    AssemblyRef checked = reread ? ReadAssembly(data->path, true, unit) : data;
     report = TORVEBOMCheck::Run(checked->tree, settings);
   }
   std::vector<Finding> findings;

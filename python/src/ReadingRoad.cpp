@@ -1,10 +1,5 @@
 #include "ReadingRoad.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "MessageCapture.h"
@@ -13,20 +8,11 @@
 #include "Units.h"
 #include "frame/TORVEBOMDocument.h"
 #include "host/CountedDocument.h"
-#include "platform/calyx/TORVImportRepresentation.h"
+#include "host/InputFile.h"
+#include "host/TreeImport.h"
 
 namespace torvebompy {
 namespace {
-
-void CheckInput(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) throw RoadFailure::System(errno, path, std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) throw RoadFailure::System(EISDIR, path, std::strerror(EISDIR));
-  if (!S_ISREG(info.st_mode)) throw RoadFailure::Other("cannot read " + path + ": it is not a regular file");
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) throw RoadFailure::System(errno, path, std::strerror(errno));
-  std::fclose(file);
-}
 
 std::string Reason(const MessageCapture& messages, const char* fallback) {
   std::string error = messages.LastError();
@@ -53,38 +39,30 @@ void Load(TORVEBOMDocument& document, const std::string& path, bool keepMissing,
   throw RoadFailure::Other("cannot read " + path + ": " + Reason(messages, "it is not a well-formed E-BOM file"));
 }
 
-void Import(TORVEBOMDocument& document, const std::string& path, TORVEBOMAssemblyTree& tree) {
-  TORVRepType type(TORVString(u"Assembly"));
-  TORVImportRepresentation* made = nullptr;
-  const TORVResult found = document.GetKestrelImportRep(type, made);
-  std::unique_ptr<TORVImportRepresentation> representation(made);
-  if (found.IsFailure() || representation == nullptr)
-    throw RoadFailure::Other("cannot read " + path + ": the import plug-in TORVEBOMAssemProcPool is not available");
-  // Only the tree is kept: the model may go as the tree fills, so the two are never held in full at once.
-  tree.SetReleaseSource(true);
-  const TORVResult imported = representation->Import(&tree);
-  if (imported.GetCode() == TORV_E_NOTREADY) throw RoadFailure::Other("cannot read " + path + ": it has no root assembly");
-  if (imported.IsFailure()) throw RoadFailure::Other("cannot read " + path + ": the import of its model failed");
-}
 }  // namespace
 
-AssemblyRef ReadAssembly(const std::string& path, bool keepMissing, const std::string& unit) {
-  TORVUnit wanted = TORV_UNIT_NONE;
-  if (!unit.empty() && !ParseUnit(unit, wanted)) throw RoadFailure::Other("unknown unit \"" + unit + "\"");
-  CheckInput(path);
+AssemblyRef ReadAssembly(const std::string& path, bool keepMissing, TORVUnit unit) {
+  try {
+    ebomhost::CheckInputFile(path);
+  } catch (const ebomhost::FileFailure& failure) {
+    throw RoadFailure::From(failure, path);
+  }
   auto data = std::make_shared<AssemblyData>();
   data->path = path;
   data->keepMissing = keepMissing;
-  data->unitAsked = unit;
   MessageCapture messages;
   {
     ebomhost::CountedDocument document(ebomhost::CountedDocument::Kind::kReading, path);
     if (!document) throw RoadFailure::Other("cannot open a document for " + path + ": out of memory");
     Load(document.Get(), path, keepMissing, messages);
-    Import(document.Get(), path, data->tree);
+    try {
+      ebomhost::ImportTree(document.Get(), path, data->tree);
+    } catch (const ebomhost::HostFailure& failure) {
+      throw RoadFailure::Other(failure.what());
+    }
   }
   data->fileUnit = data->tree.GetUnit();
-  if (wanted != TORV_UNIT_NONE) ChangeUnit(data->tree, wanted);
+  if (unit != TORV_UNIT_NONE) ChangeUnit(data->tree, unit);
   data->messages = messages.Lines();
   return data;
 }

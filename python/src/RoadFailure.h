@@ -1,6 +1,9 @@
 #pragma once
+#include <cstring>
 #include <stdexcept>
 #include <string>
+
+#include "host/HostFailure.h"
 
 namespace torvebompy {
 
@@ -18,6 +21,11 @@ class RoadFailure : public std::runtime_error {
     return RoadFailure(Kind::Parse, message, file, 0, line, column);
   }
   static RoadFailure Other(const std::string& message) { return RoadFailure(Kind::Other, message, "", 0, 0, 0); }
+  // The host's failure on `file`: System with its errno, else Other with its sentence.
+  static RoadFailure From(const ebomhost::FileFailure& failure, const std::string& file) {
+    if (failure.Error() == 0) return Other(failure.what());
+    return System(failure.Error(), file, std::strerror(failure.Error()));
+  }
 
   Kind GetKind() const noexcept { return m_kind; }
   const std::string& File() const noexcept { return m_file; }

@@ -4,15 +4,12 @@
 #include "host/Units.h"
 #include "platform/base/TORVUnitValue.h"
 
-class TORVEBOMAssemblyTree;
-
 namespace torvebompy {
 
-// Unit names and abbreviations as the host reads them.
+// Unit names and abbreviations as the host reads them, and its change of unit.
+using ebomhost::ChangeUnit;
 using ebomhost::ParseUnit;
 // The library's name ("MILLIMETER"); empty for none.
 std::string UnitName(TORVUnit unit);
-// Scales the tree's translations from its unit into `unit` and sets it.
-void ChangeUnit(TORVEBOMAssemblyTree& tree, TORVUnit unit);
 
 }  // namespace torvebompy

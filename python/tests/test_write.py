@@ -37,6 +37,24 @@ def test_built_structure_reads_back(built, tmp_path, ebom_json):
     assert again.nodes[1].document == again.nodes[2].document
 
 
+def test_every_colour_and_transparency_byte_reads_back(tmp_path):
+    # The builder takes colours as text only, so every component stays within 0 to 1,
+    # which the writer writes exactly.
+    assembly = torvebom.Assembly.new("Palette", unit="mm")
+    for k in range(256):
+        child = assembly.root.add_child(f"C.{k}")
+        child.colour = f"#{k:02X}{255 - k:02X}{(k * 7) % 256:02X}"
+        child.transparency = f"#{k:02X}"
+    path = tmp_path / "palette.xml"
+    assembly.write(path)
+    again = torvebom.open(path)
+    assert [(n.colour, n.transparency) for n in again.root.children] == [
+        (n.colour, n.transparency) for n in assembly.root.children]
+    # The reader keeps red, green and blue in single precision.
+    for read, made in zip(again.root.children, assembly.root.children):
+        assert read.rgba == pytest.approx(made.rgba, abs=1e-7)
+
+
 def test_edit_an_opened_file(tmp_path, example_files):
     assembly = torvebom.open(example_files[0], keep_missing=True)
     node = assembly.nodes[1]
@@ -72,6 +90,12 @@ def test_failed_write_leaves_no_file(built, tmp_path):
     with pytest.raises(IsADirectoryError):
         built.write(tmp_path)
     assert sorted(os.listdir(tmp_path)) == ["assemblies", "parts"]
+
+
+def test_refuses_an_output_that_is_no_regular_file(built):
+    # A device would be written in place, not replaced; the module refuses it.
+    with pytest.raises(torvebom.Error, match="it is not a regular file"):
+        built.write("/dev/null")
 
 
 def test_failed_write_keeps_the_old_file(built, tmp_path):

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One task of the array: shard $SLURM_ARRAY_TASK_ID of SHARDS of the list, with as many
-# workers as the task has CPUs. --resume makes a requeued task (after a node failure)
-# go on from its records. The task ends 0 once every file of its shard has a record
+# workers as the task has CPUs. Every submission of it is requeued after a node failure
+# (the --requeue below, so no sbatch line need say it), and --resume makes a requeued
+# task go on from its records. The task ends 0 once every file of its shard has a record
 # (files with problems included: the merge judges them); it fails only when the run
 # itself could not finish.
 #   sbatch --array=1-SHARDS ebom-array.sbatch LIST RESULTS SHARDS COMMAND [EBOM OPTIONS...]

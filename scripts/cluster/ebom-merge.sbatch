@@ -11,7 +11,7 @@ results=$3
 shards=$4
 shift 4
 printf -v again '%q ' "$array_script" "$list" "$results" "$shards" "$@"
-resubmit="sbatch --array={shards} --requeue --output=$(printf '%q' "$results/slurm-%A_%a.out") ${again% }"
+resubmit="sbatch --array={shards} --output=$(printf '%q' "$results/slurm-%A_%a.out") ${again% }"
 shopt -s nullglob
 records=("$results"/shard-*.jsonl)
 "${EBOM:-ebom}" report --list "$list" --shards "$shards" --resubmit "$resubmit" "${records[@]}" \

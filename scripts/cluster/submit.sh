@@ -23,7 +23,7 @@ shift 4
 case "$shards" in '' | *[!0-9]* | 0) echo "$0: SHARDS must be a positive number" >&2; exit 2 ;; esac
 here=$(dirname -- "$(realpath -- "$0")")
 mkdir -p -- "$results"
-array=$(sbatch --parsable --job-name=ebom-shards --array="1-$shards" --requeue \
+array=$(sbatch --parsable --job-name=ebom-shards --array="1-$shards" \
   --output="$results/slurm-%A_%a.out" \
   "$here/ebom-array.sbatch" "$list" "$results" "$shards" "$command" "$@")
 array=${array%%;*}

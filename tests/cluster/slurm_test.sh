@@ -108,6 +108,8 @@ MpiDefault=none
 SchedulerType=sched/builtin
 SchedulerParameters=sched_min_interval=100000
 ReturnToService=2
+# Off, as at sites that requeue only the jobs that ask: the array must ask itself.
+JobRequeue=0
 SlurmdParameters=config_overrides
 KillWait=2
 MinJobAge=600
@@ -170,7 +172,12 @@ chmod +x "$top/ebom"
 export EBOM=$top/ebom
 results=$top/results
 
-bash "$cluster/submit.sh" "$list" "$results" "$shards" check
+# The array script asks for requeueing itself, for every submission of it.
+requeue_of() { scontrol show job "$1" 2> /dev/null | grep -o 'Requeue=[0-9]' | head -1; }
+first=$(bash "$cluster/submit.sh" "$list" "$results" "$shards" check)
+echo "$first"
+array_job=$(sed -n 's/^array job \([0-9]*\),.*/\1/p' <<< "$first")
+[ "$(requeue_of "$array_job")" = Requeue=1 ] || fail "the array job $array_job is not requeued after a node failure"
 for _ in $(seq 300); do [ -s "$results/shard-$victim.jsonl" ] && break; sleep 0.05; done
 [ -s "$top/victim.pid" ] || fail "the victim task did not start"
 victim_pid=$(cat "$top/victim.pid")
@@ -190,6 +197,7 @@ case "$resubmit" in "sbatch --array=$victim "*) ;; *) fail "the resubmit command
 submitted=$(bash -c "$resubmit")
 job=${submitted##* }
 echo "$submitted"
+[ "$(requeue_of "$job")" = Requeue=1 ] || fail "the resubmitted job $job is not requeued after a node failure"
 for _ in $(seq 600); do [ -z "$(squeue -h -j "$job" 2> /dev/null)" ] && break; sleep 0.1; done
 set +e
 "$ebom" report --list "$list" --shards "$shards" "$results"/shard-*.jsonl > "$top/final.txt"

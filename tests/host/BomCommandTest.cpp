@@ -2,6 +2,8 @@
 // --keep-missing: their part files do not exist) and the machine example.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/host/HostTestSupport.h"
@@ -138,6 +140,8 @@ TEST(BomCommand, BadInputGivesOneLineAndExitTwo) {
   ScratchFolder scratch;
   const std::string notEbom = scratch / "notes.xml";
   std::ofstream(notEbom) << "<notes><note>hello</note></notes>\n";
+  const std::string kNotWellFormed = TORVEBOM_TEST_DATA "/reader/not_well_formed.xml";
+  const std::string stopped = ": it is not a well-formed E-BOM file: parsing stopped at line 11, column 3 (mismatched tag)";
   struct Case {
     std::vector<std::string> words;
     std::string lastLine;
@@ -151,6 +155,10 @@ TEST(BomCommand, BadInputGivesOneLineAndExitTwo) {
       {{"where-used", scratch / "absent.xml", "Bolt"}, "ebom: cannot read " + (scratch / "absent.xml") + ": No such file or directory"},
       {{"diff", kPress, scratch / "absent.xml"}, "ebom: cannot read " + (scratch / "absent.xml") + ": No such file or directory"},
       {{"diff", "-q", notEbom, kPress}, "ebom: " + notEbom + ": not an E-BOM file: well-formed XML without an E-BOM element"},
+      // Where parsing stopped comes from the library's messages of that file's load.
+      {{"diff", kPress, kNotWellFormed}, "ebom: cannot read " + kNotWellFormed + stopped},
+      {{"diff", "-v", kNotWellFormed, kPress}, "ebom: cannot read " + kNotWellFormed + stopped},
+      {{"html", "-v", kNotWellFormed}, "ebom: cannot read " + kNotWellFormed + stopped},
   };
   for (const Case& c : cases) {
     Outcome run = Ebom(c.words);
@@ -159,6 +167,13 @@ TEST(BomCommand, BadInputGivesOneLineAndExitTwo) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), c.lastLine);
     EXPECT_TRUE(run.out.empty());
+    // Verbose, the failed file's own library lines come first; otherwise only the sentence.
+    const bool verbose = std::find(c.words.begin(), c.words.end(), "-v") != c.words.end();
+    if (verbose) {
+      EXPECT_EQ(lines.front(), "ebom: fatal: Fatal error at line = 11, col = 3, public Id = , system id = " + kNotWellFormed);
+    } else if (c.words[0] == "diff") {
+      EXPECT_EQ(lines.size(), 1u) << run.err;
+    }
   }
 }
 

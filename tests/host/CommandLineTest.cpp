@@ -282,6 +282,28 @@ TEST(EbomJson, FindingsListWhenAskedFor) {
   EXPECT_EQ(nlohmann::json::parse(kept.out)["findings"][0]["code"], "L103");
 }
 
+// The findings come from one reading that keeps missing components; the model beside
+// them is still exactly what the reading asked for gives, missing ones dropped or kept.
+TEST(EbomJson, FindingsLeaveTheModelAsWithoutThem) {
+  const std::string files[] = {TORVEBOM_TEST_DATA "/host/pruning_cases.xml", TORVEBOM_TEST_DATA "/bom/press.xml",
+                               TORVEBOM_TEST_DATA "/reader/complete_model.xml", kMachine};
+  for (const std::string& file : files) {
+    for (const bool keep : {false, true}) {
+      std::vector<std::string> words{"json", file};
+      if (keep) words.push_back("--keep-missing");
+      Outcome plain = Ebom(words);
+      words.push_back("--findings");
+      Outcome asked = Ebom(words);
+      ASSERT_EQ(asked.code, 0) << file << asked.err;
+      EXPECT_EQ(asked.err, plain.err) << file;
+      nlohmann::json model = nlohmann::json::parse(asked.out);
+      EXPECT_FALSE(model["findings"].empty()) << file;
+      model.erase("findings");
+      EXPECT_EQ(model, nlohmann::json::parse(plain.out)) << file << (keep ? " --keep-missing" : "");
+    }
+  }
+}
+
 TEST(EbomConvert, WritesAFileThatConvertsToTheSameBytes) {
   ScratchFolder scratch;
   const std::string folder = scratch.Copy(TORVEBOM_EXAMPLES "/bracket", "bracket");

@@ -77,4 +77,24 @@ TEST(ModelJsonWriter, ListsNodesByIndexWhateverOrderTheyWereAddedIn) {
   EXPECT_EQ(nodes[1]["children"], Json::array({late}));
 }
 
+TEST(ModelJsonWriter, LeavesOutSubtreesAndNumbersTheRestAsIfTheyWereNotThere) {
+  TORVEBOMAssemblyTree tree = SmallTree();
+  TORVEBOMAssemblyReference reference;
+  reference.definitionNode = 4;  // Ghost.1, after the subtree left out
+  tree.AddReference(reference);
+  reference.definitionNode = 3;  // inside it
+  tree.AddReference(reference);
+  std::ostringstream out;
+  ebomhost::ModelJsonWriter::Write(tree, "frame.xml", TORV_UNIT_NONE, out, nullptr, {2, 3});
+  const Json model = Json::parse(out.str());
+  const Json& nodes = model["nodes"];
+  ASSERT_EQ(nodes.size(), 3u);
+  for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]["index"], i);
+  EXPECT_EQ(nodes[0]["children"], Json::array({1, 2}));
+  EXPECT_EQ(nodes[2]["name"], "Ghost.1");
+  EXPECT_EQ(nodes[2]["parent"], 0);
+  EXPECT_EQ(model["references"][0]["definitionNode"], 2);
+  EXPECT_EQ(model["references"][1]["definitionNode"], nullptr);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // The export plug-in, loaded by name by a writing E-BOM document: the exact text it
 // writes for a neutral tree, and how it fails.
+#include <cmath>
+
 #include "PluginTestSupport.h"
 #include "platform/calyx/TORVRepresentation.h"
 #include "tests/support/TORVEBOMAssemblyComparison.h"
@@ -170,11 +172,25 @@ TEST(AssemblyExporter, FailsWithOneMessageAndWritesNothingItCannot) {
     const char* message;
   };
   Tree empty;
+  // A component outside 0 to 1 would be written as another colour (1.5 red as #7F0000,
+  // 1.5 green as #017F00, spilling into red).
+  auto tinted = [&](std::array<double, 4> rgba) {
+    Tree coloured = EveryValue();
+    coloured.GetNode(1)->hasColor = true;
+    coloured.GetNode(1)->rgba = rgba;
+    return coloured;
+  };
+  Tree bright = tinted({0.2, 1.5, 0.0, 0.0});
+  Tree negative = tinted({-0.2, 0.5, 0.0, 0.0});
+  Tree unknown = tinted({0.2, 0.5, std::nan(""), 0.0});
   const Case cases[] = {
       {"no tree", scratch / "a.xml", nullptr, TORV_E_INVALIDARG, ""},
       {"no root node", scratch / "b.xml", &empty, TORV_E_NOTREADY, "no root assembly"},
       {"no output file", "", &tree, TORV_E_NOTDONE, "no output file"},
       {"a folder that is not there", scratch / "none/c.xml", &tree, TORV_E_NOTDONE, "cannot be created"},
+      {"a colour component above 1", scratch / "d.xml", &bright, TORV_E_INVALIDARG, "outside 0 to 1"},
+      {"a colour component below 0", scratch / "e.xml", &negative, TORV_E_INVALIDARG, "outside 0 to 1"},
+      {"a colour component not a number", scratch / "f.xml", &unknown, TORV_E_INVALIDARG, "outside 0 to 1"},
   };
   for (const Case& c : cases) {
     DocumentHolder document(false);
