@@ -5,64 +5,106 @@
 #include <cstdlib>
 
 #include "model/internal/TORVEBOMReleaseQueue.h"
+#include "model/TORVEBOMDocumentObject.h"
+#include "model/TORVEBOMPropertySetLists.h"
 #include "model/TORVEBOMUserDefinedAttributesObject.h"
 #include "platform/base/TORVRGBColor.h"
+
+namespace {
+// A handle that takes over one count held through a raw pointer.
+TORVReferenceHandle Adopt(TORVReferenceCount* object) {
+  TORVReferenceHandle handle(object);
+  if (object != nullptr) object->LowerReference();
+  return handle;
+}
+
+// What assigning a handle does, for a pointer that holds one count.
+void Hold(TORVEBOMDocumentObject*& slot, TORVEBOMDocumentObject* document) {
+  if (document != nullptr) document->RaiseReference();
+  TORVEBOMDocumentObject* old = slot;
+  slot = document;
+  if (old != nullptr) old->LowerReference();
+}
+}  // namespace
 
 TORVEBOMChildObject::TORVEBOMChildObject()
     : TORVObject("TORVEBOMChildObject"),
       m_transform{},
-      m_colour{},
       m_reference(nullptr),
+      m_document(nullptr),
+      m_sourceDocument(nullptr),
+      m_propertySets(nullptr),
+      m_rgb{},
+      m_transparency(0),
       m_layer(-1),
       m_visible(true),
       m_suppressed(false),
       m_hasColour(false),
+      m_hasTransparency(false),
       m_walkMark(false) {}
 
 TORVEBOMChildObject::~TORVEBOMChildObject() {
-  m_propertySets.DeleteSets();
-  // Handles go through the queue so that a chain of any depth is freed by one flat
+  if (m_propertySets != nullptr) {
+    m_propertySets->DeleteSets();
+    delete m_propertySets;
+  }
+  // Counts go through the queue so that a chain of any depth is freed by one flat
   // loop. The last one deferred is released first: source document, document, then
   // the children in index order.
   TORVEBOMReleaseQueue queue;
-  for (int i = m_children.GetCount() - 1; i >= 0; --i) queue.Defer(m_children[i]);
+  for (int i = m_children.GetCount() - 1; i >= 0; --i) {
+    TORVReferenceHandle child = Adopt(m_children[i]);
+    queue.Defer(child);
+  }
   m_children.Clear();
-  queue.Defer(m_document);
-  queue.Defer(m_sourceDocument);
+  TORVReferenceHandle document = Adopt(m_document);
+  TORVReferenceHandle source = Adopt(m_sourceDocument);
+  m_document = m_sourceDocument = nullptr;
+  queue.Defer(document);
+  queue.Defer(source);
 }
 
 void TORVEBOMChildObject::AddChild(const TORVEBOMChildObjectHandle& child) {
-  if (child.IsValid()) m_children.Add(child);
+  TORVEBOMChildObject* added = child;
+  if (added == nullptr) return;
+  added->RaiseReference();
+  if (!m_children.Add(added)) added->LowerReference();
 }
 
 void TORVEBOMChildObject::GetChildCount(int& count) { count = m_children.GetCount(); }
 
 void TORVEBOMChildObject::GetChild(int index, TORVEBOMChildObjectHandle& out) {
-  const TORVEBOMChildObjectHandle* slot = m_children.At(index);
-  out = slot == nullptr ? TORVEBOMChildObjectHandle() : *slot;
+  TORVEBOMChildObject* const* slot = m_children.At(index);
+  out = TORVEBOMChildObjectHandle(slot == nullptr ? nullptr : *slot);
 }
 
 void TORVEBOMChildObject::RemoveChildAt(int index) {
-  TORVEBOMChildObjectHandle* slot = m_children.At(index);
+  TORVEBOMChildObject** slot = m_children.At(index);
   if (slot == nullptr) return;
   // Take the child out before letting it go: its release may run any destructor,
   // and this object is not touched after that.
-  TORVReferenceHandle removed(static_cast<TORVReferenceHandle&&>(*slot));
+  TORVReferenceHandle removed = Adopt(*slot);
   m_children.RemoveAt(index);
   TORVEBOMReleaseQueue queue;
   queue.Defer(removed);
 }
 
-void TORVEBOMChildObject::ClearChildren() {}
+void TORVEBOMChildObject::GetName(TORVString& out) { m_texts.Get(TORVEBOMChildTexts::kName, out); }
+void TORVEBOMChildObject::SetName(const TORVString& value) { m_texts.Set(TORVEBOMChildTexts::kName, value); }
+void TORVEBOMChildObject::GetIdentifier(TORVString& out) { m_texts.Get(TORVEBOMChildTexts::kIdentifier, out); }
 
-void TORVEBOMChildObject::GetName(TORVString& out) { out = m_name; }
-void TORVEBOMChildObject::SetName(const TORVString& value) { m_name = value; }
-void TORVEBOMChildObject::GetIdentifier(TORVString& out) { out = m_identifier; }
-void TORVEBOMChildObject::SetIdentifier(const TORVString& value) { m_identifier = value; }
-void TORVEBOMChildObject::GetConfigName(TORVString& out) { out = m_configName; }
-void TORVEBOMChildObject::SetConfigName(const TORVString& value) { m_configName = value; }
-void TORVEBOMChildObject::GetRefLinkId(TORVString& out) { out = m_refLinkId; }
-void TORVEBOMChildObject::SetRefLinkId(TORVString& value) { m_refLinkId = value; }
+void TORVEBOMChildObject::SetIdentifier(const TORVString& value) {
+  m_texts.Set(TORVEBOMChildTexts::kIdentifier, value);
+}
+
+void TORVEBOMChildObject::GetConfigName(TORVString& out) { m_texts.Get(TORVEBOMChildTexts::kConfigName, out); }
+
+void TORVEBOMChildObject::SetConfigName(const TORVString& value) {
+  m_texts.Set(TORVEBOMChildTexts::kConfigName, value);
+}
+
+void TORVEBOMChildObject::GetRefLinkId(TORVString& out) { m_texts.Get(TORVEBOMChildTexts::kRefLinkId, out); }
+void TORVEBOMChildObject::SetRefLinkId(TORVString& value) { m_texts.Set(TORVEBOMChildTexts::kRefLinkId, value); }
 
 bool TORVEBOMChildObject::GetVisible() { return m_visible; }
 void TORVEBOMChildObject::SetVisible(const bool& value) { m_visible = value; }
@@ -76,12 +118,18 @@ void TORVEBOMChildObject::SetLayer(int layer) {
 
 void TORVEBOMChildObject::GetReference(TORVEBOMReferenceObject*& out) { out = m_reference; }
 void TORVEBOMChildObject::SetReference(TORVEBOMReferenceObject* reference) { m_reference = reference; }
-void TORVEBOMChildObject::GetDocument(TORVEBOMDocumentObjectHandle& out) { out = m_document; }
-void TORVEBOMChildObject::SetDocument(const TORVEBOMDocumentObjectHandle& document) { m_document = document; }
-void TORVEBOMChildObject::GetSourceDocument(TORVEBOMDocumentObjectHandle& out) const { out = m_sourceDocument; }
+void TORVEBOMChildObject::GetDocument(TORVEBOMDocumentObjectHandle& out) {
+  out = TORVEBOMDocumentObjectHandle(m_document);
+}
+
+void TORVEBOMChildObject::SetDocument(const TORVEBOMDocumentObjectHandle& document) { Hold(m_document, document); }
+
+void TORVEBOMChildObject::GetSourceDocument(TORVEBOMDocumentObjectHandle& out) const {
+  out = TORVEBOMDocumentObjectHandle(m_sourceDocument);
+}
 
 void TORVEBOMChildObject::SetSourceDocument(const TORVEBOMDocumentObjectHandle& document) {
-  m_sourceDocument = document;
+  Hold(m_sourceDocument, document);
 }
 
 void TORVEBOMChildObject::GetTransform(double* const out) {
@@ -113,43 +161,74 @@ void TORVEBOMChildObject::SetColor(const TORVString& colour, const TORVString& t
     float green = 0.0f;
     float blue = 0.0f;
     TORVRGBColor::ConvertRGBToFloat(colour, red, green, blue);
-    m_colour[0] = red;
-    m_colour[1] = green;
-    m_colour[2] = blue;
+    m_rgb = {red, green, blue};
   }
   if (!transparency.isEmpty()) {
     m_hasColour = true;
-    m_colour[3] = 1.0 - static_cast<double>(ReadHex32(transparency)) / 255.0;
+    m_hasTransparency = true;
+    m_transparency = ReadHex32(transparency);
   }
 }
 
 bool TORVEBOMChildObject::GetColor(double* const out) {
-  if (m_hasColour && out != nullptr)
-    for (std::size_t i = 0; i < m_colour.size(); ++i) out[i] = m_colour[i];
+  if (m_hasColour && out != nullptr) {
+    for (std::size_t i = 0; i < m_rgb.size(); ++i) out[i] = m_rgb[i];
+    out[3] = m_hasTransparency ? 1.0 - static_cast<double>(m_transparency) / 255.0 : 0.0;
+  }
   return m_hasColour;
 }
 
 void TORVEBOMChildObject::Print() {}
 
-void TORVEBOMChildObject::AddPropertySet(TORVEBOMUserDefinedAttributesObject*& set) { m_propertySets.AddSet(set); }
-
-void TORVEBOMChildObject::AddBIMPropertySet(TORVEBOMUserDefinedAttributesObject*& set) {
-  m_propertySets.AddBIMSet(set);
+namespace {
+// The lists, made on first use.
+TORVEBOMPropertySetLists& Made(TORVEBOMPropertySetLists*& lists) {
+  if (lists == nullptr) lists = new TORVEBOMPropertySetLists();
+  return *lists;
 }
 
-int TORVEBOMChildObject::GetNumberOfPropertySets() { return m_propertySets.GetSetCount(); }
-int TORVEBOMChildObject::GetNumberOfBIMPropertySets() const { return m_propertySets.GetBIMSetCount(); }
+// Read-only answers for a child without sets.
+const TORVEBOMPropertySetLists& OrNone(const TORVEBOMPropertySetLists* lists) {
+  static const TORVEBOMPropertySetLists kNone;
+  return lists != nullptr ? *lists : kNone;
+}
+
+// The child owns `set` from the call on, so it goes when it cannot be kept.
+template <class Add>
+void AddOwned(TORVEBOMUserDefinedAttributesObject* set, Add add) {
+  try {
+    add();
+  } catch (...) {
+    delete set;
+    throw;
+  }
+}
+}  // namespace
+
+void TORVEBOMChildObject::AddPropertySet(TORVEBOMUserDefinedAttributesObject*& set) {
+  AddOwned(set, [&] { Made(m_propertySets).AddSet(set); });
+}
+
+void TORVEBOMChildObject::AddBIMPropertySet(TORVEBOMUserDefinedAttributesObject*& set) {
+  AddOwned(set, [&] { Made(m_propertySets).AddBIMSet(set); });
+}
+
+int TORVEBOMChildObject::GetNumberOfPropertySets() { return OrNone(m_propertySets).GetSetCount(); }
+int TORVEBOMChildObject::GetNumberOfBIMPropertySets() const { return OrNone(m_propertySets).GetBIMSetCount(); }
 
 TORVEBOMUserDefinedAttributesObject* TORVEBOMChildObject::GetPropertySetAt(int index) {
-  return m_propertySets.GetSetAt(index);
+  return OrNone(m_propertySets).GetSetAt(index);
 }
 
 TORVEBOMUserDefinedAttributesObject* TORVEBOMChildObject::GetBIMPropertySetAt(int index) const {
-  return m_propertySets.GetBIMSetAt(index);
+  return OrNone(m_propertySets).GetBIMSetAt(index);
 }
 
-TORVEBOMUserDefinedAttributesObject* TORVEBOMChildObject::GetCurrentSet() { return m_propertySets.GetCurrentSet(); }
+TORVEBOMUserDefinedAttributesObject* TORVEBOMChildObject::GetCurrentSet() {
+  return OrNone(m_propertySets).GetCurrentSet();
+}
 
 void TORVEBOMChildObject::SetCurrentSet(TORVEBOMUserDefinedAttributesObject*& set) {
-  m_propertySets.SetCurrentSet(set);
+  if (set == nullptr && m_propertySets == nullptr) return;
+  Made(m_propertySets).SetCurrentSet(set);
 }

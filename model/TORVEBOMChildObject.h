@@ -3,20 +3,22 @@
 #include <cstdint>
 
 #include "TORVEBOMExport.h"
+#include "model/TORVEBOMChildTexts.h"
 #include "model/TORVEBOMHandles.h"
-#include "model/TORVEBOMPropertySetLists.h"
 #include "platform/base/TORVDynamicArray.h"
 #include "platform/base/TORVReferenceCount.h"
 #include "platform/base/TORVString.h"
 
+class TORVEBOMPropertySetLists;
 class TORVEBOMReferenceObject;
 class TORVEBOMUserDefinedAttributesObject;
 
 // One node of an assembly structure: an instance placed under its parent with a
 // transform, visibility, colour and layer, linked by its RefLink id to a reference.
-// Counted: shared through TORVEBOMChildObjectHandle. It holds its children and its
-// documents through handles, owns its property sets and borrows its reference (the
-// model root owns references). Destroying a child of any depth never recurses.
+// Counted: shared through TORVEBOMChildObjectHandle. It holds a count of each of its
+// children and documents (as a handle would), owns its property sets and borrows its
+// reference (the model root owns references). Destroying a child of any depth never
+// recurses.
 class TORVEBOM_EXPORT TORVEBOMChildObject : public TORVObject {
  public:
   TORVEBOMChildObject();
@@ -87,27 +89,29 @@ class TORVEBOM_EXPORT TORVEBOMChildObject : public TORVObject {
  private:
   TORVEBOMChildObject(TORVEBOMChildObject&);
   TORVEBOMChildObject& operator=(const TORVEBOMChildObject&);
-  void ClearChildren();
 
-  TORVDynamicArray<TORVEBOMChildObjectHandle> m_children;
+  // Children, and the two documents below, are held with one count each, as a
+  // handle would hold them, at half a handle's size.
+  TORVDynamicArray<TORVEBOMChildObject*> m_children;
   std::array<double, 12> m_transform;
-  TORVString m_name;
-  TORVString m_identifier;
-  TORVString m_configName;
-  std::array<double, 4> m_colour;
-  TORVString m_refLinkId;
+  TORVEBOMChildTexts m_texts;
   TORVEBOMReferenceObject* m_reference;
-  TORVEBOMDocumentObjectHandle m_document;
-  TORVEBOMDocumentObjectHandle m_sourceDocument;
-  TORVEBOMPropertySetLists m_propertySets;
-  // The small fields together, so that they share one word.
+  TORVEBOMDocumentObject* m_document;
+  TORVEBOMDocumentObject* m_sourceDocument;
+  // Made on the first set: most children carry none.
+  TORVEBOMPropertySetLists* m_propertySets;
+  // Red, green and blue as TORVRGBColor gives them, and the transparency as read:
+  // the fourth colour value is computed from it when asked for.
+  std::array<float, 3> m_rgb;
+  std::int32_t m_transparency;
   std::int32_t m_layer;
-  bool m_visible;
-  bool m_suppressed;
-  bool m_hasColour;
-  // Set only while a walk over the model has this child on its path or in its
-  // visited list; always clear between operations.
-  bool m_walkMark;
+  bool m_visible : 1;
+  bool m_suppressed : 1;
+  bool m_hasColour : 1;
+  bool m_hasTransparency : 1;
+  // Set only while a walk over the model has reached this child; always clear
+  // between operations.
+  bool m_walkMark : 1;
 
   friend class TORVEBOMChildMark;
 };

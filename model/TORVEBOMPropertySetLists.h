@@ -1,12 +1,13 @@
 #pragma once
 #include "platform/base/TORVDynamicArray.h"
+#include "platform/base/TORVMemoryManager.h"
 
 class TORVEBOMUserDefinedAttributesObject;
 
 // The property sets that a document or child carries: ordinary and BIM sets, owned,
 // and the non-owning current set that the reader fills. Shared by the document and
 // child classes: installed because their layout holds it, not meant for callers.
-class TORVEBOMPropertySetLists {
+class TORVEBOMPropertySetLists : public TORVMemoryManaged {
  public:
   TORVEBOMPropertySetLists() noexcept = default;
   TORVEBOMPropertySetLists(const TORVEBOMPropertySetLists&) = delete;

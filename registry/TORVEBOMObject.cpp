@@ -2,12 +2,12 @@
 
 #include <new>
 
-#include "model/internal/TORVEBOMChildMark.h"
 #include "model/TORVEBOMChildObject.h"
 #include "model/TORVEBOMDocumentObject.h"
 #include "model/internal/TORVEBOMOwnedPointers.h"
 #include "model/TORVEBOMReferenceObject.h"
 #include "model/TORVEBOMRepObject.h"
+#include "registry/internal/TORVEBOMLinkClearWalk.h"
 #include "registry/internal/TORVEBOMRefLinkWalk.h"
 
 namespace {
@@ -153,75 +153,50 @@ bool TORVEBOMObject::FindDocument(const TORVString& key, TORVEBOMDocumentObjectH
 // about to be deleted. Every child reachable from the model loses its reference,
 // document and source-document links here, each child once.
 void TORVEBOMObject::ClearLinksOfReachableChildren() {
-  // Handles, so that releasing a document during the walk cannot destroy a child
-  // the walk still has to reach; the arrays grow without copying handles.
-  TORVDynamicArray<TORVEBOMChildObjectHandle> pending;
-  TORVDynamicArray<TORVEBOMChildObjectHandle> visited;
-  auto push = [&pending](const TORVEBOMChildObjectHandle& child) {
-    if (child.IsValid() && !TORVEBOMChildMark::IsSet(child) && !pending.Add(child)) throw std::bad_alloc();
+  // Handles, so that releasing a document during the walk cannot destroy a start.
+  // A few per document and reference, not one per child.
+  TORVDynamicArray<TORVEBOMChildObjectHandle> starts;
+  auto add = [&starts](const TORVEBOMChildObjectHandle& child) {
+    if (child.IsValid() && !starts.Add(child)) throw std::bad_alloc();
   };
-  auto pushRootOf = [&push](TORVEBOMDocumentObjectHandle& document) {
+  auto addRootOf = [&add](TORVEBOMDocumentObjectHandle& document) {
     if (!document.IsValid()) return;
     TORVEBOMChildObjectHandle rootAssembly;
     document->GetRootAssembly(rootAssembly);
-    push(rootAssembly);
+    add(rootAssembly);
   };
-  auto pushFromReference = [&](TORVEBOMReferenceObject* reference) {
+  auto addFromReference = [&](TORVEBOMReferenceObject* reference) {
     if (reference == nullptr) return;
     TORVEBOMChildObjectHandle definition;
     reference->GetDefinitionChild(definition);
-    push(definition);
+    add(definition);
     TORVEBOMDocumentObjectHandle document;
     reference->GetSourceDocument(document);
-    pushRootOf(document);
+    addRootOf(document);
     TORVEBOMRepObject* reps[2] = {nullptr, nullptr};
     reference->GetLightRep(reps[0]);
     reference->GetDetailedRep(reps[1]);
     for (TORVEBOMRepObject* rep : reps) {
       if (rep == nullptr) continue;
       rep->GetShapeDocument(document);
-      pushRootOf(document);
+      addRootOf(document);
     }
   };
 
   try {
-    pushRootOf(_rootDocument);
-    auto pushDocuments = [&](const TORVString&, TORVEBOMDocumentObjectHandle& document) { pushRootOf(document); };
-    _documentsByIdentifier.ForEach(pushDocuments);
-    _definitionDocumentsByIdentifier.ForEach(pushDocuments);
-    _documentsByName.ForEach(pushDocuments);
+    addRootOf(_rootDocument);
+    auto addDocuments = [&](const TORVString&, TORVEBOMDocumentObjectHandle& document) { addRootOf(document); };
+    _documentsByIdentifier.ForEach(addDocuments);
+    _definitionDocumentsByIdentifier.ForEach(addDocuments);
+    _documentsByName.ForEach(addDocuments);
     _referencesByIdentifier.ForEach(
-        [&](const TORVString&, TORVEBOMReferenceObject*& reference) { pushFromReference(reference); });
-    for (TORVEBOMReferenceObject* reference : _unregisteredReferences) pushFromReference(reference);
-    for (TORVEBOMChildObjectHandle& child : _removedHeldChildren) push(child);
-
-    TORVEBOMChildObjectHandle child;
-    while (pending.PopBack(child)) {
-      if (TORVEBOMChildMark::IsSet(child)) continue;
-      if (!visited.Add(child)) throw std::bad_alloc();
-      TORVEBOMChildMark::Set(child, true);
-
-      child->SetReference(nullptr);
-      TORVEBOMDocumentObjectHandle document;
-      child->GetDocument(document);
-      pushRootOf(document);
-      child->GetSourceDocument(document);
-      pushRootOf(document);
-      child->SetDocument(TORVEBOMDocumentObjectHandle());
-      child->SetSourceDocument(TORVEBOMDocumentObjectHandle());
-
-      int count = 0;
-      child->GetChildCount(count);
-      for (int i = 0; i < count; ++i) {
-        TORVEBOMChildObjectHandle next;
-        child->GetChild(i, next);
-        push(next);
-      }
-    }
+        [&](const TORVString&, TORVEBOMReferenceObject*& reference) { addFromReference(reference); });
+    for (TORVEBOMReferenceObject* reference : _unregisteredReferences) addFromReference(reference);
+    for (TORVEBOMChildObjectHandle& child : _removedHeldChildren) add(child);
   } catch (const std::bad_alloc&) {
-    // Out of memory part way: the links cleared so far stay cleared.
+    // Out of memory: the starts found so far are still walked.
   }
-  for (TORVEBOMChildObjectHandle& child : visited) TORVEBOMChildMark::Set(child, false);
+  TORVEBOMLinkClearWalk().Run(starts);
 }
 
 void TORVEBOMObject::DeleteReferences() {

@@ -47,7 +47,8 @@ TORVResult TORVEBOMRefLinkWalk::Walk(TORVEBOMChildObjectHandle& top) {
         ++frame.index;
       } else if (TORVEBOMChildMark::IsSet(child)) {
         // Already on the path above: entering it again would never end.
-        FinishChild(frame, child);
+        child->GetRefLinkId(m_key);
+        FinishChild(frame, child, DocumentFor(m_key));
       } else {
         frame.current = child;
         Push(child);  // `frame` may move when the stack grows
@@ -55,6 +56,7 @@ TORVResult TORVEBOMRefLinkWalk::Walk(TORVEBOMChildObjectHandle& top) {
       continue;
     }
     TORVResult result = frame.result;
+    TORVEBOMDocumentObject* document = frame.document;
     TORVEBOMChildMark::Set(frame.node, false);
     m_stack.RemoveAt(m_stack.GetCount() - 1);
     if (m_stack.IsEmpty()) return result;
@@ -62,25 +64,25 @@ TORVResult TORVEBOMRefLinkWalk::Walk(TORVEBOMChildObjectHandle& top) {
     parent.result &= result;
     TORVEBOMChildObject* done = parent.current;
     parent.current = nullptr;
-    FinishChild(parent, done);
+    FinishChild(parent, done, document);
   }
 }
 
 void TORVEBOMRefLinkWalk::Push(TORVEBOMChildObject* child) {
-  Frame frame{child, nullptr, 0, 0, TORVResult(TORV_S_OK)};
+  Frame frame{child, nullptr, 0, 0, TORVResult(TORV_S_OK), nullptr};
   child->GetChildCount(frame.count);
-  Bind(child, frame.count);
+  frame.document = Bind(child, frame.count);
   if (!m_stack.Add(frame)) throw std::bad_alloc();
   // Marked only once on the stack, so that a failure can find every mark it set.
   TORVEBOMChildMark::Set(child, true);
 }
 
-void TORVEBOMRefLinkWalk::Bind(TORVEBOMChildObject* child, int childCount) {
+TORVEBOMDocumentObject* TORVEBOMRefLinkWalk::Bind(TORVEBOMChildObject* child, int childCount) {
   child->GetRefLinkId(m_key);
-  const TORVString& key = m_key;
-  if (key.length() < 1) return;
-
-  const Found& found = Lookup(key);
+  const Found& found = Lookup(m_key);
+  TORVEBOMDocumentObject* document = found.hasDocument ? static_cast<TORVEBOMDocumentObject*>(found.document) : nullptr;
+  // The empty id binds nothing; the removal test still asks what it names.
+  if (m_key.isEmpty()) return document;
   if (found.hasDocument && found.document.IsValid()) child->SetDocument(found.document);
   if (found.hasReference) {
     child->SetReference(found.reference);
@@ -90,6 +92,12 @@ void TORVEBOMRefLinkWalk::Bind(TORVEBOMChildObject* child, int childCount) {
     child->SetSourceDocument(found.source);
     if (found.hasReference) found.reference->SetSourceDocument(found.source);
   }
+  return document;
+}
+
+TORVEBOMDocumentObject* TORVEBOMRefLinkWalk::DocumentFor(const TORVString& key) {
+  const Found& found = Lookup(key);
+  return found.hasDocument ? static_cast<TORVEBOMDocumentObject*>(found.document) : nullptr;
 }
 
 const TORVEBOMRefLinkWalk::Found& TORVEBOMRefLinkWalk::Lookup(const TORVString& key) {
@@ -112,8 +120,8 @@ void TORVEBOMRefLinkWalk::LookUpInMaps(const TORVString& key, Found& found) {
   found.hasSource = m_definitionDocumentsByIdentifier.Get(key, found.source);
 }
 
-void TORVEBOMRefLinkWalk::FinishChild(Frame& parent, TORVEBOMChildObject* child) {
-  if (IsToBeRemoved(child)) {
+void TORVEBOMRefLinkWalk::FinishChild(Frame& parent, TORVEBOMChildObject* child, TORVEBOMDocumentObject* document) {
+  if (IsToBeRemoved(child, document)) {
     // The parent's slot holds it; a count above one means someone else does too.
     if (child->GetReferenceCount() > 1) m_removedHeldChildren.Add(TORVEBOMChildObjectHandle(child));
     parent.node->RemoveChildAt(parent.index);
@@ -124,13 +132,8 @@ void TORVEBOMRefLinkWalk::FinishChild(Frame& parent, TORVEBOMChildObject* child)
 }
 
 // check/internal/TORVEBOMPruningRule.cpp re-applies this rule to say why; change both together.
-bool TORVEBOMRefLinkWalk::IsToBeRemoved(TORVEBOMChildObject* child) {
-  if (TORVEBOMOptionDoc::_enableMissingComponentsData) return false;
-  // The empty RefLink is looked up like any other key here.
-  child->GetRefLinkId(m_key);
-  const Found& found = Lookup(m_key);
-  if (!found.hasDocument || !found.document.IsValid()) return false;
-  TORVEBOMDocumentObject* document = found.document;
+bool TORVEBOMRefLinkWalk::IsToBeRemoved(TORVEBOMChildObject* child, TORVEBOMDocumentObject* document) {
+  if (TORVEBOMOptionDoc::_enableMissingComponentsData || document == nullptr) return false;
   if (document->GetIsFilePathMissing()) return true;
   int grandchildren = 0;
   child->GetChildCount(grandchildren);

@@ -41,14 +41,19 @@ class TORVEBOMRefLinkWalk {
     int count;                     // read on entry; lowered by removals
     int index;
     TORVResult result;
+    // The document the node's RefLink id names (held by the maps), for the removal
+    // test once its subtree is done: the id is looked up once per node.
+    TORVEBOMDocumentObject* document;
   };
 
   TORVResult Walk(TORVEBOMChildObjectHandle& top);
   // Reads the child count, sets the node's links, then puts it on the stack.
   void Push(TORVEBOMChildObject* child);
-  void Bind(TORVEBOMChildObject* child, int childCount);
-  void FinishChild(Frame& parent, TORVEBOMChildObject* child);
-  bool IsToBeRemoved(TORVEBOMChildObject* child);
+  // Sets the links; answers the document found for the RefLink id (null for none).
+  TORVEBOMDocumentObject* Bind(TORVEBOMChildObject* child, int childCount);
+  void FinishChild(Frame& parent, TORVEBOMChildObject* child, TORVEBOMDocumentObject* document);
+  bool IsToBeRemoved(TORVEBOMChildObject* child, TORVEBOMDocumentObject* document);
+  TORVEBOMDocumentObject* DocumentFor(const TORVString& key);
 
   // What the model root's maps answer for one RefLink id.
   struct Found {

@@ -116,9 +116,10 @@ TEST(ChildFootprint, TypicalChild) {
     ::testing::Test::RecordProperty("child_sizeof", static_cast<int>(sizeof(TORVEBOMChildObject)));
     ::testing::Test::RecordProperty("typical_child_blocks", static_cast<int>(cost.blocks));
     ::testing::Test::RecordProperty("typical_child_bytes", static_cast<int>(cost.bytes));
-    // The object, its three long texts, its set array, and the set: object, long
-    // name, property array and two properties. Nothing else.
-    EXPECT_EQ(cost.blocks, 10);
+    // The object, one block for its texts, its property-set lists and their set
+    // array, and the set: object, long name, property array and two properties.
+    // Nothing else.
+    EXPECT_EQ(cost.blocks, 9);
     EXPECT_LT(cost.bytes, 1024);
   }
   EXPECT_EQ(Since(before).blocks, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "model/TORVEBOMChildObject.h"
 #include "model/TORVEBOMDocumentObject.h"
 #include "model/TORVEBOMReferenceObject.h"
+#include "platform/base/TORVMemoryManager.h"
 
 namespace {
 
@@ -86,6 +88,72 @@ TEST(ChildObject, TextsAndTransformRoundTrip) {
   child->SetSuppressed(true);
   EXPECT_FALSE(child->GetVisible());
   EXPECT_TRUE(child->GetSuppressed());
+}
+
+// The four texts share one compact block: each must still read back unit for unit,
+// whatever the others hold and in whatever order they were set.
+struct TextStep {
+  int field;  // 0 name, 1 identifier, 2 configuration name, 3 RefLink id
+  std::u16string value;
+};
+
+struct TextCase {
+  const char* what;
+  std::vector<TextStep> steps;
+};
+
+void SetText(TORVEBOMChildObject& child, const TextStep& step) {
+  TORVString value(step.value.data(), step.value.size());
+  switch (step.field) {
+    case 0: child.SetName(value); break;
+    case 1: child.SetIdentifier(value); break;
+    case 2: child.SetConfigName(value); break;
+    default: child.SetRefLinkId(value); break;
+  }
+}
+
+std::u16string GetText(TORVEBOMChildObject& child, int field) {
+  TORVString out(u"stale");
+  switch (field) {
+    case 0: child.GetName(out); break;
+    case 1: child.GetIdentifier(out); break;
+    case 2: child.GetConfigName(out); break;
+    default: child.GetRefLinkId(out); break;
+  }
+  return std::u16string(out.data(), static_cast<std::size_t>(out.length()));
+}
+
+TEST(ChildObject, TextsReadBackExactlyWhateverTheyHold) {
+  const std::u16string latin1(u"Gr\u00FC\u00DFe \u00FF");
+  const std::u16string wide(u"\u0100 \u4E2D \u20AC");
+  const std::u16string oddUnits(u"a\0b\xD800z", 5);  // a zero unit and a lone surrogate
+  const std::u16string asciiWithZero(u"a\0b", 3);
+  const std::u16string veryLong(70000, u'x');
+  const TextCase cases[] = {
+      {"identifier equal to the name, then the name changes",
+       {{0, u"Bracket.1"}, {1, u"Bracket.1"}, {0, u"Plate.2"}}},
+      {"identifier equal to the name, then the identifier changes",
+       {{0, u"Bracket.1"}, {1, u"Bracket.1"}, {3, u"REF-1"}, {1, u"B-1"}}},
+      {"identifier set first, then the same name", {{1, u"Same"}, {0, u"Same"}, {2, u"Cfg"}}},
+      {"bytes above 127 that fit in one byte", {{0, latin1}, {1, u"id"}, {3, latin1}}},
+      {"one text beyond one byte widens all, and back", {{0, latin1}, {1, wide}, {3, u"R"}, {1, u"plain"}}},
+      {"a zero unit in ASCII text", {{0, asciiWithZero}, {3, u"R"}}},
+      {"zero units and lone surrogates", {{0, oddUnits}, {1, oddUnits}, {2, u"\xDFFF"}}},
+      {"a text beyond 65535 units", {{0, u"n"}, {3, veryLong}, {1, veryLong}, {3, u"short"}}},
+      {"every text set back to empty", {{0, u"Long enough name"}, {1, u"x"}, {2, u"c"}, {3, u"r"},
+                                        {0, u""}, {1, u""}, {2, u""}, {3, u""}}},
+      {"the name emptied while the identifier equalled it", {{0, u"Twin"}, {1, u"Twin"}, {0, u""}}},
+  };
+  for (const TextCase& c : cases) {
+    TORVEBOMChildObjectHandle child(new TORVEBOMChildObject());
+    std::u16string expected[4];
+    for (const TextStep& step : c.steps) {
+      SetText(*child, step);
+      expected[step.field] = step.value;
+      for (int field = 0; field < 4; ++field)
+        ASSERT_EQ(GetText(*child, field), expected[field]) << c.what << ", text " << field;
+    }
+  }
 }
 
 struct LayerCase {
@@ -219,6 +287,25 @@ TEST(ChildObject, DestructionReleasesPropertySetsThenTheTreeInIndexOrder) {
   }
   EXPECT_EQ(fakes::TakeLog(), (std::vector<std::string>{"child root", "set root.set", "set root.bim", "document doc",
                                                         "child a", "child a1", "child b"}));
+}
+
+// A child's property-set lists are made on its first set; without memory for them
+// the set handed over (the child's from the call on) is not lost track of.
+TEST(ChildObject, PropertySetWithoutMemoryForTheListsIsDeleted) {
+  for (bool bim : {false, true}) {
+    fakes::TakeLog();
+    TORVEBOMChildObjectHandle child(new TORVEBOMChildObject());
+    TORVEBOMUserDefinedAttributesObject* set = new fakes::PropertySet("refused");
+    TORVMemoryManager::SetFailAfter(0);
+    EXPECT_THROW(bim ? child->AddBIMPropertySet(set) : child->AddPropertySet(set), std::bad_alloc);
+    TORVMemoryManager::SetFailAfter(-1);
+    EXPECT_EQ(fakes::TakeLog(), (std::vector<std::string>{"set refused"}));
+    EXPECT_EQ(child->GetNumberOfPropertySets() + child->GetNumberOfBIMPropertySets(), 0);
+    EXPECT_EQ(child->GetCurrentSet(), nullptr);
+    TORVEBOMUserDefinedAttributesObject* kept = new fakes::PropertySet("kept");
+    bim ? child->AddBIMPropertySet(kept) : child->AddPropertySet(kept);
+    EXPECT_EQ(bim ? child->GetBIMPropertySetAt(0) : child->GetPropertySetAt(0), kept);
+  }
 }
 
 TEST(ChildObject, SharedChildOutlivesOneParent) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RegistryModel.h"
+#include "platform/base/TORVMemoryManager.h"
 
 namespace {
 
@@ -129,6 +130,40 @@ TEST(Teardown, DefinitionChildOfAReferenceIsClearedToo) {
   model.Destroy();
   EXPECT_EQ(DocumentOf(below), nullptr);
   EXPECT_EQ(below->GetReferenceCount(), 1u);  // its parent went with the reference
+}
+
+// The teardown marks what it reaches and must take every mark off again, even when
+// memory runs out part way: a child still held and then put into another model is
+// otherwise taken there for one already on the path, and left unbound.
+TEST(Teardown, ChildrenStillHeldCarryNoMarkIntoTheNextModel) {
+  MissingComponentsOption keepAll(true);
+  for (long failAfter : {-1L, 0L, 1L, 2L, 3L, 4L, 6L, 10L}) {
+    TORVEBOMChildObjectHandle held;
+    TORVEBOMChildObjectHandle deepest;
+    {
+      Model first;
+      TORVEBOMChildObjectHandle linked = Model::AddChild(first.Root(), "");
+      // Reached only through the link to a document the maps do not know, and
+      // deeper than the walk's first stack block.
+      TORVEBOMDocumentObjectHandle hidden(new TORVEBOMDocumentObject());
+      TORVEBOMChildObjectHandle hiddenRoot(new TORVEBOMChildObject());
+      hidden->SetRootAssembly(hiddenRoot);
+      linked->SetDocument(hidden);
+      held = Model::AddChild(hiddenRoot, "P");
+      deepest = held;
+      for (int level = 0; level < 6; ++level) deepest = Model::AddChild(deepest, "P");
+      TORVMemoryManager::SetFailAfter(failAfter);
+      first.Destroy();
+      TORVMemoryManager::SetFailAfter(-1);
+    }
+    Model second;
+    second.Definition("P", "Part");
+    TORVEBOMReferenceObject* reference = second.Reference("P");
+    second.Root()->AddChild(held);
+    ASSERT_EQ(second.Resolve(), TORV_S_OK) << "failing after " << failAfter;
+    EXPECT_EQ(ReferenceOf(held), reference) << "failing after " << failAfter;
+    EXPECT_EQ(ReferenceOf(deepest), reference) << "failing after " << failAfter;
+  }
 }
 
 TEST(Teardown, MillionDeepBoundChainIsFreed) {
