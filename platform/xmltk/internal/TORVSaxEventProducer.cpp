@@ -41,15 +41,7 @@ class EventRun {
  public:
   EventRun(EventWriter& writer, EventQueue& queue, XML_Parser parser)
       : m_writer(writer), m_queue(queue), m_parser(parser) {
-    XML_SetUserData(parser, this);
-    XML_SetElementHandler(parser, OnStartElement, OnEndElement);
-    XML_SetCharacterDataHandler(parser, OnCharacters);
-    XML_SetProcessingInstructionHandler(parser, OnProcessingInstruction);
-    XML_SetCommentHandler(parser, OnComment);
-    XML_SetSkippedEntityHandler(parser, OnSkippedEntity);
-    XML_SetStartDoctypeDeclHandler(parser, OnDocumentType);
-    XML_SetExternalEntityRefHandler(parser, OnExternalEntity);
-    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    InstallCallbacks(parser, this);
   }
 
   bool Stopped() const noexcept { return m_stopped; }
@@ -78,6 +70,8 @@ class EventRun {
   }
 
  private:
+  friend void torvsax::InstallCallbacks<EventRun>(XML_Parser parser, EventRun* run);
+
   static EventRun& From(void* data) { return *static_cast<EventRun*>(data); }
 
   template <class Fn>

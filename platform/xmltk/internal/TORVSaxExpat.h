@@ -24,4 +24,22 @@ inline int ToInt(XML_Size value) {
 inline int LineOf(XML_Parser parser) { return ToInt(XML_GetCurrentLineNumber(parser)); }
 inline int ColumnOf(XML_Parser parser) { return ToInt(XML_GetCurrentColumnNumber(parser)) + 1; }
 
+// Points expat's callbacks at `run`'s static On... operations (a road makes this a
+// friend), the same set for both roads, so that both read nothing from outside the file.
+template <class Run>
+void InstallCallbacks(XML_Parser parser, Run* run) {
+  XML_SetUserData(parser, run);
+  XML_SetElementHandler(parser, Run::OnStartElement, Run::OnEndElement);
+  XML_SetCharacterDataHandler(parser, Run::OnCharacters);
+  XML_SetProcessingInstructionHandler(parser, Run::OnProcessingInstruction);
+  XML_SetCommentHandler(parser, Run::OnComment);
+  XML_SetSkippedEntityHandler(parser, Run::OnSkippedEntity);
+  XML_SetStartDoctypeDeclHandler(parser, Run::OnDocumentType);
+  // Reports external entities and loads none; the external DTD subset and external
+  // parameter entities are never read either. Expat's protection against entity
+  // expansion attacks stays at its defaults (on).
+  XML_SetExternalEntityRefHandler(parser, Run::OnExternalEntity);
+  XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+}
+
 }  // namespace torvsax

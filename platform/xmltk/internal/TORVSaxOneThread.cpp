@@ -113,18 +113,7 @@ class SaxRun {
  public:
   SaxRun(TORVAbstractSAXHandler& handler, XML_Parser parser, const TORVString& systemId)
       : m_handler(handler), m_parser(parser), m_systemId(systemId) {
-    XML_SetUserData(parser, this);
-    XML_SetElementHandler(parser, OnStartElement, OnEndElement);
-    XML_SetCharacterDataHandler(parser, OnCharacters);
-    XML_SetProcessingInstructionHandler(parser, OnProcessingInstruction);
-    XML_SetCommentHandler(parser, OnComment);
-    XML_SetSkippedEntityHandler(parser, OnSkippedEntity);
-    XML_SetStartDoctypeDeclHandler(parser, OnDocumentType);
-    // Reports external entities and loads none; the external DTD subset and external
-    // parameter entities are never read either. Expat's protection against entity
-    // expansion attacks stays at its defaults (on).
-    XML_SetExternalEntityRefHandler(parser, OnExternalEntity);
-    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    InstallCallbacks(parser, this);
   }
 
   bool Stopped() const noexcept { return m_stopped; }
@@ -147,6 +136,8 @@ class SaxRun {
   }
 
  private:
+  friend void torvsax::InstallCallbacks<SaxRun>(XML_Parser parser, SaxRun* run);
+
   static SaxRun& From(void* data) { return *static_cast<SaxRun*>(data); }
 
   template <class Fn>
