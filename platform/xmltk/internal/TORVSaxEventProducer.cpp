@@ -1,6 +1,5 @@
 #include "platform/xmltk/internal/TORVSaxEventProducer.h"
 
-#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -259,54 +258,13 @@ class EventRun {
   const char* m_stopReason = "";
 };
 
-ParseOutcome Failed(ParseOutcome::Kind kind) {
-  ParseOutcome outcome;
-  outcome.kind = kind;
-  return outcome;
-}
-
-// The one-thread road's loop, with outcomes where it prints messages.
 ParseOutcome Produce(std::FILE* file, std::size_t blockSize, EventQueue& queue, EventWriter& writer) {
   ParserHandle parser(XML_ParserCreate_MM(nullptr, &kExpatMemory, nullptr));
-  if (parser == nullptr) return Failed(ParseOutcome::Kind::NoMemory);
+  if (parser == nullptr) return Ended(ParseOutcome::Kind::NoMemory);
   EventRun run(writer, queue, parser.get());
-  int block = static_cast<int>(blockSize > kLargestBlock ? kLargestBlock : blockSize);
-  bool started = false;
-  for (;;) {
-    if (queue.Cancelled()) return Failed(ParseOutcome::Kind::Stopped);
-    void* buffer = XML_GetBuffer(parser.get(), block);
-    if (buffer == nullptr) return Failed(ParseOutcome::Kind::NoMemory);
-    std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(block), file);
-    if (std::ferror(file)) {
-      ParseOutcome outcome = Failed(ParseOutcome::Kind::ReadError);
-      outcome.error = errno;
-      return outcome;
-    }
-    if (!started) {
-      run.StartDocument();
-      started = true;
-    }
-    bool last = got < static_cast<std::size_t>(block);
-    if (XML_ParseBuffer(parser.get(), static_cast<int>(got), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) break;
-    if (last) {
-      run.EndDocument();
-      if (!run.Stopped()) return Failed(ParseOutcome::Kind::Success);
-      break;
-    }
-  }
-  if (run.Stopped()) {
-    ParseOutcome outcome = Failed(ParseOutcome::Kind::Stopped);
-    outcome.reason = run.StopReason();
-    return outcome;
-  }
-  XML_Error code = XML_GetErrorCode(parser.get());
-  if (code == XML_ERROR_NO_MEMORY) return Failed(ParseOutcome::Kind::NoMemory);
-  ParseOutcome outcome = Failed(ParseOutcome::Kind::NotWellFormed);
-  outcome.line = LineOf(parser.get());
-  outcome.column = ColumnOf(parser.get());
-  outcome.reason = XML_ErrorString(code);
-  run.FatalError(outcome.line, outcome.column);
-  if (run.Stopped()) {
+  ParseOutcome outcome = ParseInBlocks(parser.get(), run, file, blockSize, [&queue] { return queue.Cancelled(); });
+  // Only writing the fatal error's event can have failed here.
+  if (outcome.kind == ParseOutcome::Kind::NotWellFormed && run.Stopped()) {
     outcome.kind = ParseOutcome::Kind::Stopped;
     outcome.reason = run.StopReason();
   }
@@ -322,7 +280,7 @@ void ProduceEvents(std::FILE* file, std::size_t blockSize, EventQueue& queue) no
     outcome = Produce(file, blockSize, queue, writer);
     writer.Flush();
   } catch (...) {
-    outcome = Failed(ParseOutcome::Kind::NoMemory);  // only allocations throw outside the callbacks
+    outcome = Ended(ParseOutcome::Kind::NoMemory);  // only allocations throw outside the callbacks
   }
   queue.Finish(outcome);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/base/TORVMemoryManager.h"
 #include "platform/base/TORVString.h"
+#include "platform/xmltk/internal/TORVSaxExpat.h"
 
 namespace torvsax {
 
@@ -27,16 +28,6 @@ struct HeldText : TORVMemoryManaged {
   TORVString text;
   HeldText* previous = nullptr;
   HeldText* next = nullptr;
-};
-
-// How the parsing thread ended. Reasons are static texts.
-struct ParseOutcome {
-  enum class Kind { Success, NotWellFormed, Stopped, ReadError, NoMemory };
-  Kind kind = Kind::NoMemory;
-  int line = 0;
-  int column = 0;
-  const char* reason = "";  // expat's error text, or why the parse stopped
-  int error = 0;            // errno of a read error
 };
 
 class EventQueue {

@@ -1,12 +1,10 @@
 #include "platform/xmltk/internal/TORVSaxOneThread.h"
 
-#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <new>
 
 #include "platform/base/TORVHashMap.h"
-#include "platform/base/TORVMessages.h"
 #include "platform/xmltk/internal/TORVSaxExpat.h"
 
 namespace torvsax {
@@ -292,54 +290,10 @@ class ActiveParser {
 TORVResult ParseOnOneThread(TORVAbstractSAXHandler& handler, std::FILE* file, const TORVString& systemId,
                             const char* shown, std::size_t blockSize, XML_ParserStruct*& active) {
   ParserHandle parser(XML_ParserCreate_MM(nullptr, &kExpatMemory, nullptr));
-  if (parser == nullptr) {
-    TORVError::Printf("XML parsing of %s failed: memory exhausted\n", shown);
-    return TORV_E_NOTDONE;
-  }
+  if (parser == nullptr) return Report(Ended(ParseOutcome::Kind::NoMemory), shown);
   ActiveParser shownToHandler(active, parser.get());
   SaxRun run(handler, parser.get(), systemId);
-  int block = static_cast<int>(blockSize > kLargestBlock ? kLargestBlock : blockSize);
-  bool started = false;
-  for (;;) {
-    void* buffer = XML_GetBuffer(parser.get(), block);
-    if (buffer == nullptr) {
-      TORVError::Printf("XML parsing of %s failed: memory exhausted\n", shown);
-      return TORV_E_NOTDONE;
-    }
-    std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(block), file);
-    if (std::ferror(file)) {
-      TORVError::Printf("Cannot read the XML file %s: %s\n", shown, std::strerror(errno));
-      return TORV_E_NOTDONE;
-    }
-    // Only now is the file known to be readable: a file that cannot be read makes no
-    // handler call at all.
-    if (!started) {
-      run.StartDocument();
-      started = true;
-    }
-    bool last = got < static_cast<std::size_t>(block);
-    if (XML_ParseBuffer(parser.get(), static_cast<int>(got), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) break;
-    if (last) {
-      run.EndDocument();
-      if (!run.Stopped()) return TORV_S_OK;
-      break;
-    }
-  }
-  if (run.Stopped()) {
-    TORVError::Printf("XML parsing of %s stopped: %s\n", shown, run.StopReason());
-    return TORV_E_NOTDONE;
-  }
-  XML_Error code = XML_GetErrorCode(parser.get());
-  if (code == XML_ERROR_NO_MEMORY) {
-    TORVError::Printf("XML parsing of %s failed: memory exhausted\n", shown);
-    return TORV_E_NOTDONE;
-  }
-  int line = LineOf(parser.get());
-  int column = ColumnOf(parser.get());
-  run.FatalError(line, column);
-  TORVError::Printf("XML file %s is not well-formed at line %d, column %d: %s\n", shown, line, column,
-                    XML_ErrorString(code));
-  return TORV_E_NOTDONE;
+  return Report(ParseInBlocks(parser.get(), run, file, blockSize, [] { return false; }), shown);
 }
 
 }  // namespace torvsax

@@ -1,6 +1,5 @@
 #include "platform/xmltk/internal/TORVSaxTwoThreads.h"
 
-#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -44,25 +43,6 @@ class LineReset {
  private:
   int& m_line;
 };
-
-// The one-thread road's messages for each way the parse ended.
-TORVResult Report(const ParseOutcome& outcome, const char* shown) {
-  switch (outcome.kind) {
-    case ParseOutcome::Kind::Success: return TORV_S_OK;
-    case ParseOutcome::Kind::NotWellFormed:
-      TORVError::Printf("XML file %s is not well-formed at line %d, column %d: %s\n", shown, outcome.line,
-                        outcome.column, outcome.reason);
-      break;
-    case ParseOutcome::Kind::Stopped:
-      TORVError::Printf("XML parsing of %s stopped: %s\n", shown, outcome.reason);
-      break;
-    case ParseOutcome::Kind::ReadError:
-      TORVError::Printf("Cannot read the XML file %s: %s\n", shown, std::strerror(outcome.error));
-      break;
-    case ParseOutcome::Kind::NoMemory: TORVError::Printf("XML parsing of %s failed: memory exhausted\n", shown); break;
-  }
-  return TORV_E_NOTDONE;
-}
 
 }  // namespace
 
