@@ -126,7 +126,9 @@ ExitCode Json(const Arguments& arguments) {
 ExitCode Dot(const Arguments& arguments) {
   TORVEBOMAssemblyTree tree;
   ReadTree(arguments.input, arguments.options, arguments.options.keepMissing, tree);
-  const int edges = DotWriter::Write(tree, std::cout, DotSettings{arguments.instances, arguments.depth});
+  int shortened = 0;
+  const int edges = DotWriter::Write(tree, std::cout, DotSettings{arguments.instances, arguments.depth}, &shortened);
+  if (shortened > 0) ErrorStream::WriteLine(DotWriter::ShortenedNote(shortened));
   const std::string hint = DotWriter::ScaleHint(edges);
   if (arguments.options.verbosity != Verbosity::kQuiet && !hint.empty()) ErrorStream::WriteLine(hint);
   return ExitCode::kOk;
