@@ -6,6 +6,7 @@
 #include "host/BatchNote.h"
 #include "host/BomTableOutput.h"
 #include "host/CommandOutput.h"
+#include "host/ErrorStream.h"
 #include "host/ReadingDocument.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
@@ -70,6 +71,10 @@ ExitCode RunBom(const std::string& file, const HostOptions& options, const BomAr
   BatchNote::Summary({{"view", arguments.view}, {"rows", table.GetRowCount()}, {"columns", table.GetColumnCount()}});
   WriteOutput(file, arguments.output, settings.format == TableFormat::kXlsx,
               [&](std::ostream& out, const std::string& path) { WriteTable(table, settings, out, path); });
+  if (table.GetShortenedPaths() > 0)
+    ErrorStream::WriteLine("ebom: " + std::to_string(table.GetShortenedPaths()) +
+                           " instance path(s) or item number(s) longer than 4 KiB are shortened to \".../\" (\"...\") "
+                           "and their end");
   return ExitCode::kOk;
 }
 

@@ -26,6 +26,19 @@ struct AssemblyData {
   // Reads of the tree under way without the interpreter lock (a write, a check; changed
   // with the lock held): the tree must not change meanwhile.
   int held = 0;
+  // The depth of every node, made on first use and extended as nodes are added (a
+  // parent comes before its children), so that a depth costs no walk to the root.
+  std::vector<int> depths;
+
+  int DepthOf(int node) {
+    const int count = tree.GetNodeCount();
+    if (node < 0 || node >= count) return TORVEBOMAssemblyTree::kNone;
+    for (int i = static_cast<int>(depths.size()); i < count; ++i) {
+      const int parent = tree.GetParent(i);
+      depths.push_back(parent >= 0 && parent < i ? depths[static_cast<std::size_t>(parent)] + 1 : tree.GetDepth(i));
+    }
+    return depths[static_cast<std::size_t>(node)];
+  }
 };
 
 // Holds the tree against edits while a call reads it with the interpreter lock
