@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/BatchSpill.h"
+#include "host/batch/BatchSpill.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "HostTestSupport.h"
+#include "tests/host/HostTestSupport.h"
 
 namespace hosttest {
 
