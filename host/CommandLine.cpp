@@ -71,8 +71,11 @@ class LibrarySession {
 
 void AddCommonOptions(CLI::App& command, Arguments& arguments) {
   command.add_option("--unit", arguments.unit, "Lengths in this unit: MILLIMETER, INCH, METER, ... or mm, in, m, ...");
-  command.add_flag("--keep-missing", arguments.options.keepMissing,
-                   "Keep missing components (the user option EnableMissingComponentsData)");
+  CLI::Option* keep = command.add_flag("--keep-missing", "Keep instances whose part files are missing (the default)");
+  CLI::Option* drop = command.add_flag_callback(
+      "--drop-missing", [&arguments] { arguments.options.keepMissing = false; },
+      "Leave out instances whose documents are missing or whose part files are not found");
+  keep->excludes(drop);
   CLI::Option* quiet = command.add_flag("-q,--quiet", arguments.quiet, "Show no warnings or progress, only errors");
   CLI::Option* verbose = command.add_flag("-v,--verbose", arguments.verbose, "Also show information messages");
   quiet->excludes(verbose);

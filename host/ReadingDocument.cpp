@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "frame/TORVEBOMDocument.h"
+#include "host/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
 #include "host/ReadProgress.h"
@@ -65,7 +66,10 @@ void ReadingDocument::ReadModel(bool progress) {
   throw HostFailure(LoadFailureText(failure));
 }
 
-void ReadingDocument::Import(TORVEBOMAssemblyTree& tree) { ImportTree(m_document.Get(), m_path, tree); }
+void ReadingDocument::Import(TORVEBOMAssemblyTree& tree) {
+  const std::string dropped = DroppedLine(ImportTree(m_document.Get(), m_path, tree));
+  if (!dropped.empty() && m_verbosity != Verbosity::kQuiet) ErrorStream::WriteLine(m_path + ": " + dropped);
+}
 
 void ReadTree(const std::string& file, const HostOptions& options, bool keepMissing, TORVEBOMAssemblyTree& tree) {
   ReadingDocument reading(file, options.verbosity);

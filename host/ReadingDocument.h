@@ -30,7 +30,9 @@ class ReadingDocument {
   // progress when `progress` is set.
   void ReadModel(bool progress);
   // Fills `tree` through the document's import representation, which releases the
-  // model's instances as it copies them (the document's model keeps no children).
+  // model's instances as it copies them (the document's model keeps no children), and
+  // marks the missing components; a reading that dropped some says how many on stderr
+  // (unless quiet).
   void Import(TORVEBOMAssemblyTree& tree);
   // Before ReadHeader: the library's messages go straight to the installed sink, not
   // held. For files read on several threads at once, whose messages one process-wide

@@ -64,6 +64,7 @@ struct AttributeNames {
   TORVString visibility{u"Visibility"}, suppressed{u"Suppressed"}, color{u"Color"};
   TORVString transparency{u"Transparency"}, unit{u"Unit"}, layer{u"Layer"}, id{u"Id"};
   TORVString value{u"Value"}, valueType{u"ValueType"};
+  TORVString pid{u"PID"}, pname{u"PName"}, guid{u"GUID"};
   TORVString flagTrue{u"true"};
 };
 
@@ -122,6 +123,19 @@ struct ChildAttributes {
   }
 };
 
+// PID, PName and GUID of a Root or Child, handed to the parser only when the tag
+// carries one of them: most files carry none, and then nothing is set.
+void Identity(TORVHashMap<TORVString>& attributes, TORVEBOMParser& parser) {
+  const AttributeNames& n = Names();
+  const TORVString* pid = attributes.Find(n.pid);
+  const TORVString* pname = attributes.Find(n.pname);
+  const TORVString* guid = attributes.Find(n.guid);
+  if (pid == nullptr && pname == nullptr && guid == nullptr) return;
+  TORVString none;
+  parser.SetChildIdentity(pid != nullptr ? *pid : none, pname != nullptr ? *pname : none,
+                          guid != nullptr ? *guid : none);
+}
+
 void Report(void (*channel)(const char*, ...), const char* format, const TORVString& publicId,
             const TORVString& systemId, int line, int column) {
   channel(format, line, column, TORVStringAsciiCharUtil(publicId, false, '_').c_str(),
@@ -154,12 +168,14 @@ TORVResult TORVEBOMSAXHandler::StartElement(const TORVString& name, TORVHashMap<
     case Element::Root: {
       ChildAttributes child(attributes, parser);
       parser.StartRoot(child.name, child.identifier, child.visible, child.suppressed, child.configName);
+      Identity(attributes, parser);
       break;
     }
     case Element::Child: {
       ChildAttributes child(attributes, parser);
       parser.StartChild(child.name, child.identifier, child.visible, child.suppressed, child.configName,
                         child.colour, child.transparency, child.layer);
+      Identity(attributes, parser);
       break;
     }
     case Element::Position: parser.StartPosition(); break;
@@ -172,6 +188,7 @@ TORVResult TORVEBOMSAXHandler::StartElement(const TORVString& name, TORVHashMap<
     case Element::Reference: {
       TORVString& refName = Text(attributes, n.name, none), &identifier = Text(attributes, n.identifier, none);
       parser.StartReference(refName, identifier);
+      if (const TORVString* pid = attributes.Find(n.pid)) parser.SetReferencePID(*pid);
       break;
     }
     case Element::Rep: {

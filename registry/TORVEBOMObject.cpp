@@ -113,7 +113,9 @@ TORVResult TORVEBOMObject::ResolveRefLinks(TORVFilePath& filePath) {
 TORVResult TORVEBOMObject::ResolveRefLinks(TORVEBOMChildObjectHandle& child, TORVFilePath& filePath) {
   TORVEBOMRefLinkWalk walk(_documentsByIdentifier, _definitionDocumentsByIdentifier, _referencesByIdentifier,
                            _documentsByName, filePath, _removedHeldChildren);
-  return walk.Run(child);
+  const TORVResult result = walk.Run(child);
+  _removedChildCount += walk.GetRemovedCount();
+  return result;
 }
 
 TORVResult TORVEBOMObject::ResolveShapeLinks() {

@@ -57,6 +57,9 @@ class TORVEBOM_EXPORT TORVEBOMObject : public TORVObject {
   // E-BOM file, unless TORVEBOMOptionDoc::_enableMissingComponentsData is set. Files
   // are only tested for existence. 0x100000a without root document or root assembly.
   TORVResult ResolveRefLinks(TORVFilePath& filePath);
+  // The instances that ResolveRefLinks removed, each with its subtree, over every
+  // call: what a reading that drops missing components leaves out.
+  long long GetRemovedChildCount() const noexcept { return _removedChildCount; }
   // Binds each representation of each registered reference to the document named by
   // its identifier, else by its shape id. Always 0.
   TORVResult ResolveShapeLinks();
@@ -99,4 +102,5 @@ class TORVEBOM_EXPORT TORVEBOMObject : public TORVObject {
   TORVDynamicArray<TORVEBOMReferenceObject*> _referencesInOrder;
   bool _orderComplete = true;
   TORVDynamicArray<TORVEBOMReplacedRoot> _replacedRoots;
+  long long _removedChildCount = 0;
 };

@@ -98,6 +98,7 @@ int TORVEBOMTreeBuilder::ReferenceIndex(TORVEBOMReferenceObject* reference) {
   TORVEBOMAssemblyReference values;
   reference->GetName(values.name);
   reference->GetIdentifier(values.identifier);
+  reference->GetPID(values.pid);
   auto copyRep = [this](TORVEBOMRepObject* rep, TORVEBOMAssemblyRepresentation& out) {
     if (rep == nullptr) return false;
     rep->GetName(out.name);
@@ -185,7 +186,11 @@ int TORVEBOMTreeBuilder::AddNode(int parent, TORVEBOMChildObject& child, bool re
   child.GetIdentifier(values.identifier);
   child.GetConfigName(values.configName);
   child.GetRefLinkId(values.refLinkId);
+  child.GetPID(values.pid);
+  child.GetPName(values.pname);
+  child.GetGUID(values.guid);
   child.GetTransform(values.transform.data());
+  values.hasPosition = child.HasPosition();
   values.visible = child.GetVisible();
   values.suppressed = child.GetSuppressed();
   values.hasColor = child.GetColor(values.rgba.data());
