@@ -29,8 +29,8 @@ TEST(BomCommand, EachViewOfThePressAsCsv) {
   const std::string bolt = "\"'=HYPERLINK(\"\"http://example.invalid\"\")\nBolt\"";
   const Case cases[] = {
       {{"--view", "flat", "--columns", "item,document,quantity,status"},
-       "Item,Document,Quantity,Status\r\n1,Frame,1,\r\n2,Piston,3,\r\n3,Seal,6,\r\n4," + bolt +
-           ",1,\r\n5,Guard,1,\r\n6,Encoder,1,missing\r\n"},
+       "Item,Document,Quantity,Status\r\n1,Frame,1,missing\r\n2,Piston,3,missing\r\n3,Seal,6,missing\r\n4," +
+           bolt + ",1,missing\r\n5,Guard,1,missing\r\n6,Encoder,1,missing\r\n"},
       {{"--view", "consolidated", "--columns", "document,file,quantity"},
        "Document,File,Quantity\r\nFrame,parts/frame.prt,1\r\nRam,assemblies/ram.asm,2\r\n"
        "Cylinder,assemblies/cylinder.asm,3\r\nPiston,parts/piston.prt,3\r\nSeal,parts/seal.prt,6\r\n" +
@@ -182,8 +182,9 @@ TEST(WhereUsedCommand, PathsAndTotalsAndExitOneForAPartThatIsNotThere) {
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out,
             "piston.prt: Piston (parts/piston.prt), quantity 3 in 3 instances\n"
-            "  Press/Ram.1/Cylinder.1/Piston.1\n  Press/Ram.1/Cylinder.2/Piston.1\n  Press/Ram.2/Cylinder.1/Piston.1\n"
-            "Ram: Ram (assemblies/ram.asm), quantity 2 in 2 instances\n  Press/Ram.1\n  Press/Ram.2\n");
+            "  Press/Ram.1/Cylinder.1/Piston.1  [missing]\n  Press/Ram.1/Cylinder.2/Piston.1  [missing]\n"
+            "  Press/Ram.2/Cylinder.1/Piston.1  [missing]\n"
+            "Ram: Ram (assemblies/ram.asm), quantity 2 in 2 instances\n  Press/Ram.1  [missing]\n  Press/Ram.2  [missing]\n");
   Outcome json = Ebom({"where-used", "--format", "json", "--keep-missing", kPress, "Encoder", "Gasket"});
   EXPECT_EQ(json.code, 1);
   nlohmann::json parts = nlohmann::json::parse(json.out)["parts"];

@@ -18,9 +18,10 @@ const std::string kMachine = TORVEBOM_EXAMPLES "/machine/machine.xml";
 const std::string kBuilding = TORVEBOM_EXAMPLES "/building/building.xml";
 
 TEST(EbomShow, PrintsTheStructureWithMarksAndSets) {
-  Outcome run = Ebom({"show", kMachine});
+  Outcome run = Ebom({"show", "--drop-missing", kMachine});
   EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, kMachine + ": 2 of 12 instances dropped: their documents are missing or their files were not "
+                                "found; without --drop-missing they are kept and marked\n");
   EXPECT_TRUE(run.Has("lengths in MILLIMETER"));
   EXPECT_TRUE(run.Has("Drive Unit [DriveUnit] -> Drive Unit (drive_unit.asm)"));
   EXPECT_TRUE(run.Has("  Guard.1 [Guard.1] -> Guard (parts/coupling_guard.prt)  at -150, 0, 112  layer 5  "
@@ -32,10 +33,19 @@ TEST(EbomShow, PrintsTheStructureWithMarksAndSets) {
   EXPECT_EQ(run.out.find("Encoder.1"), std::string::npos);
   EXPECT_EQ(Lines(run.out).size(), 12u);
 
-  Outcome kept = Ebom({"show", "--keep-missing", kMachine});
-  EXPECT_EQ(kept.code, 0);
-  EXPECT_TRUE(kept.Has("  Encoder.1 [Encoder.1] -> Encoder (parts/encoder_e50.prt) missing  at -330, 0, 112  layer 6"));
-  EXPECT_EQ(Lines(kept.out).size(), 14u);
+  // The default keeps them, marked, and says nothing on stderr; --keep-missing is the same.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"show", kMachine}, std::vector<std::string>{"show", "--keep-missing", kMachine}}) {
+    Outcome kept = Ebom(arguments);
+    EXPECT_EQ(kept.code, 0);
+    EXPECT_EQ(kept.err, "");
+    EXPECT_TRUE(kept.Has("  Encoder.1 [Encoder.1] -> Encoder (parts/encoder_e50.prt) missing  at -330, 0, 112  layer 6"));
+    EXPECT_TRUE(kept.Has("  CableGland.1 [CableGland.1] -> CableGland (parts/cable_gland_m20.prt) missing (file not "
+                         "found)  at -240, 60, 150  layer 6"));
+    EXPECT_EQ(Lines(kept.out).size(), 14u);
+  }
+  Outcome both = Ebom({"show", "--keep-missing", "--drop-missing", kMachine});
+  EXPECT_EQ(both.code, 2);
 }
 
 TEST(EbomShow, DepthPathAndUnitChooseWhatIsShown) {
@@ -116,7 +126,8 @@ TEST(EbomDot, IsAGraphOfDocumentsAndInstances) {
     labels.insert(line.substr(label, line.find('"', label) - label));
   }
   EXPECT_EQ(labels, (std::set<std::string>{"Motor.1", "Gearbox.1", "Housing.1", "InputShaft.1", "Bearing.1",
-                                           "Bearing.2", "Cover.1", "SightGlass.1", "Guard.1", "Sensor.1"}));
+                                           "Bearing.2", "Cover.1", "SightGlass.1", "Guard.1", "Sensor.1",
+                                           "Encoder.1", "CableGland.1"}));
   // By default the two bearings of the gearbox are one edge.
   Outcome pairs = Ebom({"dot", kMachine});
   ASSERT_EQ(pairs.code, 0) << pairs.err;
@@ -129,16 +140,17 @@ TEST(EbomCheck, ReportsMissingComponentsWithExitCodeOne) {
   EXPECT_EQ(clean.code, 0);
   EXPECT_EQ(Lines(clean.out).size(), 1u);
 
-  Outcome machine = Ebom({"check", kMachine});
+  Outcome machine = Ebom({"check", "--drop-missing", kMachine});
   EXPECT_EQ(machine.code, 1);
   EXPECT_TRUE(machine.Has("  dropped: Drive Unit/Encoder.1: document \"Encoder\" is marked missing (" +
                           std::string(TORVEBOM_EXAMPLES) + "/machine/parts/encoder_e50.prt) [L101]"));
   EXPECT_TRUE(machine.Has("  dropped: Drive Unit/CableGland.1: document \"CableGland\": file not found: " +
                           std::string(TORVEBOM_EXAMPLES) + "/machine/parts/cable_gland_m20.prt [L102]"));
 
-  Outcome kept = Ebom({"check", "--keep-missing", kMachine});
+  Outcome kept = Ebom({"check", kMachine});
   EXPECT_EQ(kept.code, 1);
   EXPECT_NE(kept.out.find("  kept as missing: Drive Unit/Encoder.1: "), std::string::npos);
+  EXPECT_NE(kept.out.find(": 12 instances (2 kept as missing), "), std::string::npos) << kept.out;
 
   ScratchFolder scratch;
   std::ofstream(scratch / "cable_gland_m20.prt") << "x";
@@ -148,7 +160,8 @@ TEST(EbomCheck, ReportsMissingComponentsWithExitCodeOne) {
 
 TEST(EbomCheck, ChecksEveryFileAndEndsWithTheWorstExitCode) {
   ScratchFolder scratch;
-  Outcome run = Ebom({"check", kBracket, scratch / "none.xml", kMachine, TORVEBOM_TEST_DATA "/host/pruning_cases.xml"});
+  Outcome run = Ebom({"check", "--drop-missing", kBracket, scratch / "none.xml", kMachine,
+                      TORVEBOM_TEST_DATA "/host/pruning_cases.xml"});
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(run.err, "ebom: cannot read " + scratch / "none.xml" + ": No such file or directory\n");
   EXPECT_TRUE(run.Has("4 files checked: 2 with problems, 1 not readable"));
@@ -171,8 +184,11 @@ TEST(EbomCheck, ASecondRootIsAProblemFound) {
 }
 
 TEST(EbomCheck, WarnsAboutTransformsACadSystemWouldRefuse) {
+  // Its child has no RefLink: that is the error (L107); the transform is a warning.
   Outcome run = Ebom({"check", TORVEBOM_TEST_DATA "/reader/number_overflow.xml"});
-  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(run.Has("  not registered: Numbers/Numbers.1: the instance has no RefLink id (empty or absent): it "
+                      "names no document [L107]"));
   EXPECT_TRUE(run.Has("  warning: Numbers/Numbers.1: transform value V1 is not finite (inf) [T201]"));
 }
 
@@ -191,9 +207,9 @@ TEST(EbomCheck, ControlCharactersInNamesStayOnTheirLine) {
 }
 
 TEST(EbomCheck, ExitCodesFollowTheFindingsAndThePolicy) {
-  const std::string machine = kMachine;  // two errors (L101, L102) and a warning (R601)
+  const std::string machine = kMachine;  // two errors (L103, L104 as kept) and a warning (R601)
   const std::string spread = TORVEBOM_TEST_DATA "/check/duplicate_file_identifier.xml";  // one info (S302)
-  const std::string mirrored = TORVEBOM_TEST_DATA "/reader/number_overflow.xml";        // warnings only
+  const std::string mirrored = TORVEBOM_TEST_DATA "/reader/number_overflow.xml";        // L107 and warnings
   struct Case {
     std::vector<std::string> arguments;
     int code;
@@ -202,13 +218,15 @@ TEST(EbomCheck, ExitCodesFollowTheFindingsAndThePolicy) {
       {{kBracket}, 0},
       {{"--strict", kBracket}, 0},
       {{machine}, 1},
-      {{"--ignore", "L101", machine}, 1},
-      {{"--ignore", "L101", "--ignore", "L102", machine}, 0},
-      {{"--ignore", "L101", "--ignore", "L102", "--strict", machine}, 1},
-      {{"--ignore", "L101", "--ignore", "L102", "--ignore", "R601", "--strict", machine}, 0},
-      {{mirrored}, 0},
-      {{"--strict", mirrored}, 1},
-      {{"--strict", "--ignore", "T201", mirrored}, 0},
+      {{"--ignore", "L103", machine}, 1},
+      {{"--ignore", "L103", "--ignore", "L104", machine}, 0},
+      {{"--ignore", "L101", "--ignore", "L102", "--drop-missing", machine}, 0},
+      {{"--ignore", "L103", "--ignore", "L104", "--strict", machine}, 1},
+      {{"--ignore", "L103", "--ignore", "L104", "--ignore", "R601", "--strict", machine}, 0},
+      {{mirrored}, 1},
+      {{"--ignore", "L107", mirrored}, 0},
+      {{"--strict", "--ignore", "L107", mirrored}, 1},
+      {{"--strict", "--ignore", "L107", "--ignore", "T201", mirrored}, 0},
       {{spread}, 0},
       {{"--strict", spread}, 0},
       {{"--fail-on", "S302", spread}, 1},
@@ -238,13 +256,14 @@ TEST(EbomCheck, ExitCodesFollowTheFindingsAndThePolicy) {
 // keys of its table and nothing else.
 TEST(EbomCheck, JsonFormIsOneObjectPerFile) {
   ScratchFolder scratch;
-  Outcome run = Ebom({"check", "--format", "json", "--ignore", "R601", kMachine, kBracket, scratch / "none.xml"});
+  Outcome run = Ebom({"check", "--format", "json", "--ignore", "R601", "--drop-missing", kMachine, kBracket,
+                      scratch / "none.xml"});
   EXPECT_EQ(run.code, 2);
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 3u);
   const nlohmann::json machine = nlohmann::json::parse(lines[0]);
   EXPECT_EQ(machine["file"], kMachine);
-  EXPECT_EQ(machine["counts"], nlohmann::json::parse(R"({"instances":12,"removed":2,"linked":12,"documents":12,
+  EXPECT_EQ(machine["counts"], nlohmann::json::parse(R"({"instances":12,"removed":2,"linked":12,"unresolved":0,"documents":12,
       "references":11,"representations":11,"boundRepresentations":11,"errors":2,"warnings":0,"infos":0,"problems":2})"));
   ASSERT_EQ(machine["findings"].size(), 2u);
   const nlohmann::json encoder{
@@ -269,17 +288,24 @@ TEST(EbomJson, FindingsListWhenAskedFor) {
   Outcome plain = Ebom({"json", kMachine});
   ASSERT_EQ(plain.code, 0);
   EXPECT_FALSE(nlohmann::json::parse(plain.out).contains("findings"));
-  Outcome asked = Ebom({"json", "--findings", kMachine});
+  Outcome asked = Ebom({"json", "--findings", "--drop-missing", kMachine});
   ASSERT_EQ(asked.code, 0) << asked.err;
   const nlohmann::json model = nlohmann::json::parse(asked.out);
   // The model is the default reading, without the dropped instances; the findings
   // say why they went.
-  EXPECT_EQ(model["nodes"].size(), nlohmann::json::parse(plain.out)["nodes"].size());
+  EXPECT_EQ(model["nodes"].size() + 2, nlohmann::json::parse(plain.out)["nodes"].size());
   ASSERT_EQ(model["findings"].size(), 3u);
   EXPECT_EQ(model["findings"][1]["code"], "L102");
   EXPECT_EQ(model["findings"][2]["path"], nullptr);
-  Outcome kept = Ebom({"json", "--findings", "--keep-missing", kMachine});
+  Outcome kept = Ebom({"json", "--findings", kMachine});
   EXPECT_EQ(nlohmann::json::parse(kept.out)["findings"][0]["code"], "L103");
+  // The kept instances say why their component is missing.
+  std::vector<std::pair<std::string, nlohmann::json>> marks;
+  const nlohmann::json read = nlohmann::json::parse(plain.out);
+  for (const nlohmann::json& node : read["nodes"])
+    if (!node["missing"].is_null()) marks.emplace_back(node["name"], node["missing"]);
+  EXPECT_EQ(marks, (std::vector<std::pair<std::string, nlohmann::json>>{{"Encoder.1", "marked missing"},
+                                                                          {"CableGland.1", "file not found"}}));
 }
 
 // The findings come from one reading that keeps missing components; the model beside
