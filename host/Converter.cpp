@@ -6,6 +6,7 @@
 
 #include "frame/TORVEBOMDocument.h"
 #include "host/CountedDocument.h"
+#include "host/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
 #include "host/PathRebase.h"
@@ -94,6 +95,18 @@ void Converter::Convert(const std::string& input, const std::string& output, con
     if (writing->DoSave().IsFailure()) throw HostFailure("cannot write " + output + ": the file is not complete");
   }
   written.Commit();
+  const std::string lost = RootIdentityNotCarried(tree);
+  if (!lost.empty() && options.verbosity != Verbosity::kQuiet) ErrorStream::WriteLine(output + ": " + lost);
+}
+
+std::string Converter::RootIdentityNotCarried(const TORVEBOMAssemblyTree& tree) {
+  const TORVEBOMAssemblyNode* root = tree.GetNode(tree.GetRoot());
+  if (root == nullptr) return std::string();
+  std::string names;
+  if (!root->pid.isEmpty()) names = "PID";
+  if (!root->pname.isEmpty()) names += names.empty() ? "PName" : " and PName";
+  if (names.empty()) return std::string();
+  return "the Root element's " + names + " not carried: an E-BOM Root is written with a GUID only";
 }
 
 }  // namespace ebomhost

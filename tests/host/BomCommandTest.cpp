@@ -222,5 +222,67 @@ TEST(DiffCommand, ExitCodesAsDiffAndOneLinePerChange) {
   EXPECT_EQ(changes[1], nlohmann::json::parse(R"({"kind":"removed","path":"Guard","detail":"Guard","before":1,"after":null})"));
 }
 
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// Files that arrive without their part files, read as a new user would: nothing is
+// lost by default, and --drop-missing says what it dropped.
+TEST(MissingComponents, KeptAndMarkedByDefaultInEveryCommand) {
+  Outcome diff = Ebom({"diff", kPress, kPressChanged});
+  EXPECT_EQ(diff.code, 1) << diff.err;
+  EXPECT_EQ(Lines(diff.out).size(), 10u) << diff.out;
+  EXPECT_EQ(diff.err, "");
+  Outcome dropped = Ebom({"diff", "--drop-missing", kPress, kPressChanged});
+  EXPECT_EQ(dropped.code, 0);
+  EXPECT_EQ(dropped.err, kPress + ": 19 of 20 instances dropped: their documents are missing or their files were not "
+                                  "found; without --drop-missing they are kept and marked\n" +
+                             kPressChanged + ": 19 of 20 instances dropped: their documents are missing or their "
+                                             "files were not found; without --drop-missing they are kept and marked\n")
+      << dropped.err;
+
+  Outcome flat = Ebom({"bom", "--view", "flat", "--format", "csv", "--bare", "--columns", "document,quantity,status", kPress});
+  EXPECT_EQ(flat.code, 0);
+  EXPECT_EQ(Count(flat.out, ",missing\r\n"), 6u) << flat.out;  // six documents, each marked missing
+
+  ScratchFolder scratch;
+  Outcome convert = Ebom({"convert", kMachine, scratch / "machine.xml"});
+  EXPECT_EQ(convert.code, 0) << convert.err;
+  EXPECT_EQ(Count(ReadBytes(scratch / "machine.xml"), "<Child "), 12u);
+  Outcome convertDropping = Ebom({"convert", "--drop-missing", kMachine, scratch / "dropped.xml"});
+  EXPECT_EQ(convertDropping.code, 0);
+  EXPECT_EQ(Count(ReadBytes(scratch / "dropped.xml"), "<Child "), 10u);
+  EXPECT_NE(convertDropping.err.find(": 2 of 12 instances dropped: "), std::string::npos) << convertDropping.err;
+
+  Outcome used = Ebom({"where-used", kMachine, "Encoder"});
+  EXPECT_EQ(used.code, 0);
+  EXPECT_EQ(used.out, "Encoder: Encoder (parts/encoder_e50.prt), quantity 1 in 1 instance\n"
+                      "  Drive Unit/Encoder.1  [missing]\n");
+}
+
+// PID, PName and GUID go through convert; what a Root cannot take is said once.
+TEST(MissingComponents, IdentityAttributesSurviveConvert) {
+  ScratchFolder scratch;
+  const std::string input = TORVEBOM_TEST_DATA "/reader/identity_attributes.xml";
+  Outcome run = Ebom({"convert", input, scratch / "out.xml"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, scratch / "out.xml" + ": the Root element's PID and PName not carried: an E-BOM Root is written "
+                                           "with a GUID only\n");
+  const std::string bytes = ReadBytes(scratch / "out.xml");
+  EXPECT_NE(bytes.find("<Root Name=\"Top\" Identifier=\"Top\" Unit=\"MILLIMETER\" GUID=\"6f1c-root\">"), std::string::npos)
+      << bytes;
+  EXPECT_NE(bytes.find("<Child Name=\"A.1\" Identifier=\"A.1\" PID=\"7\" PName=\"Alpha\" GUID=\"6f1c-a1\">"),
+            std::string::npos);
+  EXPECT_NE(bytes.find("<Reference Name=\"A\" Identifier=\"A\" PID=\"99\">"), std::string::npos);
+
+  // B.1 has no Position: an info finding of its own, not a singular placement.
+  Outcome check = Ebom({"check", input});
+  EXPECT_TRUE(check.Has("  info: Top/B.1: no placement given (no Position element) [T205]")) << check.out;
+  EXPECT_EQ(check.out.find("T202"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace hosttest
