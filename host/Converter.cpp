@@ -17,6 +17,7 @@
 #include "platform/base/TORVDocumentInformation.h"
 #include "platform/calyx/TORVExportRepresentation.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "plugins/assembly/TORVEBOMAssemblyUnreadText.h"
 
 namespace ebomhost {
 namespace {
@@ -95,8 +96,11 @@ void Converter::Convert(const std::string& input, const std::string& output, con
     if (writing->DoSave().IsFailure()) throw HostFailure("cannot write " + output + ": the file is not complete");
   }
   written.Commit();
+  if (options.verbosity == Verbosity::kQuiet) return;
   const std::string lost = RootIdentityNotCarried(tree);
-  if (!lost.empty() && options.verbosity != Verbosity::kQuiet) ErrorStream::WriteLine(output + ": " + lost);
+  if (!lost.empty()) ErrorStream::WriteLine(output + ": " + lost);
+  const std::string unread = TORVEBOMUnreadNamesText(tree);
+  if (!unread.empty()) ErrorStream::WriteLine(output + ": not carried, as the reading does not take them: " + unread);
 }
 
 std::string Converter::RootIdentityNotCarried(const TORVEBOMAssemblyTree& tree) {

@@ -239,6 +239,10 @@ TORVResult TORVEBOMParser::EndChild() {
   return TORV_S_OK;
 }
 
+void TORVEBOMParser::NoteUnreadName(const TORVString& name) {
+  if (m_model != nullptr) m_model->NoteUnreadName(name);
+}
+
 TORVResult TORVEBOMParser::StartPosition() {
   m_inPosition = true;
   return TORV_S_OK;

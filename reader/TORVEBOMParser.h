@@ -54,6 +54,9 @@ class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
   // called only when its tag carries one of them.
   TORVResult SetChildIdentity(const TORVString& pid, const TORVString& pname, const TORVString& guid);
   TORVResult StartPosition();
+  // An element or attribute the handler does not take: counted on the model, when
+  // there is one.
+  void NoteUnreadName(const TORVString& name);
   TORVResult SetMatrixIndex(int index);
   // The text of a V or T element is gathered piece by piece (a comment or a processing
   // instruction may split it) and read once, whole, when the element ends.

@@ -17,6 +17,7 @@ constexpr const char* kDuplicateSiblingIdentifier = "S301";
 constexpr const char* kDuplicateFileIdentifier = "S302";
 constexpr const char* kDoublePlacement = "S303";
 constexpr const char* kRootReplaced = "S304";
+constexpr const char* kNotRead = "S305";
 constexpr const char* kDocumentNeverPlaced = "D401";
 constexpr const char* kInconsistentParamType = "P501";
 constexpr const char* kReferenceWithoutRepresentation = "R601";

@@ -55,8 +55,17 @@ TORVResult TORVEBOMTreeBuilder::Build() {
   if (rootAssembly.IsValid()) AddNodes(rootAssembly);
   LinkDefinitionNodes();
   CopyReplacedRoots();
+  CopyUnreadNames();
   if (m_full) return TORV_E_NOTDONE;
   return rootAssembly.IsValid() ? TORV_S_OK : TORV_E_NOTREADY;
+}
+
+void TORVEBOMTreeBuilder::CopyUnreadNames() {
+  for (int i = 0; i < m_model.GetUnreadNameCount(); ++i) {
+    TORVEBOMAssemblyUnreadName unread;
+    m_model.GetUnreadName(i, unread.name, unread.count);
+    if (!m_tree.AddUnreadName(unread)) m_full = true;
+  }
 }
 
 void TORVEBOMTreeBuilder::CopyReplacedRoots() {

@@ -284,5 +284,19 @@ TEST(MissingComponents, IdentityAttributesSurviveConvert) {
   EXPECT_EQ(check.out.find("T202"), std::string::npos);
 }
 
+// What the reading does not take is one info finding of check and one line of convert.
+TEST(MissingComponents, WhatTheReadingDoesNotTakeIsNamedOnce) {
+  const std::string input = TORVEBOM_TEST_DATA "/reader/unread_names.xml";
+  const std::string names = "Root@Color (1), Note (2), Child@Material (2), Reference@Kind (1)";
+  Outcome check = Ebom({"check", input});
+  EXPECT_EQ(check.code, 0) << check.out;
+  EXPECT_TRUE(check.Has("  info: elements and attributes the reading does not take: " + names + " [S305]")) << check.out;
+  ScratchFolder scratch;
+  Outcome convert = Ebom({"convert", input, scratch / "out.xml"});
+  EXPECT_EQ(convert.code, 0);
+  EXPECT_EQ(convert.err, scratch / "out.xml" + ": not carried, as the reading does not take them: " + names + "\n");
+  EXPECT_EQ(Ebom({"convert", "-q", input, scratch / "quiet.xml"}).err, "");
+}
+
 }  // namespace
 }  // namespace hosttest
