@@ -235,14 +235,14 @@ TORVResult TORVEBOMSAXHandler::StartElement(const TORVString& name, TORVHashMap<
     case Element::Root: {
       ChildAttributes child(attrs, parser);
       parser.StartRoot(child.name, child.identifier, child.visible, child.suppressed, child.configName);
-      Identity(attrs, parser);
+      if (attrs.taken < attributes.GetCount()) Identity(attrs, parser);  // else the tag has none of them
       break;
     }
     case Element::Child: {
       ChildAttributes child(attrs, parser);
       parser.StartChild(child.name, child.identifier, child.visible, child.suppressed, child.configName,
                         child.colour, child.transparency, child.layer);
-      Identity(attrs, parser);
+      if (attrs.taken < attributes.GetCount()) Identity(attrs, parser);  // else the tag has none of them
       break;
     }
     case Element::Position: parser.StartPosition(); break;
@@ -255,7 +255,8 @@ TORVResult TORVEBOMSAXHandler::StartElement(const TORVString& name, TORVHashMap<
     case Element::Reference: {
       TORVString& refName = Text(attrs, n.name, none), &identifier = Text(attrs, n.identifier, none);
       parser.StartReference(refName, identifier);
-      if (const TORVString* pid = attrs.Find(n.pid)) parser.SetReferencePID(*pid);
+      if (attrs.taken < attributes.GetCount())
+        if (const TORVString* pid = attrs.Find(n.pid)) parser.SetReferencePID(*pid);
       break;
     }
     case Element::Rep: {
