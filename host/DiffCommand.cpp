@@ -9,6 +9,7 @@
 
 #include "bom/TORVEBOMBomDiff.h"
 #include "host/BomJson.h"
+#include "host/ErrorStream.h"
 #include "host/HeldMessages.h"
 #include "host/ReadingDocument.h"
 #include "host/SafeText.h"
@@ -92,6 +93,7 @@ void ReadBoth(const std::string& a, const std::string& b, const HostOptions& opt
   readingB->PassMessagesThrough();
   KeptMessages kept;
   std::exception_ptr failure[2];
+  std::string dropped[2];  // shown in the files' order, once both are read
   {
     ThreadMessages sink(kept);
     ThreadMessages::Belong(0, false);
@@ -103,6 +105,7 @@ void ReadBoth(const std::string& a, const std::string& b, const HostOptions& opt
       try {
         readingB->ReadModel(false);
         readingB->Import(treeB);
+        dropped[1] = readingB->DroppedLine();
         readingB.reset();
       } catch (...) {
         failure[1] = std::current_exception();
@@ -112,6 +115,7 @@ void ReadBoth(const std::string& a, const std::string& b, const HostOptions& opt
     try {
       readingA->ReadModel(options.verbosity != Verbosity::kQuiet);
       readingA->Import(treeA);
+      dropped[0] = readingA->DroppedLine();
       readingA.reset();
     } catch (...) {
       failure[0] = std::current_exception();
@@ -127,6 +131,8 @@ void ReadBoth(const std::string& a, const std::string& b, const HostOptions& opt
     Hold(held, kept, f);
     held.ReleaseAfterLoad();
   }
+  for (const std::string& line : dropped)
+    if (!line.empty()) ErrorStream::WriteLine(line);
 }
 
 void WriteJson(const std::string& a, const std::string& b, const std::vector<TORVEBOMBomChange>& changes,

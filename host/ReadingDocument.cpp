@@ -67,8 +67,10 @@ void ReadingDocument::ReadModel(bool progress) {
 }
 
 void ReadingDocument::Import(TORVEBOMAssemblyTree& tree) {
-  const std::string dropped = DroppedLine(ImportTree(m_document.Get(), m_path, tree));
-  if (!dropped.empty() && m_verbosity != Verbosity::kQuiet) ErrorStream::WriteLine(m_path + ": " + dropped);
+  const std::string dropped = ebomhost::DroppedLine(ImportTree(m_document.Get(), m_path, tree));
+  if (dropped.empty() || m_verbosity == Verbosity::kQuiet) return;
+  m_droppedLine = m_path + ": " + dropped;
+  if (m_holdMessages) ErrorStream::WriteLine(m_droppedLine);
 }
 
 void ReadTree(const std::string& file, const HostOptions& options, bool keepMissing, TORVEBOMAssemblyTree& tree) {

@@ -49,7 +49,7 @@ std::string Text(const TORVEBOMAssemblyTree& tree, const TORVEBOMMissingComponen
       return "document " + TORVEBOMQuoted(tree.GetDocument(missing.document)->name) +
              ": file not found: " + missing.triedPath;
     case TORVEBOMMissingReason::NoRefLink:
-      return "the instance has no RefLink id (empty or absent): it names no document";
+      return "the instance has no RefLink id, empty or absent: it names no document";
     case TORVEBOMMissingReason::NotRegistered:
       break;
   }

@@ -187,7 +187,7 @@ TEST(EbomCheck, WarnsAboutTransformsACadSystemWouldRefuse) {
   // Its child has no RefLink: that is the error (L107); the transform is a warning.
   Outcome run = Ebom({"check", TORVEBOM_TEST_DATA "/reader/number_overflow.xml"});
   EXPECT_EQ(run.code, 1);
-  EXPECT_TRUE(run.Has("  not registered: Numbers/Numbers.1: the instance has no RefLink id (empty or absent): it "
+  EXPECT_TRUE(run.Has("  not registered: Numbers/Numbers.1: the instance has no RefLink id, empty or absent: it "
                       "names no document [L107]"));
   EXPECT_TRUE(run.Has("  warning: Numbers/Numbers.1: transform value V1 is not finite (inf) [T201]"));
 }
