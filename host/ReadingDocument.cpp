@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "frame/TORVEBOMDocument.h"
-#include "host/ErrorStream.h"
+#include "host/output/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
 #include "host/ReadProgress.h"
