@@ -173,6 +173,18 @@ run({
     assert.deepEqual(trouble.concat(dropped.trouble), []);
   },
 
+  'the side panel shows PID, PName and GUID as the file gives them': async (browser) => {
+    const xml = path.join(settings.data, 'reader', 'identity_attributes.xml');
+    const { page, trouble } = await openPage(browser, makePage(xml, 'identity'));
+    await (await rowHandle(page, 'A.1')).click();
+    const a = await panelFacts(page);
+    assert.deepEqual([a.PID, a.PName, a.GUID], ['7', 'Alpha', '6f1c-a1']);
+    await (await rowHandle(page, 'B.1')).click();
+    const b = await panelFacts(page);
+    assert.deepEqual([b.PID, b.PName, b.GUID], ['none', 'none', 'none']);
+    assert.deepEqual(trouble, []);
+  },
+
   'the BOM tab shows the engine\'s views and rules, sorts and copies as CSV': async (browser) => {
     const { page, trouble } = await openPage(browser, makePage(machine, 'machine'));
     await page.click('#tab-bom');
