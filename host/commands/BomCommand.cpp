@@ -59,7 +59,7 @@ void AddBomOptions(CLI::App& command, BomOptions& arguments) {
                      "single-level: the sub-assembly, names from the root joined by '/' (default: the root)");
   command.add_option("--columns", arguments.columns,
                      "Columns, comma-separated: item, level, path, name, identifier, document, file, type, quantity, "
-                     "unit, status, config, layer, visible, suppressed, reflink, instances, or Set.Parameter")
+                     "unit, status, config, layer, visible, suppressed, reflink, instances, pid, pname, guid, or Set.Parameter")
       ->delimiter(',');
   command.add_option("--sum", arguments.sums, "Roll up Set.Parameter times the quantity (repeatable)")
       ->type_size(1)

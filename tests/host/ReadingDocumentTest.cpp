@@ -67,6 +67,11 @@ TEST(ReadingDocument, IdentityAttributesSurviveConvert) {
             std::string::npos);
   EXPECT_NE(bytes.find("<Reference Name=\"A\" Identifier=\"A\" PID=\"99\">"), std::string::npos);
 
+  // The BOM shows them as columns when asked.
+  Outcome bom = Ebom({"bom", "--view", "indented", "--format", "csv", "--bare", "--columns", "path,pid,pname,guid", input});
+  EXPECT_EQ(bom.out, "Path,PID,PName,GUID\r\nTop,1,Top assembly,6f1c-root\r\nTop/A.1,7,Alpha,6f1c-a1\r\nTop/B.1,,,\r\n")
+      << bom.err;
+
   // B.1 has no Position: an info finding of its own, not a singular placement.
   Outcome check = Ebom({"check", input});
   EXPECT_TRUE(check.Has("  info: Top/B.1: no placement given (no Position element) [T205]")) << check.out;
