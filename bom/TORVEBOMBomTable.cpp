@@ -11,7 +11,7 @@
 namespace {
 enum class Field {
   Item, Level, Path, Name, Identifier, Document, File, Type, Quantity, Unit, Status,
-  Config, Layer, Visible, Suppressed, RefLink, Instances, Parameter, Sum
+  Config, Layer, Visible, Suppressed, RefLink, Instances, Parameter, Sum, Pid, PName, Guid
 };
 
 struct FieldName {
@@ -29,6 +29,8 @@ constexpr FieldName kFields[] = {
     {"layer", "Layer", Field::Layer},        {"visible", "Visible", Field::Visible},
     {"suppressed", "Suppressed", Field::Suppressed}, {"reflink", "RefLink", Field::RefLink},
     {"instances", "Instances", Field::Instances},
+    {"pid", "PID", Field::Pid},              {"pname", "PName", Field::PName},
+    {"guid", "GUID", Field::Guid},
 };
 
 std::string Lower(std::string text) {
@@ -328,6 +330,12 @@ TextCell TORVEBOMBomTable::Impl::TextOf(const Row& row, const ColumnSpec& spec) 
       return utf16(node.configName);
     case Field::RefLink:
       return utf16(node.refLinkId);
+    case Field::Pid:
+      return utf16(node.pid);
+    case Field::PName:
+      return utf16(node.pname);
+    case Field::Guid:
+      return utf16(node.guid);
     default:
       return {};
   }

@@ -20,7 +20,7 @@ enum class TORVEBOMBomView { Indented, Flat, Consolidated, SingleLevel };
 
 // What to tabulate. Column keys (letter case ignored): item, level, path, name,
 // identifier, document, file, type, quantity, unit, status, config, layer, visible,
-// suppressed, reflink, instances, and "Set.Parameter" for the value of a property-set
+// suppressed, reflink, instances, pid, pname, guid, and "Set.Parameter" for the value of a property-set
 // parameter (the instance's own sets first, then its document's; ordinary sets before
 // BIM sets). Each entry of `sums` adds a column "Set.Parameter total" and a roll-up.
 struct TORVEBOMBomRequest {

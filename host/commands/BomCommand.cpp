@@ -29,7 +29,7 @@ void AddRuleOptions(CLI::App& command, RuleFlags& flags) {
   command.add_flag("--include-suppressed", flags.includeSuppressed, "Count suppressed instances (left out by default)");
   command.add_flag("--exclude-hidden", flags.excludeHidden, "Leave out hidden instances (counted by default)");
   command.add_flag("--exclude-missing", flags.excludeMissing,
-                   "Leave out instances of missing documents (kept with --keep-missing, counted by default)");
+                   "Leave out instances of missing documents (counted and marked by default)");
 }
 
 namespace {
@@ -60,7 +60,7 @@ void AddBomOptions(CLI::App& command, BomOptions& arguments) {
                      "single-level: the sub-assembly, names from the root joined by '/' (default: the root)");
   command.add_option("--columns", arguments.columns,
                      "Columns, comma-separated: item, level, path, name, identifier, document, file, type, quantity, "
-                     "unit, status, config, layer, visible, suppressed, reflink, instances, or Set.Parameter")
+                     "unit, status, config, layer, visible, suppressed, reflink, instances, pid, pname, guid, or Set.Parameter")
       ->delimiter(',');
   command.add_option("--sum", arguments.sums, "Roll up Set.Parameter times the quantity (repeatable)")
       ->type_size(1)

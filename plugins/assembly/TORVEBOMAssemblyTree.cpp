@@ -57,6 +57,20 @@ void TORVEBOMAssemblyTree::Clear() noexcept {
   m_documents.clear();
   m_references.clear();
   m_replacedRoots.clear();
+  m_unreadNames.clear();
+}
+
+bool TORVEBOMAssemblyTree::AddUnreadName(const TORVEBOMAssemblyUnreadName& unread) noexcept {
+  try {
+    m_unreadNames.push_back(unread);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+const TORVEBOMAssemblyUnreadName* TORVEBOMAssemblyTree::GetUnreadName(int index) const noexcept {
+  return index >= 0 && index < GetUnreadNameCount() ? &m_unreadNames[static_cast<std::size_t>(index)] : nullptr;
 }
 
 bool TORVEBOMAssemblyTree::AddReplacedRoot(const TORVEBOMAssemblyReplacedRoot& replaced) noexcept {

@@ -11,6 +11,7 @@
 #include "plugins/assembly/TORVEBOMAssemblyPropertySets.h"
 #include "plugins/assembly/TORVEBOMAssemblyReference.h"
 #include "plugins/assembly/TORVEBOMAssemblyReplacedRoot.h"
+#include "plugins/assembly/TORVEBOMAssemblyUnreadName.h"
 #include "plugins/assembly/TORVEBOMAssemblyVector.h"
 
 // The neutral assembly tree: one root assembly with nested instances, the documents
@@ -110,6 +111,14 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   // Null for an index outside 0 ... count-1.
   const TORVEBOMAssemblyReplacedRoot* GetReplacedRoot(int index) const noexcept;
 
+  // Elements and attributes of the file that the reading did not take, per name in
+  // the order first met: what checks report and writers say they did not carry. Not
+  // written and not compared. AddUnreadName answers false when memory is exhausted.
+  bool AddUnreadName(const TORVEBOMAssemblyUnreadName& unread) noexcept;
+  int GetUnreadNameCount() const noexcept { return static_cast<int>(m_unreadNames.size()); }
+  // Null for an index outside 0 ... count-1.
+  const TORVEBOMAssemblyUnreadName* GetUnreadName(int index) const noexcept;
+
  private:
   struct Slot : TORVMemoryManaged {
     TORVEBOMAssemblyNode values;
@@ -160,4 +169,5 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   TORVEBOMAssemblyVector<TORVEBOMAssemblyDocument> m_documents;
   TORVEBOMAssemblyVector<TORVEBOMAssemblyReference> m_references;
   TORVEBOMAssemblyVector<TORVEBOMAssemblyReplacedRoot> m_replacedRoots;
+  TORVEBOMAssemblyVector<TORVEBOMAssemblyUnreadName> m_unreadNames;
 };

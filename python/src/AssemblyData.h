@@ -16,7 +16,9 @@ struct AssemblyData {
   std::string path;
   // The same made absolute when it was read, for reopening in another process.
   std::string absolutePath;
-  bool keepMissing = false;
+  bool keepMissing = true;
+  // What the reading said it dropped (empty when nothing): shown once on sys.stderr.
+  std::string droppedLine;
   // The unit the caller asked for; empty: the file's own.
   std::string unitAsked;
   // The unit named in the file (none for a built structure).

@@ -97,6 +97,8 @@ void BindReference(py::module_& module) {
       .def_property_readonly("name", [](const ReferenceView& r) { return ToPython(r.Values().name); }, "The reference name.")
       .def_property_readonly("identifier", [](const ReferenceView& r) { return ToPython(r.Values().identifier); },
                              "The identifier that RefLinks name.")
+      .def_property_readonly("pid", [](const ReferenceView& r) { return ToPython(r.Values().pid); },
+                             "The PID as read ('' for none).")
       .def_property_readonly("light", [](const ReferenceView& r) { return Representation(r.data, r.Values().hasLight, r.Values().light); },
                              "The light representation as a dict (name, identifier, shape_id, shape_type, shape_document), or None.")
       .def_property_readonly("detailed",

@@ -178,7 +178,7 @@ TEST(BatchRun, BadFilesAreReportedAndTheRunFinishes) {
   EXPECT_EQ(first["status"], "problems");  // the copies' part files are not beside them
   EXPECT_EQ(first["size"], static_cast<long long>(bytes.size()));
   EXPECT_EQ(first["summary"]["instances"], 4);
-  EXPECT_EQ(first["findings"][0]["code"], "L102");  // a file not found
+  EXPECT_EQ(first["findings"][0]["code"], "L104");  // a file not found, the instance kept
   EXPECT_GT(first["peakBytes"].get<long long>(), 0);
 
   // Output order is input order: a second run gives the same lines but for the times.
@@ -280,7 +280,7 @@ TEST(BatchReport, MergesShardsNamesWhatIsMissingAndRefusesDuplicates) {
   Outcome whole = Ebom({"report", "--list", list, jsonl[0], jsonl[1], jsonl[2]});
   EXPECT_EQ(whole.code, 1) << whole.err;
   EXPECT_TRUE(whole.Has("12 files in 3 record file(s): 0 ok, 12 problems, 0 failed, 0 timeout, 0 crashed")) << whole.out;
-  EXPECT_TRUE(whole.Has("  L102: 48"));
+  EXPECT_TRUE(whole.Has("  L104: 48"));
   EXPECT_EQ(whole.out.find("missing"), std::string::npos);
 
   // The scratch folder's name is random, so which shard holds files is too: lose one that does.

@@ -93,6 +93,34 @@ TEST(BomDiff, OneLinePerKindOfChange) {
   }
 }
 
+// With GUIDs in both revisions an instance renamed (a new identifier too) is one
+// change; without them, or with a GUID in one revision only, it is a removal and an
+// addition.
+TEST(BomDiff, InstancesAreMatchedByGuidWhenBothRevisionsCarryThem) {
+  auto give = [](Press& p, bool guids) {
+    for (int n = 0; n < p.tree.GetNodeCount(); ++n)
+      if (guids) p.tree.GetNode(n)->guid = T(("guid-" + std::to_string(n)).c_str());
+  };
+  struct Case {
+    bool guidsA, guidsB;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {true, true, {"name Press/Bolt.9: Bolt.1 -> Bolt.9"}},
+      {false, false, {"added Press/Bolt.9", "removed Press/Bolt.1"}},
+      {true, false, {"added Press/Bolt.9", "removed Press/Bolt.1"}},
+  };
+  for (const Case& c : cases) {
+    Press a = MakePress();
+    Press b = MakePress();
+    give(a, c.guidsA);
+    give(b, c.guidsB);
+    b.tree.GetNode(b.bolt)->name = T("Bolt.9");
+    b.tree.GetNode(b.bolt)->identifier = T("Bolt.9");
+    EXPECT_EQ(Lines(TORVEBOMBomDiff::CompareStructure(a.tree, b.tree, {})), c.expected) << c.guidsA << c.guidsB;
+  }
+}
+
 TEST(BomDiff, RepeatedSiblingsWithoutIdentifiersPairInFileOrder) {
   Press a = MakePress();
   Press b = MakePress();
