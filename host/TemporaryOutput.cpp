@@ -1,6 +1,7 @@
 #include "host/TemporaryOutput.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -75,15 +76,22 @@ TemporaryOutput::TemporaryOutput(const std::string& output, Special special) : m
   std::string pattern = folder + "." + name + ".XXXXXX";
   std::vector<char> path(pattern.begin(), pattern.end());
   path.push_back('\0');
+  // The ending signals wait until the file is in the handler's list.
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
   const int descriptor = ::mkstemp(path.data());
   const int error = errno;
+  if (descriptor >= 0) m_slot = Register(path.data());
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (descriptor < 0 && error == ENOENT) {
     const std::string missing = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
     throw FileFailure("cannot write " + output + ": the folder " + missing + " does not exist", error);
   }
   if (descriptor < 0) throw FileFailure("cannot write " + output + ": " + std::strerror(error), error);
   m_path = path.data();
-  m_slot = Register(m_path);
   ::fchmod(descriptor, ModeFor(output));
   ::close(descriptor);
 }
