@@ -108,7 +108,7 @@ CommandResult RunBom(const std::string& file, const BomOptions& arguments) {
   if (table.GetShortenedPaths() > 0)
     ErrorStream::WriteLine("ebom: " + std::to_string(table.GetShortenedPaths()) +
                            " instance path(s) or item number(s) longer than 4 KiB are shortened to \".../\" (\"...\") "
-                           "and their end");
+                           "and their last 32 levels");
   return result;
 }
 }  // namespace

@@ -91,6 +91,24 @@ void Check(lxw_error error, const std::string& path) {
 
 // Texts are written as strings, never as formulas; the guard keeps a spreadsheet that
 // re-reads the cell as typed input from running it.
+// A cell holds at most this many characters; a longer text is cut to that with an
+// ellipsis, and the cells cut are counted for the one line that says so.
+constexpr std::size_t kMaxCellCharacters = 32767;
+std::size_t g_cutCells = 0;
+
+std::string WithinCell(std::string text) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+    if (++characters == kMaxCellCharacters) {
+      ++g_cutCells;
+      text.resize(at);
+      return text + "\xE2\x80\xA6";
+    }
+  }
+  return text;
+}
+
 void WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const TORVEBOMBomValue& value,
                const std::string& path) {
   switch (value.index()) {
@@ -104,7 +122,7 @@ void WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const TORV
       Check(worksheet_write_number(sheet, row, column, std::get<double>(value), nullptr), path);
       return;
     case 4: {
-      const std::string text = TORVEBOMBomDelimited::GuardFormula(std::get<std::string>(value));
+      const std::string text = WithinCell(TORVEBOMBomDelimited::GuardFormula(std::get<std::string>(value)));
       Check(worksheet_write_string(sheet, row, column, text.c_str(), nullptr), path);
       return;
     }
@@ -148,7 +166,12 @@ extern "C" int TORVEBOMBomWriteXlsx(const TORVEBOMBomTable* table, const char* m
                                     std::size_t summaryCount, const char* path, char* error,
                                     std::size_t errorSize) noexcept {
   try {
+    g_cutCells = 0;
     Write(*table, metadata, std::vector<std::string>(summary, summary + summaryCount), path);
+    // On success `error` carries the one note, if any.
+    if (g_cutCells > 0)
+      std::snprintf(error, errorSize, "%zu cell(s) longer than a spreadsheet cell takes (32,767 characters) are cut, "
+                    "marked \xE2\x80\xA6", g_cutCells);
     return 0;
   } catch (const std::exception& failure) {
     std::snprintf(error, errorSize, "%s", failure.what());
