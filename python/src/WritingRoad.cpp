@@ -13,8 +13,11 @@
 namespace torvebompy {
 namespace {
 
-std::string Reason(const MessageCapture& messages) {
-  const std::string error = messages.LastError();
+// The library's last error, naming the output where it names the temporary file.
+std::string Reason(const MessageCapture& messages, const std::string& temporary, const std::string& path) {
+  std::string error = messages.LastError();
+  for (std::size_t at = error.find(temporary); at != std::string::npos; at = error.find(temporary, at + path.size()))
+    error.replace(at, temporary.size(), path);
   return error.empty() ? std::string() : ": " + error;
 }
 }  // namespace
@@ -43,9 +46,10 @@ void WriteAssembly(const AssemblyData& data, const std::string& path) {
     if (found.IsFailure() || exporter == nullptr)
       throw RoadFailure::Other("cannot write " + path + ": the export plug-in TORVEBOMAssemblyExporter is not available");
     if (exporter->Export(const_cast<TORVEBOMAssemblyTree*>(&data.tree)).IsFailure())
-      throw RoadFailure::Other("cannot write " + path + Reason(messages));
+      throw RoadFailure::Other("cannot write " + path + Reason(messages, output->Path(), path));
     if (document->DoSave().IsFailure())
-      throw RoadFailure::Other("cannot write " + path + ": the file is not complete" + Reason(messages));
+      throw RoadFailure::Other("cannot write " + path + ": the file is not complete" +
+                               Reason(messages, output->Path(), path));
   }
   try {
     output->Commit();
