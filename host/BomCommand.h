@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "bom/TORVEBOMBomRoles.h"
 #include "bom/TORVEBOMBomRules.h"
 #include "host/HostFailure.h"
 #include "host/HostOptions.h"
@@ -29,7 +30,12 @@ struct BomArguments {
   std::string format = "text";
   std::string output;
   bool excel = false;
-  bool bare = false;
+  bool bare = false;     // kept for old scripts: the header is row 1 unless --comment
+  bool comment = false;  // CSV/TSV: the rules as a first '#' line instead of on stderr
+  bool listColumns = false;
+  std::string splitBy;
+  std::string settings;  // a role settings file; else ebom-roles.conf beside the file
+  TORVEBOMBomRoles roles;
   RuleFlags rules;
 };
 
@@ -38,5 +44,9 @@ struct BomArguments {
 void AddBomOptions(CLI::App& command, BomArguments& arguments);
 // Reads the file and writes the BOM table; throws HostFailure for a bad request.
 ExitCode RunBom(const std::string& file, const HostOptions& options, const BomArguments& arguments);
+// One table over several files, read one after the other, with a File column.
+ExitCode RunBomFiles(const std::vector<std::string>& files, const HostOptions& options, const BomArguments& arguments);
+// The name of the role settings file looked for beside an E-BOM file.
+constexpr const char* kRoleSettingsName = "ebom-roles.conf";
 
 }  // namespace ebomhost

@@ -259,6 +259,15 @@ int RunCommandLine(int argc, char** argv) {
   auto many = std::find_if(readers.begin(), readers.end(), [](CLI::App* c) { return c->parsed(); });
   const bool batch = many != readers.end();
   arguments.batch.summaryOnStderr = check->parsed() && arguments.check.format == "json";
+  // Several files given plainly make one BOM table with a File column; the batch road
+  // (jobs, JSONL, shards, a list) keeps one table per file.
+  const BatchSettings& settings = arguments.batch;
+  if (bom->parsed() && !settings.worker && settings.files.size() > 1 && settings.filesFrom.empty() &&
+      settings.jobs <= 0 && settings.jsonl.empty() && settings.timeout <= 0 && !settings.resume && settings.shard.empty())
+    return Guarded([&] {
+      LibrarySession session(arguments.options.verbosity);
+      return RunBomFiles(settings.files, arguments.options, bomArguments);
+    });
   if (batch && !arguments.batch.worker && BatchRun::Wanted(arguments.batch))
     return Guarded([&] {
       if (bom->parsed() && !bomArguments.output.empty())

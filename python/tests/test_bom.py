@@ -45,7 +45,7 @@ def test_flat_view(machine):
     assert table(rows, "Document", "Quantity", "Status") == [
         ("Motor", 1, ""), ("Housing", 1, ""), ("Shaft", 1, ""), ("Bearing6205", 2, ""), ("Cover", 1, ""),
         ("SightGlass", 1, ""), ("Guard", 1, ""), ("Encoder", 1, "missing"), ("CableGland", 1, "")]
-    assert [row["Item"] for row in rows] == list(range(1, 10))
+    assert [row["Item"] for row in rows] == [str(i) for i in range(1, 10)]  # item numbers are text
 
 
 @pytest.mark.parametrize("options, present, absent", [

@@ -57,10 +57,15 @@ TEST(BomCommand, EachViewOfThePressAsCsv) {
 }
 
 TEST(BomCommand, MetadataLineExcelAndTsv) {
-  Outcome csv = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--columns", "document,quantity"}, kPress));
-  EXPECT_EQ(Lines(csv.out)[0],
-            "# view flat; unit MILLIMETER; suppressed left out; hidden counted; missing counted and marked; "
-            "unresolved listed apart\r");
+  const std::string rules =
+      "view flat; unit MILLIMETER; suppressed left out; hidden counted; missing counted and marked; "
+      "unresolved listed apart; quantity 1 per instance; uom EA";
+  Outcome plain = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--columns", "document,quantity"}, kPress));
+  EXPECT_EQ(Lines(plain.out)[0], "Document,Quantity\r");  // the header in row 1
+  EXPECT_NE(plain.err.find("ebom: " + rules + "\n"), std::string::npos) << plain.err;
+  Outcome csv = Ebom(
+      With({"bom", "--view", "flat", "--format", "csv", "--comment", "--columns", "document,quantity"}, kPress));
+  EXPECT_EQ(Lines(csv.out)[0], "# " + rules + "\r");
   Outcome excel = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--excel", "--bare", "--columns",
                              "document,quantity,Material.Mass_kg"},
                             kPress));
