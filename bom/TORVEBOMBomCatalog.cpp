@@ -110,7 +110,10 @@ std::vector<std::string> TORVEBOMBomCatalog::Nearest(const std::vector<TORVEBOMB
     const std::size_t nameDot = name.find('.');
     const std::string param = nameDot == std::string::npos ? name : name.substr(nameDot + 1);
     std::size_t distance = std::min(Distance(wanted, name), Distance(wantedParam, param));
-    if (!wantedParam.empty() && (name.find(wantedParam) != std::string::npos || wantedParam.find(param) != std::string::npos))
+    std::size_t common = 0;
+    while (common < param.size() && common < wantedParam.size() && param[common] == wantedParam[common]) ++common;
+    if (!wantedParam.empty() && (name.find(wantedParam) != std::string::npos ||
+                                 wantedParam.find(param) != std::string::npos || common >= 4))
       distance = std::min<std::size_t>(distance, 1);
     const std::size_t allowed = std::max<std::size_t>(2, wantedParam.size() / 3);
     if (distance <= allowed) scored.emplace_back(distance, u);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bom/TORVEBOMBomExport.h"
+#include "bom/TORVEBOMBomRoles.h"
 #include "bom/TORVEBOMBomRules.h"
 
 class TORVEBOMAssemblyTree;
@@ -14,9 +15,10 @@ struct TORVEBOMBomUse {
   bool missing = false;
 };
 
-// Where one part is used: the documents it named (by name, identifier, file path or
-// the file name at the end of the path) and every included instance of them in file
-// order, with the total quantity.
+// Where one part is used: the documents it named (by name, identifier, file path, the
+// file name at the end of the path, or the part number of an instance or its
+// document) and every included instance of them in file order, with the total
+// quantity (instances count as their quantity parameter).
 struct TORVEBOMBomWhereUsedResult {
   std::string part;
   std::vector<int> documents;
@@ -28,6 +30,12 @@ class TORVEBOMBOM_EXPORT TORVEBOMBomWhereUsed {
  public:
   TORVEBOMBomWhereUsed() = delete;
   // One result per part, in the order given; one walk for all of them.
+  // The roles as TORVEBOMBomTable finds them: named, else by their common names.
+  // An empty result and `error` set for a named role parameter the tree lacks.
+  static std::vector<TORVEBOMBomWhereUsedResult> Find(const TORVEBOMAssemblyTree& tree,
+                                                      const std::vector<std::string>& parts,
+                                                      const TORVEBOMBomRules& rules,
+                                                      const TORVEBOMBomRoles& roles, std::string& error);
   static std::vector<TORVEBOMBomWhereUsedResult> Find(const TORVEBOMAssemblyTree& tree,
                                                       const std::vector<std::string>& parts,
                                                       const TORVEBOMBomRules& rules);

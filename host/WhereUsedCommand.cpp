@@ -1,11 +1,15 @@
 #include "host/WhereUsedCommand.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 
 #include "bom/TORVEBOMBomValue.h"
 #include "bom/TORVEBOMBomWhereUsed.h"
 #include "host/BomJson.h"
+#include "host/HostFailure.h"
 #include "host/ReadingDocument.h"
 #include "host/SafeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
@@ -15,11 +19,14 @@ namespace {
 
 std::string Quantity(double quantity) { return TORVEBOMBomValueText(TORVEBOMBomNumber(quantity)); }
 
-void WriteText(const TORVEBOMAssemblyTree& tree, const std::vector<TORVEBOMBomWhereUsedResult>& results) {
+// `file` is named on each line when several files are read.
+void WriteText(const TORVEBOMAssemblyTree& tree, const std::vector<TORVEBOMBomWhereUsedResult>& results,
+               const std::string* file) {
+  const std::string prefix = file == nullptr ? std::string() : *file + ": ";
   for (const TORVEBOMBomWhereUsedResult& result : results) {
-    std::string line = result.part + ":";
+    std::string line = prefix + result.part + ":";
     if (result.documents.empty()) {
-      std::cout << TerminalText(line + " names no document of the file") << '\n';
+      std::cout << TerminalText(line + " names no document or part number of the file") << '\n';
       continue;
     }
     for (std::size_t i = 0; i < result.documents.size(); ++i) {
@@ -30,20 +37,28 @@ void WriteText(const TORVEBOMAssemblyTree& tree, const std::vector<TORVEBOMBomWh
             (result.uses.size() == 1 ? " instance" : " instances");
     std::cout << TerminalText(line) << '\n';
     for (const TORVEBOMBomUse& use : result.uses)
-      std::cout << "  " << TerminalText(use.path) << (use.missing ? "  [missing]" : "") << '\n';
+      std::cout << "  " << TerminalText(prefix + use.path) << (use.missing ? "  [missing]" : "") << '\n';
   }
 }
 
-void WriteJson(const TORVEBOMAssemblyTree& tree, const std::string& file,
-               const std::vector<TORVEBOMBomWhereUsedResult>& results, const TORVEBOMBomRules& rules) {
-  std::cout << "{\"file\":" << JsonString(file) << ",\"rules\":{";
+void WriteJsonHead(const std::string* file, const TORVEBOMBomRules& rules) {
+  std::cout << '{';
+  if (file != nullptr) std::cout << "\"file\":" << JsonString(*file) << ',';
+  std::cout << "\"rules\":{";
   const auto described = TORVEBOMBomDescribeRules(rules);
   for (std::size_t i = 0; i < described.size(); ++i)
     std::cout << (i == 0 ? "" : ",") << JsonString(described[i].first) << ':' << JsonString(described[i].second);
   std::cout << "},\"parts\":[";
-  for (std::size_t r = 0; r < results.size(); ++r) {
-    const TORVEBOMBomWhereUsedResult& result = results[r];
-    std::cout << (r == 0 ? "\n" : ",\n") << "{\"part\":" << JsonString(result.part) << ",\"documents\":[";
+}
+
+// The results of one file; `file` is named in each when several files are read.
+void WriteJsonParts(const TORVEBOMAssemblyTree& tree, const std::vector<TORVEBOMBomWhereUsedResult>& results,
+                    const std::string* file, bool& first) {
+  for (const TORVEBOMBomWhereUsedResult& result : results) {
+    std::cout << (first ? "\n" : ",\n") << "{\"part\":" << JsonString(result.part);
+    first = false;
+    if (file != nullptr) std::cout << ",\"file\":" << JsonString(*file);
+    std::cout << ",\"documents\":[";
     for (std::size_t i = 0; i < result.documents.size(); ++i) {
       const TORVEBOMAssemblyDocument& document = *tree.GetDocument(result.documents[i]);
       std::cout << (i == 0 ? "" : ",") << "{\"name\":" << JsonString(document.name.toUTF8())
@@ -60,29 +75,55 @@ void WriteJson(const TORVEBOMAssemblyTree& tree, const std::string& file,
     }
     std::cout << "]}";
   }
-  std::cout << "]}\n";
+}
+
+bool IsFile(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
 
 void AddWhereUsedOptions(CLI::App& command, WhereUsedArguments& arguments) {
-  command.add_option("PART", arguments.parts, "Document name, identifier or file name (one or more)")->required();
+  command.add_option("PART", arguments.parts,
+                     "Document name, identifier, file name or part number (one or more after FILE), or after PART "
+                     "the E-BOM files to search")
+      ->required();
   command.add_option("--format", arguments.format, "text (default) or json")->check(CLI::IsMember({"text", "json"}));
+  command.add_option("--part-number", arguments.roles[TORVEBOMBomRole::PartNumber],
+                     "The part number parameter, Set.Parameter (default: PartNumber, PartNo, Part_Number, ItemNumber)");
   AddRuleOptions(command, arguments.rules);
 }
 
-ExitCode RunWhereUsed(const std::string& file, const HostOptions& options, const WhereUsedArguments& arguments) {
-  TORVEBOMAssemblyTree tree;
-  ReadTree(file, options, options.keepMissing, tree);
+ExitCode RunWhereUsed(const std::string& first, const HostOptions& options, const WhereUsedArguments& arguments) {
+  std::vector<std::string> files{first};
+  std::vector<std::string> parts = arguments.parts;
+  const bool oneFile = IsFile(first);
+  if (!oneFile) {
+    files = arguments.parts;
+    parts = {first};
+  }
   const TORVEBOMBomRules rules = arguments.rules.Rules();
-  const auto results = TORVEBOMBomWhereUsed::Find(tree, arguments.parts, rules);
-  if (arguments.format == "json")
-    WriteJson(tree, file, results, rules);
-  else
-    WriteText(tree, results);
-  for (const TORVEBOMBomWhereUsedResult& result : results)
-    if (result.documents.empty()) return ExitCode::kProblemFound;
-  return ExitCode::kOk;
+  const bool json = arguments.format == "json";
+  std::vector<bool> found(parts.size(), false);
+  bool firstPart = true;
+  if (json) WriteJsonHead(oneFile ? &first : nullptr, rules);
+  for (const std::string& file : files) {
+    TORVEBOMAssemblyTree tree;
+    ReadTree(file, options, options.keepMissing, tree);
+    std::string error;
+    const auto results = TORVEBOMBomWhereUsed::Find(tree, parts, rules, arguments.roles, error);
+    if (!error.empty()) throw HostFailure(file + ": " + error);
+    const std::string* named = oneFile ? nullptr : &file;
+    if (json)
+      WriteJsonParts(tree, results, named, firstPart);
+    else
+      WriteText(tree, results, named);
+    for (std::size_t p = 0; p < results.size(); ++p)
+      if (!results[p].documents.empty()) found[p] = true;
+  }
+  if (json) std::cout << "]}\n";
+  return std::all_of(found.begin(), found.end(), [](bool f) { return f; }) ? ExitCode::kOk : ExitCode::kProblemFound;
 }
 
 }  // namespace ebomhost

@@ -228,3 +228,82 @@ TEST(DiffCommand, ExitCodesAsDiffAndOneLinePerChange) {
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+const std::string kCart = TORVEBOM_TEST_DATA "/bom/cart.xml";
+
+// The cart's answers are written by hand in tests/data/bom (see its README).
+TEST(BomRoles, FlatAndMultiLevelOfTheCartAreTheHandWrittenTables) {
+  for (const char* view : {"flat", "multi-level"}) {
+    Outcome run = Ebom(With({"bom", "--view", view, "--format", "csv"}, kCart));
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, ReadBytes(TORVEBOM_TEST_DATA "/bom/cart." + std::string(view) + ".csv")) << view;
+  }
+}
+
+TEST(BomRoles, BadQuantitiesTwoUnitsMissingRolesAndSharedPartNumbersAreFindings) {
+  Outcome run = Ebom(With({"bom", "--view", "flat", "--format", "csv"}, kCart));
+  for (const char* line :
+       {"ebom: finding quantity-not-a-count: Cart/Label.1: quantity \"abc\" (Engineering.Quantity) is not a number of "
+        "at least 0; counted as 1",
+        "ebom: finding quantity-not-a-count: Cart/Label.2: quantity \"-2\" (Engineering.Quantity) is not a number of at "
+        "least 0; counted as 1",
+        "ebom: finding quantity-not-a-count: Cart/Label.3: quantity \"NaN\" (Engineering.Quantity) is not a number of "
+        "at least 0; counted as 1",
+        "ebom: finding two-units-of-measure: Cable is counted in 2 units of measure (m, EA): one row each, never added up",
+        "ebom: finding role-missing: revision Catalogue.Rev is missing on 2 of 6 documents: Cable, Washer",
+        "ebom: finding part-number-shared: part number \"LB-1\" is shared by 2 documents: Label, Spacer"})
+    EXPECT_NE(run.err.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << run.err;
+}
+
+TEST(BomRoles, DifferingValuesAreShownAndSplitByMakesOneRowPerValue) {
+  Outcome mixed = Ebom(With({"bom", "--view", "flat", "--format", "json", "--columns", "document,quantity,Purchasing.Supplier"}, kCart));
+  nlohmann::json bom = nlohmann::json::parse(mixed.out);
+  EXPECT_EQ(bom["rows"][0], nlohmann::json::parse(R"(["Screw",14,[{"value":"Nordwerk","count":2},{"value":"Acme","count":1}]])"));
+  Outcome text = Ebom(With({"bom", "--view", "flat", "--columns", "document,Purchasing.Supplier"}, kCart));
+  EXPECT_TRUE(text.Has("Screw     (2 values)")) << text.out;
+  Outcome split = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--columns", "document,quantity", "--split-by",
+                             "Purchasing.Supplier"}, kCart));
+  EXPECT_EQ(Lines(split.out)[1], "Screw,10,Nordwerk\r");
+  EXPECT_EQ(Lines(split.out)[2], "Screw,4,Acme\r");
+}
+
+TEST(BomRoles, NamedRolesSettingsFileAndUnknownColumns) {
+  ScratchFolder scratch;
+  const std::string file = scratch.Write("cart.xml", ReadBytes(kCart));
+  scratch.Write("ebom-roles.conf", "# roles of the cart\npart-number = Catalogue.Description\nquantity = none\n");
+  Outcome run = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--columns", "part-number,quantity"}, file));
+  EXPECT_EQ(Lines(run.out)[1], "'@SUM(A1) _x000D_ literal,3\r") << run.out << run.err;
+  Outcome named = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--part-number", "Catalogue.Rev",
+                             "--columns", "part-number"}, file));
+  EXPECT_EQ(Lines(named.out)[1], "A\r");
+  Outcome unknown = Ebom(With({"bom", "--columns", "item,Catalogue.PartNo"}, kCart));
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.err.find("did you mean Catalogue.PartNumber"), std::string::npos) << unknown.err;
+  Outcome list = Ebom(With({"bom", "--list-columns"}, kCart));
+  EXPECT_TRUE(list.Has("Engineering.Quantity          10          0  text, integer, real")) << list.out;
+}
+
+TEST(BomRoles, SeveralFilesMakeOneTableWithAFileColumn) {
+  ScratchFolder scratch;
+  const std::string out = scratch / "both.csv";
+  Outcome run = Ebom({"bom", "--keep-missing", "--view", "flat", "--format", "csv", "--columns", "document,quantity",
+                      "-o", out, kCart, kPress});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<std::string> lines = Lines(ReadBytes(out));
+  EXPECT_EQ(lines[0], "File,Document,Quantity\r");
+  EXPECT_EQ(lines[1], kCart + ",Screw,14\r");
+  EXPECT_EQ(lines[8], kPress + ",Piston,3\r");
+}
+
+TEST(BomRoles, WhereUsedByPartNumberOverSeveralFiles) {
+  Outcome run = Ebom({"where-used", "--keep-missing", "CB-7", kCart, kPress});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(run.Has(kCart + ": CB-7: Cable (parts/cable.prt), quantity 11 in 2 instances")) << run.out;
+  EXPECT_TRUE(run.Has(kPress + ": CB-7: names no document or part number of the file")) << run.out;
+}
+
+}  // namespace
+}  // namespace hosttest
