@@ -98,7 +98,9 @@ void AddWhereUsedOptions(CLI::App& command, WhereUsedArguments& arguments) {
 ExitCode RunWhereUsed(const std::string& first, const HostOptions& options, const WhereUsedArguments& arguments) {
   std::vector<std::string> files{first};
   std::vector<std::string> parts = arguments.parts;
-  const bool oneFile = IsFile(first);
+  // PART FILE... only when the first word is no file and the next one is: a missing
+  // FILE of the first form is still reported as the file it is.
+  const bool oneFile = IsFile(first) || arguments.parts.empty() || !IsFile(arguments.parts.front());
   if (!oneFile) {
     files = arguments.parts;
     parts = {first};
