@@ -106,3 +106,37 @@ def test_a_headless_spreadsheet_reads_the_workbook(ebom, tmp_path):
     rows = (tmp_path / "cart.csv").read_text(encoding="utf-8").splitlines()
     assert rows[0].startswith("Item,Part number,Document")
     assert rows[1].startswith("1,=1+1,Screw,@SUM(A1) _x000D_ literal,A,")
+
+
+@pytest.fixture(scope="module")
+def cart():
+    import torvebom
+    return torvebom.open(DATA / "cart.xml", keep_missing=True)
+
+
+def test_frame_columns_are_typed_and_differing_values_are_listed(cart):
+    frame = cart.bom_frame(columns=["item", "document", "quantity", "uom", "Purchasing.Supplier"])
+    assert str(frame["Item"].dtype) == "string"
+    assert frame["Item"].tolist() == ["1", "2", "3", "4", "5", "6"]
+    assert frame["Quantity"].dtype.kind == "i"  # whole numbers, one number type
+    assert frame["Quantity"].tolist() == [14, 5, 6, 3, 0, 6]
+    assert frame["Purchasing.Supplier"][0] == [("Nordwerk", 2), ("Acme", 1)]
+    codes = [finding["code"] for finding in frame.attrs["findings"]]
+    assert codes.count("quantity-not-a-count") == 3 and "two-units-of-measure" in codes
+
+
+def test_roles_by_name_split_by_and_list_columns(cart):
+    rows = cart.bom(columns=["part-number", "quantity"], roles={"part_number": "Catalogue.Rev", "quantity": None})
+    assert [(row["Part number"], row["Quantity"]) for row in rows][:2] == [("A", 3), (None, 1)]  # Cable.1 in m apart
+    split = cart.bom(columns=["document", "quantity"], split_by="Purchasing.Supplier")
+    assert [(row["Document"], row["Quantity"], row["Purchasing.Supplier"]) for row in split][:2] == [
+        ("Screw", 10, "Nordwerk"), ("Screw", 4, "Acme")]
+    multi = cart.bom(view="multi-level", columns=["parent", "document", "quantity"])
+    assert multi[1] == {"Parent": "Frame", "Document": "Screw", "Quantity per parent": 7}
+    columns = {column["name"]: column for column in cart.list_columns()}
+    assert columns["Engineering.Quantity"] == {"name": "Engineering.Quantity", "instances": 10, "documents": 0,
+                                               "value_types": ["text", "integer", "real"]}
+    with pytest.raises(ValueError, match="colour"):
+        cart.bom(roles={"colour": "Catalogue.Rev"})
+    with pytest.raises(ValueError, match="did you mean Catalogue.PartNumber"):
+        cart.bom(roles={"part_number": "Catalogue.PartNo"})
