@@ -10,6 +10,7 @@
 
 #include "bom/TORVEBOMBomDelimited.h"
 #include "bom/TORVEBOMBomTable.h"
+#include "host/xlsx/TORVEBOMXlsxQuotePrefix.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ struct Formats {
   lxw_format* header = nullptr;
   lxw_format* text = nullptr;  // a text cell that a spreadsheet must never take for input to run
   lxw_format* total = nullptr;
+  mutable bool guarded = false;  // some cell has the text format
 };
 
 // Texts are written as strings, never as formulas, with their value as it is; one
@@ -71,6 +73,7 @@ void WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const TORV
     case 4: {
       const std::string& text = std::get<std::string>(value);
       lxw_format* chosen = format != nullptr ? format : TORVEBOMBomDelimited::NeedsFormulaGuard(text) ? formats.text : nullptr;
+      if (chosen == formats.text) formats.guarded = true;
       Check(worksheet_write_string(sheet, row, column, EscapedText(text).c_str(), chosen), path);
       return;
     }
@@ -138,7 +141,7 @@ void Write(const TORVEBOMBomTable& table, const std::string& metadata, const std
   if (formats.header == nullptr || formats.text == nullptr || formats.total == nullptr)
     throw Failure("cannot write " + path + ": out of memory");
   format_set_bold(formats.header);
-  format_set_num_format(formats.text, "@");
+  format_set_num_format_index(formats.text, 49);  // "@", text; marked quote-prefix after the close
   format_set_bold(formats.total);
 
   const int columns = table.GetColumnCount();
@@ -209,6 +212,8 @@ void Write(const TORVEBOMBomTable& table, const std::string& metadata, const std
     WriteCell(about, line, 0, summary[i], path, formats);
   lxw_error closed = workbook_close(workbook.release());
   if (closed != LXW_NO_ERROR) throw Failure("cannot write " + path + ": " + lxw_strerror(closed));
+  std::string error;
+  if (formats.guarded && !TORVEBOMXlsxMarkQuotePrefix(path, error)) throw Failure(error);
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ def test_workbook_styles_outline_totals_and_texts(ebom, tmp_path):
     assert [sheet.row_dimensions[r].outline_level for r in range(2, 6)] == [0, 1, 1, 1]
     assert sheet["E3"].value == "=1+1"  # a text cell, kept as it is
     assert sheet["E3"].data_type == "s"
+    assert sheet["E3"].quotePrefix  # the quote-prefix style, not a quote in the value
+    assert not sheet["E4"].quotePrefix  # "CB-7" needs no guard
     # The format's escape of a literal "_x000D_"; openpyxl leaves it as stored, the
     # spreadsheet below reads it back literally.
     assert sheet["G3"].value == "@SUM(A1) _x005F_x000D_ literal"
