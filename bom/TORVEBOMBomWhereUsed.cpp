@@ -63,10 +63,22 @@ std::vector<TORVEBOMBomWhereUsedResult> TORVEBOMBomWhereUsed::Find(const TORVEBO
         }
       }
     }
+    if (matched.empty()) continue;
+    std::string uom = "EA";
+    if (roleSet.Has(TORVEBOMBomRole::UnitOfMeasure)) {
+      const TORVEBOMAssemblyParam* param = roleSet.Get(TORVEBOMBomRole::UnitOfMeasure).OfNode(tree, occurrence.node);
+      if (param != nullptr && !param->value.isEmpty()) uom = param->value.toUTF8();
+    }
     for (std::size_t p : matched) {
-      results[p].uses.push_back({occurrence.node, tree.GetPath(occurrence.node).toUTF8(), occurrence.quantity,
-                                 occurrence.missing});
-      results[p].total += occurrence.quantity;
+      TORVEBOMBomWhereUsedResult& result = results[p];
+      result.uses.push_back({occurrence.node, tree.GetPath(occurrence.node).toUTF8(), occurrence.quantity,
+                             occurrence.missing, uom});
+      result.total += occurrence.quantity;
+      auto total = std::find_if(result.totals.begin(), result.totals.end(), [&](const auto& t) { return t.first == uom; });
+      if (total == result.totals.end())
+        result.totals.emplace_back(uom, occurrence.quantity);
+      else
+        total->second += occurrence.quantity;
     }
   }
   return results;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bom/TORVEBOMBomExport.h"
@@ -13,6 +14,7 @@ struct TORVEBOMBomUse {
   std::string path;  // instance names from the root, '/'
   double quantity = 0.0;
   bool missing = false;
+  std::string uom = "EA";  // the instance's unit of measure
 };
 
 // Where one part is used: the documents it named (by name, identifier, file path, the
@@ -23,7 +25,10 @@ struct TORVEBOMBomWhereUsedResult {
   std::string part;
   std::vector<int> documents;
   std::vector<TORVEBOMBomUse> uses;
-  double total = 0.0;
+  double total = 0.0;  // over every unit of measure: see totals
+  // The total in each unit of measure, in order of first use: a part counted in two
+  // units is never one sum.
+  std::vector<std::pair<std::string, double>> totals;
 };
 
 class TORVEBOMBOM_EXPORT TORVEBOMBomWhereUsed {

@@ -33,7 +33,11 @@ void WriteText(const TORVEBOMAssemblyTree& tree, const std::vector<TORVEBOMBomWh
       const TORVEBOMAssemblyDocument& document = *tree.GetDocument(result.documents[i]);
       line += (i == 0 ? " " : ", ") + document.name.toUTF8() + " (" + document.filePath.toUTF8() + ")";
     }
-    line += ", quantity " + Quantity(result.total) + " in " + std::to_string(result.uses.size()) +
+    std::string quantity;
+    for (const auto& [uom, total] : result.totals)
+      quantity += (quantity.empty() ? "" : " and ") + Quantity(total) + (uom == "EA" && result.totals.size() == 1 ? "" : " " + uom);
+    if (quantity.empty()) quantity = "0";
+    line += ", quantity " + quantity + " in " + std::to_string(result.uses.size()) +
             (result.uses.size() == 1 ? " instance" : " instances");
     std::cout << TerminalText(line) << '\n';
     for (const TORVEBOMBomUse& use : result.uses)
@@ -67,11 +71,18 @@ void WriteJsonParts(const TORVEBOMAssemblyTree& tree, const std::vector<TORVEBOM
     }
     std::cout << "],\"total\":";
     WriteJsonValue(std::cout, TORVEBOMBomNumber(result.total));
+    std::cout << ",\"totals\":{";
+    for (std::size_t i = 0; i < result.totals.size(); ++i) {
+      std::cout << (i == 0 ? "" : ",") << JsonString(result.totals[i].first) << ':';
+      WriteJsonValue(std::cout, TORVEBOMBomNumber(result.totals[i].second));
+    }
+    std::cout << '}';
     std::cout << ",\"uses\":[";
     for (std::size_t i = 0; i < result.uses.size(); ++i) {
       std::cout << (i == 0 ? "" : ",") << "{\"path\":" << JsonString(result.uses[i].path) << ",\"quantity\":";
       WriteJsonValue(std::cout, TORVEBOMBomNumber(result.uses[i].quantity));
-      std::cout << ",\"missing\":" << (result.uses[i].missing ? "true" : "false") << '}';
+      std::cout << ",\"uom\":" << JsonString(result.uses[i].uom) << ",\"missing\":" << (result.uses[i].missing ? "true" : "false")
+                << '}';
     }
     std::cout << "]}";
   }

@@ -211,11 +211,15 @@ py::object WhereUsed(const AssemblyRef& data, const py::object& part, bool inclu
       entry["path"] = Utf8ToPython(use.path);
       entry["quantity"] = ValueToPython(TORVEBOMBomNumber(use.quantity));
       entry["missing"] = use.missing;
+      entry["uom"] = Utf8ToPython(use.uom);
       uses.append(entry);
     }
     item["documents"] = documents;
     item["uses"] = uses;
     item["total"] = ValueToPython(TORVEBOMBomNumber(result.total));
+    py::dict totals;
+    for (const auto& [uom, total] : result.totals) totals[Utf8ToPython(uom)] = ValueToPython(TORVEBOMBomNumber(total));
+    item["totals"] = totals;
     out.append(item);
   }
   return one ? py::object(out[0]) : py::object(out);
@@ -335,8 +339,8 @@ are recognised by their common names). ``split_by`` makes one row per value of a
       .def("where_used", &WhereUsed, py::arg("part"), py::arg("include_suppressed") = false,
            py::arg("include_hidden") = true, py::arg("include_missing") = true,
            (std::string("Where a part (a document name, identifier, file path or file name) is used: a dict with "
-                        "'part', 'documents', 'uses' (node, path, quantity, missing, in the order of the file) and "
-                        "'total'. A list of parts gives a list of dicts. ") + kRulesDoc).c_str());
+                        "'part', 'documents', 'uses' (node, path, quantity, missing, uom, in the order of the "
+                        "file), 'total' and 'totals' (by unit of measure). A list of parts gives a list of dicts. ") + kRulesDoc).c_str());
 
   module.def(
       "diff",

@@ -301,7 +301,7 @@ TEST(BomRoles, SeveralFilesMakeOneTableWithAFileColumn) {
 TEST(BomRoles, WhereUsedByPartNumberOverSeveralFiles) {
   Outcome run = Ebom({"where-used", "--keep-missing", "CB-7", kCart, kPress});
   EXPECT_EQ(run.code, 0) << run.err;
-  EXPECT_TRUE(run.Has(kCart + ": CB-7: Cable (parts/cable.prt), quantity 11 in 2 instances")) << run.out;
+  EXPECT_TRUE(run.Has(kCart + ": CB-7: Cable (parts/cable.prt), quantity 5 m and 6 EA in 2 instances")) << run.out;
   EXPECT_TRUE(run.Has(kPress + ": CB-7: names no document or part number of the file")) << run.out;
 }
 
