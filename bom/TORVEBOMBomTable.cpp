@@ -9,6 +9,7 @@
 #include "bom/TORVEBOMBomParameter.h"
 #include "bom/internal/TORVEBOMBomRoleSet.h"
 #include "bom/internal/TORVEBOMBomTrail.h"
+#include "bom/internal/TORVEBOMBomVariants.h"
 #include "plugins/assembly/TORVEBOMAssemblyText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
@@ -132,11 +133,8 @@ struct TORVEBOMBomTable::Impl {
   std::vector<std::int32_t> cellMixed;
   std::vector<std::vector<std::pair<const TORVEBOMAssemblyParam*, int>>> mixed;
   std::vector<TORVEBOMBomFinding> findings;
-  // Multi-level: the variant of each occurrence, the first occurrence and the number
-  // (1, 2, ... within its document) of each variant.
-  std::vector<std::int32_t> variantOf;
-  std::vector<int> variantFirst;
-  std::vector<int> variantNumber;
+  // Multi-level: which instances of a document hold the same children.
+  std::unique_ptr<TORVEBOMBomVariants> variants;
   mutable std::string parentText;
   // The rows of the grouped views; the indented view's rows are the occurrences
   // themselves and are made when asked for.
@@ -161,10 +159,7 @@ struct TORVEBOMBomTable::Impl {
   int RowFor(int& first, int occurrence, int document);
   void Count(Row& row, int occurrence, double quantity);
   int DocumentOf(int occurrence) const noexcept;
-  int VariantNumber(int occurrence) const noexcept {
-    const std::int32_t variant = variantOf[static_cast<std::size_t>(occurrence)];
-    return variant < 0 ? 1 : variantNumber[static_cast<std::size_t>(variant)];
-  }
+  int VariantNumber(int occurrence) const noexcept { return variants ? variants->NumberOf(occurrence) : 1; }
   int RowCount() const noexcept;
   Row RowAt(int index) const noexcept;
   TORVEBOMBomValue Cell(const Row& row, const ColumnSpec& spec) const;
@@ -408,41 +403,20 @@ void TORVEBOMBomTable::Impl::Group(const std::vector<int>& selected) {
 void TORVEBOMBomTable::Impl::GroupByParent() {
   const std::vector<TORVEBOMBomOccurrence>& occurrences = walk->GetOccurrences();
   const std::size_t count = occurrences.size();
-  std::vector<std::uint64_t> signature(count, 0);
-  for (std::size_t o = count; o-- > 1;) {
-    const TORVEBOMBomOccurrence& occurrence = occurrences[o];
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &occurrence.multiplicity, sizeof bits);
-    std::uint64_t h = static_cast<std::uint64_t>(static_cast<std::uint32_t>(DocumentOf(static_cast<int>(o)))) *
-                      0x9E3779B97F4A7C15u;
-    h ^= (bits + 0x632BE59BD9B4E019u) * 0xC2B2AE3D27D4EB4Fu;
-    h ^= (static_cast<std::uint64_t>(uomOf.empty() ? 0 : uomOf[o]) + 1) * 0x165667B19E3779F9u;
-    h ^= signature[o] * 0xD6E8FEB86659FD93u;
-    h ^= h >> 31;
-    signature[static_cast<std::size_t>(occurrence.parent)] += h * 0xBF58476D1CE4E5B9u + 1;
-  }
-  // Variants: (document, signature) in order of first appearance.
-  std::unordered_map<std::uint64_t, std::int32_t> variantIds;
-  std::vector<int> variantCount(firstOf.size(), 0);
-  variantOf.assign(count, -1);
-  for (std::size_t o = 0; o < count; ++o) {
-    const int document = DocumentOf(static_cast<int>(o));
-    if (document < 0) continue;
-    const std::uint64_t key = signature[o] * 0x9E3779B97F4A7C15u ^ static_cast<std::uint64_t>(document);
-    auto [at, added] = variantIds.emplace(key, static_cast<std::int32_t>(variantFirst.size()));
-    if (added) {
-      variantFirst.push_back(static_cast<int>(o));
-      variantNumber.push_back(++variantCount[static_cast<std::size_t>(document)]);
-      if (variantNumber.back() > 1)
-        findings.push_back({"parents-differ",
-                            tree->GetPath(occurrences[o].node).toUTF8() + " holds other children than " +
-                                tree->GetPath(occurrences[static_cast<std::size_t>(firstOf[static_cast<std::size_t>(document)])].node)
-                                    .toUTF8() +
-                                ", an instance of the same document; the multi-level view lists it as variant " +
-                                std::to_string(variantNumber.back()),
-                            {firstOf[static_cast<std::size_t>(document)], static_cast<int>(o)}});
-    }
-    variantOf[o] = at->second;
+  std::vector<int> documentOf(count);
+  for (std::size_t o = 0; o < count; ++o) documentOf[o] = DocumentOf(static_cast<int>(o));
+  variants = std::make_unique<TORVEBOMBomVariants>(*walk, documentOf, uomOf);
+  for (std::size_t o = 1; o < count; ++o) {
+    const int document = documentOf[o];
+    const std::int32_t variant = variants->Of(static_cast<int>(o));
+    if (document < 0 || variants->First(variant) != static_cast<int>(o) || variants->Number(variant) < 2) continue;
+    const int first = firstOf[static_cast<std::size_t>(document)];
+    findings.push_back({"parents-differ",
+                        tree->GetPath(occurrences[o].node).toUTF8() + " holds other children than " +
+                            tree->GetPath(occurrences[static_cast<std::size_t>(first)].node).toUTF8() +
+                            ", an instance of the same document; the multi-level view lists it as variant " +
+                            std::to_string(variants->Number(variant)),
+                        {first, static_cast<int>(o)}});
   }
   std::unordered_map<std::uint64_t, int> rowOfPair;
   for (std::size_t o = 1; o < count; ++o) {
@@ -451,10 +425,11 @@ void TORVEBOMBomTable::Impl::GroupByParent() {
       unresolved.push_back(static_cast<int>(o));
       continue;
     }
-    const std::int32_t parent = variantOf[static_cast<std::size_t>(occurrence.parent)];
-    if (parent < 0 || variantFirst[static_cast<std::size_t>(parent)] != occurrence.parent) continue;
+    const std::int32_t parent = variants->Of(occurrence.parent);
+    if (documentOf[static_cast<std::size_t>(occurrence.parent)] < 0 || variants->First(parent) != occurrence.parent)
+      continue;
     const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(parent)) << 32 |
-                              static_cast<std::uint32_t>(variantOf[o]);
+                              static_cast<std::uint32_t>(variants->Of(static_cast<int>(o)));
     auto [at, added] = rowOfPair.emplace(key, -1);
     (void)added;
     const int row = RowFor(at->second, static_cast<int>(o), tree->GetNode(occurrence.node)->document);
@@ -557,7 +532,7 @@ TextCell TORVEBOMBomTable::Impl::TextOf(const Row& row, const ColumnSpec& spec) 
       if (occurrence.parent < 0) return TextCell{TextCell::Kind::Nothing, nullptr, nullptr};
       const TORVEBOMAssemblyDocument* parent = tree->GetDocument(DocumentOf(occurrence.parent));
       if (parent == nullptr) return TextCell{TextCell::Kind::Nothing, nullptr, nullptr};
-      const int number = variantOf.empty() ? 1 : VariantNumber(occurrence.parent);
+      const int number = VariantNumber(occurrence.parent);
       if (number <= 1) return utf16(parent->name);
       parentText = parent->name.toUTF8() + " (variant " + std::to_string(number) + ")";
       return utf8(parentText);
@@ -594,7 +569,7 @@ TORVEBOMBomValue TORVEBOMBomTable::Impl::Cell(const Row& row, const ColumnSpec& 
     case Field::Status:
     {
       std::string status = Status(occurrence, node);
-      const int number = variantOf.empty() ? 1 : VariantNumber(row.occurrence);
+      const int number = VariantNumber(row.occurrence);
       if (number > 1) status += (status.empty() ? "variant " : ", variant ") + std::to_string(number);
       return status;
     }

@@ -235,7 +235,7 @@ namespace {
 const std::string kCart = TORVEBOM_TEST_DATA "/bom/cart.xml";
 
 // The cart's answers are written by hand in tests/data/bom (see its README).
-TEST(BomRoles, FlatAndMultiLevelOfTheCartAreTheHandWrittenTables) {
+TEST(BomRoleOptions, FlatAndMultiLevelOfTheCartAreTheHandWrittenTables) {
   for (const char* view : {"flat", "multi-level"}) {
     Outcome run = Ebom(With({"bom", "--view", view, "--format", "csv"}, kCart));
     EXPECT_EQ(run.code, 0) << run.err;
@@ -243,7 +243,7 @@ TEST(BomRoles, FlatAndMultiLevelOfTheCartAreTheHandWrittenTables) {
   }
 }
 
-TEST(BomRoles, BadQuantitiesTwoUnitsMissingRolesAndSharedPartNumbersAreFindings) {
+TEST(BomRoleOptions, BadQuantitiesTwoUnitsMissingRolesAndSharedPartNumbersAreFindings) {
   Outcome run = Ebom(With({"bom", "--view", "flat", "--format", "csv"}, kCart));
   for (const char* line :
        {"ebom: finding quantity-not-a-count: Cart/Label.1: quantity \"abc\" (Engineering.Quantity) is not a number of "
@@ -258,7 +258,7 @@ TEST(BomRoles, BadQuantitiesTwoUnitsMissingRolesAndSharedPartNumbersAreFindings)
     EXPECT_NE(run.err.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << run.err;
 }
 
-TEST(BomRoles, DifferingValuesAreShownAndSplitByMakesOneRowPerValue) {
+TEST(BomRoleOptions, DifferingValuesAreShownAndSplitByMakesOneRowPerValue) {
   Outcome mixed = Ebom(With({"bom", "--view", "flat", "--format", "json", "--columns", "document,quantity,Purchasing.Supplier"}, kCart));
   nlohmann::json bom = nlohmann::json::parse(mixed.out);
   EXPECT_EQ(bom["rows"][0], nlohmann::json::parse(R"(["Screw",14,[{"value":"Nordwerk","count":2},{"value":"Acme","count":1}]])"));
@@ -270,7 +270,7 @@ TEST(BomRoles, DifferingValuesAreShownAndSplitByMakesOneRowPerValue) {
   EXPECT_EQ(Lines(split.out)[2], "Screw,4,Acme\r");
 }
 
-TEST(BomRoles, NamedRolesSettingsFileAndUnknownColumns) {
+TEST(BomRoleOptions, NamedRolesSettingsFileAndUnknownColumns) {
   ScratchFolder scratch;
   const std::string file = scratch.Write("cart.xml", ReadBytes(kCart));
   scratch.Write("ebom-roles.conf", "# roles of the cart\npart-number = Catalogue.Description\nquantity = none\n");
@@ -286,7 +286,7 @@ TEST(BomRoles, NamedRolesSettingsFileAndUnknownColumns) {
   EXPECT_TRUE(list.Has("Engineering.Quantity          10          0  text, integer, real")) << list.out;
 }
 
-TEST(BomRoles, SeveralFilesMakeOneTableWithAFileColumn) {
+TEST(BomRoleOptions, SeveralFilesMakeOneTableWithAFileColumn) {
   ScratchFolder scratch;
   const std::string out = scratch / "both.csv";
   Outcome run = Ebom({"bom", "--keep-missing", "--view", "flat", "--format", "csv", "--columns", "document,quantity",
@@ -298,7 +298,7 @@ TEST(BomRoles, SeveralFilesMakeOneTableWithAFileColumn) {
   EXPECT_EQ(lines[8], kPress + ",Piston,3\r");
 }
 
-TEST(BomRoles, WhereUsedByPartNumberOverSeveralFiles) {
+TEST(BomRoleOptions, WhereUsedByPartNumberOverSeveralFiles) {
   Outcome run = Ebom({"where-used", "--keep-missing", "CB-7", kCart, kPress});
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_TRUE(run.Has(kCart + ": CB-7: Cable (parts/cable.prt), quantity 5 m and 6 EA in 2 instances")) << run.out;
