@@ -4,16 +4,11 @@
 #include <cctype>
 #include <unordered_map>
 
+#include "bom/internal/TORVEBOMBomLower.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace {
 using Kind = TORVEBOMPropertySetKind;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // Edits (insert, delete, replace) from one text to the other.
 std::size_t Distance(const std::string& a, const std::string& b) {
@@ -101,12 +96,12 @@ std::vector<TORVEBOMBomParameterUse> TORVEBOMBomCatalog::List(const TORVEBOMAsse
 
 std::vector<std::string> TORVEBOMBomCatalog::Nearest(const std::vector<TORVEBOMBomParameterUse>& uses,
                                                      const std::string& text, std::size_t count) {
-  const std::string wanted = Lower(text);
+  const std::string wanted = TORVEBOMBomLower(text);
   const std::size_t dot = wanted.find('.');
   const std::string wantedParam = dot == std::string::npos ? wanted : wanted.substr(dot + 1);
   std::vector<std::pair<std::size_t, std::size_t>> scored;  // (distance, use)
   for (std::size_t u = 0; u < uses.size(); ++u) {
-    const std::string name = Lower(uses[u].name);
+    const std::string name = TORVEBOMBomLower(uses[u].name);
     const std::size_t nameDot = name.find('.');
     const std::string param = nameDot == std::string::npos ? name : name.substr(nameDot + 1);
     std::size_t distance = std::min(Distance(wanted, name), Distance(wantedParam, param));

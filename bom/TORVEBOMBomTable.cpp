@@ -10,6 +10,7 @@
 #include "bom/internal/TORVEBOMBomRoleSet.h"
 #include "bom/internal/TORVEBOMBomTrail.h"
 #include "bom/internal/TORVEBOMBomVariants.h"
+#include "bom/internal/TORVEBOMBomLower.h"
 #include "plugins/assembly/TORVEBOMAssemblyText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
@@ -45,12 +46,6 @@ bool SameValue(const TORVEBOMAssemblyParam* a, const TORVEBOMAssemblyParam* b) {
   if (a == b) return true;
   if (a == nullptr || b == nullptr) return false;
   return a->valueType == b->valueType && a->value == b->value;
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 // Whether the field's cell depends on the row's document alone (or on nothing).
@@ -169,7 +164,7 @@ struct TORVEBOMBomTable::Impl {
 };
 
 bool TORVEBOMBomTable::Impl::AddColumn(const std::string& key, std::string& error) {
-  const std::string lower = Lower(key);
+  const std::string lower = TORVEBOMBomLower(key);
   for (const FieldName& name : kFields) {
     if (lower == name.key) {
       columns.push_back({key, name.title, PerDocument(name.field, view)});
@@ -711,7 +706,7 @@ bool TORVEBOMBomTable::Build(const TORVEBOMAssemblyTree& tree, const TORVEBOMBom
     if (!impl->AddColumn(key, error)) return false;
   if (request.view == TORVEBOMBomView::MultiLevel)
     for (TORVEBOMBomColumn& column : impl->columns)
-      if (Lower(column.key) == "quantity") column.title = "Quantity per parent";
+      if (TORVEBOMBomLower(column.key) == "quantity") column.title = "Quantity per parent";
   for (const std::string& key : request.sums)
     if (!impl->AddSum(key, error)) return false;
 

@@ -7,15 +7,10 @@
 #include "bom/TORVEBOMBomCatalog.h"
 #include "bom/TORVEBOMBomTable.h"
 #include "bom/TORVEBOMBomWalk.h"
+#include "bom/internal/TORVEBOMBomLower.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace {
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 const char* Spoken(TORVEBOMBomRole role) {
   switch (role) {
     case TORVEBOMBomRole::PartNumber:
@@ -47,7 +42,7 @@ bool TORVEBOMBomRoleSet::Resolve(const TORVEBOMAssemblyTree& tree, const TORVEBO
     const TORVEBOMBomRole role = static_cast<TORVEBOMBomRole>(r);
     const std::string& named = roles[role];
     const std::size_t i = Index(role);
-    if (Lower(named) == "none") continue;
+    if (TORVEBOMBomLower(named) == "none") continue;
     if (!named.empty()) {
       if (!TORVEBOMBomParameter::Find(tree, named, m_parameters[i])) {
         error = "no property set of the file has the parameter \"" + named + "\" (" + Spoken(role) + ")" +
@@ -68,9 +63,9 @@ bool TORVEBOMBomRoleSet::Resolve(const TORVEBOMAssemblyTree& tree, const TORVEBO
       const std::string& name = uses[u].name;
       // The parameter part after the set name; a set name may hold dots, so every split.
       for (std::size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
-        const std::string param = Lower(name.substr(dot + 1));
+        const std::string param = TORVEBOMBomLower(name.substr(dot + 1));
         const bool common = std::any_of(defaults.begin(), defaults.end(),
-                                        [&](const std::string& d) { return Lower(d) == param; });
+                                        [&](const std::string& d) { return TORVEBOMBomLower(d) == param; });
         if (!common) continue;
         const int count = uses[u].instances + uses[u].documents;
         if (count > carried) {
