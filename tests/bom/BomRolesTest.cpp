@@ -136,9 +136,10 @@ TEST(BomRoles, GroupedCellsOfDifferingInstancesListTheirValues) {
   TORVEBOMBomValueCounts values;
   ASSERT_TRUE(table.GetCellValues(2, 2, values));
   ASSERT_EQ(values.size(), 3u);
-  EXPECT_EQ(values[0], (std::pair<TORVEBOMBomValue, int>{std::string("Nordwerk"), 2}));
-  EXPECT_EQ(values[1], (std::pair<TORVEBOMBomValue, int>{TORVEBOMBomValue(), 3}));
-  EXPECT_EQ(values[2], (std::pair<TORVEBOMBomValue, int>{std::string("Acme"), 1}));
+  std::vector<std::string> listed;  // value (none for the instances without it) and count
+  for (const auto& [value, count] : values)
+    listed.push_back((value.index() == 0 ? std::string("none") : TORVEBOMBomValueText(value)) + " " + std::to_string(count));
+  EXPECT_EQ(listed, (std::vector<std::string>{"Nordwerk 2", "none 3", "Acme 1"}));
   EXPECT_FALSE(table.GetCellValues(1, 2, values));  // the pistons agree: none
   request.splitBy = "Purchasing.Supplier";
   EXPECT_EQ(Rows(Build(p.tree, request)),

@@ -198,7 +198,7 @@ run({
 
     const csv = (await copiedCsv(page)).split('\r\n');
     assert.equal(csv[0], headers.join(','));
-    assert.match(csv[1], /^\d+,Bearing6205,Bearing6205,parts\/bearing_6205\.prt,2,MILLIMETER,$/);
+    assert.match(csv[1], /^\d+,,Bearing6205,Bearing6205,parts\/bearing_6205\.prt,2,EA,$/);  // Bearing6205 has no part number
     assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Copied 7 rows as CSV');
 
     // A row leads to its document's instances in the structure.
