@@ -704,6 +704,14 @@ bool TORVEBOMBomTable::Build(const TORVEBOMAssemblyTree& tree, const TORVEBOMBom
   }
   for (const std::string& key : keys)
     if (!impl->AddColumn(key, error)) return false;
+  for (const std::string& key : request.moreColumns) {
+    const bool listed = std::any_of(impl->columns.begin(), impl->columns.end(), [&](const TORVEBOMBomColumn& column) {
+      return TORVEBOMBomLower(column.key) == TORVEBOMBomLower(key);
+    });
+    if (listed) continue;
+    if (!impl->AddColumn(key, error)) return false;
+    impl->columns.back().extra = true;
+  }
   if (request.view == TORVEBOMBomView::MultiLevel)
     for (TORVEBOMBomColumn& column : impl->columns)
       if (TORVEBOMBomLower(column.key) == "quantity") column.title = "Quantity per parent";

@@ -48,6 +48,9 @@ struct TORVEBOMBomRequest {
   std::string path;
   // Empty for TORVEBOMBomTable::DefaultColumns(view).
   std::vector<std::string> columns;
+  // Columns after those, each unless one of them has its key already (marked `extra`):
+  // what a front end offers to show beside the defaults.
+  std::vector<std::string> moreColumns;
   std::vector<std::string> sums;
   // The length unit the metadata names; TORV_UNIT_NONE for the tree's.
   TORVUnit unit = TORV_UNIT_NONE;
@@ -73,6 +76,7 @@ struct TORVEBOMBomColumn {
   // Every row of one document (GetRowDocument) has the same cell here: a writer that
   // measures the cells of a million rows measures such a column once per document.
   bool perDocument = false;
+  bool extra = false;  // one of TORVEBOMBomRequest::moreColumns
 };
 
 // One --sum: the parameter times the quantity over the included leaf instances

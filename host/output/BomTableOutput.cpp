@@ -260,8 +260,11 @@ void WriteDelimited(const TORVEBOMBomTable& table, const TableOutputSettings& se
   format.file = file;
   if (first && !settings.comment && !settings.quiet) ErrorStream::WriteLine("ebom: " + TerminalText(MetadataLine(table)));
   TORVEBOMBomDelimited::Write(table, format, out);
+  // -q keeps the roll-ups and the instances listed apart, which are results, and
+  // leaves out the findings, which are warnings.
   for (const std::string& line : Summary(table))
-    ErrorStream::WriteLine("ebom: " + TerminalText((file.empty() ? "" : file + ": ") + line));
+    if (!settings.quiet || line.rfind("finding ", 0) != 0)
+      ErrorStream::WriteLine("ebom: " + TerminalText((file.empty() ? "" : file + ": ") + line));
 }
 
 }  // namespace

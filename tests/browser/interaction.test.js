@@ -218,6 +218,67 @@ run({
     assert.deepEqual(trouble, []);
   },
 
+  'the BOM tab has every view, a filter, a column chooser, totals and findings': async (browser) => {
+    const cart = path.join(settings.data, 'bom', 'cart.xml');
+    const { page, trouble } = await openPage(browser, makePage(cart, 'cart', ['--keep-missing']));
+    await page.click('#tab-bom');
+    const views = await page.$$eval('#bom-views button', (buttons) => buttons.map((b) => b.dataset.view));
+    assert.deepEqual(views, ['flat', 'consolidated', 'multi-level', 'indented']);
+    const totals = () => page.$eval('#bom-totals', (p) => p.textContent);
+    const headers = () => page.$$eval('#bom-table th', (cells) => cells.map((cell) => cell.textContent));
+    const cells = (key) => page.$$eval('#bom-table tbody tr:not(.spacer)', (rows, i) => rows.map((row) => row.cells[i].textContent), key);
+    assert.equal(await totals(), '6 rows; quantity 29 EA and 5 m');  // never one sum over two units
+    assert.equal(await copiedCsv(page), bomCsv(cart, 'flat', ['--keep-missing']));
+    assert.equal(await page.$eval('#bom-findings-title', (s) => s.textContent), 'Findings in the data (8)');
+    const findings = await page.$$eval('#bom-finding-list li', (items) => items.map((item) => item.textContent));
+    assert.ok(findings.includes('Cable is counted in 2 units of measure (m, EA): one row each, never added up'), findings.join(' | '));
+
+    await page.type('#bom-filter', 'lb-1');
+    await page.waitForFunction(() => document.getElementById('bom-totals').textContent.startsWith('2 of 6'));
+    assert.equal(await totals(), '2 of 6 rows; quantity 3 EA');
+    await page.$eval('#bom-filter', (input) => { input.value = 'no such text'; input.dispatchEvent(new Event('input')); });
+    await page.waitForFunction(() => document.getElementById('bom-note').textContent === 'No row matches the filter.');
+    await page.$eval('#bom-filter', (input) => { input.value = ''; input.dispatchEvent(new Event('input')); });
+    await page.waitForFunction(() => document.getElementById('bom-totals').textContent.startsWith('6 rows'));
+
+    await page.click('#bom-columns summary');
+    await page.click('#bom-column-list input[data-key="Purchasing.Supplier"]');
+    const supplier = (await headers()).indexOf('Purchasing.Supplier');
+    assert.ok(supplier > 0, (await headers()).join(','));
+    assert.equal((await cells(supplier))[0], '(2 values)');
+
+    await page.$$eval('#bom-views button', (buttons) => buttons[2].click());
+    const multi = await headers();
+    assert.deepEqual(multi.slice(0, 4), ['Level', 'Item', 'Parent part number', 'Parent']);
+    const document = multi.indexOf('Document');
+    assert.deepEqual(await cells(document), ['Frame', 'Screw', 'Cable', 'Cable', 'Label', 'Spacer', 'Washer']);
+    assert.equal(await page.$eval('#bom-table tbody tr:nth-child(2)', (row, i) => row.cells[i].className, document), 'level2');
+    assert.equal(await totals(), '7 rows');
+    await page.$$eval('#bom-views button', (buttons) => buttons[3].click());
+    assert.equal(await totals(), '12 rows');
+    await screenshot(page, 'cart-bom');
+
+    // The default reading of the press drops its missing parts: the table says why it is empty.
+    const press = path.join(settings.data, 'bom', 'press.xml');
+    const dropped = await openPage(browser, makePage(press, 'press-dropped'));
+    await dropped.page.click('#tab-bom');
+    const note = await dropped.page.$eval('#bom-note', (p) => p.textContent);
+    assert.match(note, /^No rows: the default reading dropped \d+ instances of missing components; write the page with ebom html --keep-missing to count them\.$/);
+    assert.deepEqual(trouble.concat(dropped.trouble), []);
+  },
+
+  'the indented BOM of a big tree keeps only the rows in sight in the page': async (browser) => {
+    const { page, trouble } = await openPage(browser, makePage(generated(20000, 10), 'big-bom'));
+    await page.click('#tab-bom');
+    await page.$$eval('#bom-views button', (buttons) => buttons.find((b) => b.dataset.view === 'indented').click());
+    assert.equal(await page.$eval('#bom-totals', (p) => p.textContent), '20,011 rows');
+    assert.ok((await page.$$eval('#bom-table tbody tr', (rows) => rows.length)) < 200, 'rows are drawn lazily');
+    await page.$eval('#bom-wrap', (wrap) => { wrap.scrollTop = wrap.scrollHeight; });
+    await page.waitForFunction(() => [...document.querySelectorAll('#bom-table tbody td')].some((td) => td.textContent === 'Big/Part.19999'));
+    assert.ok((await page.$$eval('#bom-table tbody tr', (rows) => rows.length)) < 200);
+    assert.deepEqual(trouble, []);
+  },
+
   'a big and deep tree keeps only the rows on screen in the page': async (browser) => {
     const { page, trouble } = await openPage(browser, makePage(generated(20000, 3000), 'big'));
     assert.ok((await page.$$eval('.row', (rows) => rows.length)) < 80, 'rows are drawn lazily');
