@@ -101,9 +101,47 @@
       ['Findings', c.findings.toLocaleString('en')]];
     for (const [label, value] of items) {
       const item = make('div');
-      item.append(make('dt', '', label), make('dd', '', value));
+      const shown = make('dd', '', value);
+      if (label === 'Findings' && c.findings > 0) {
+        // The count opens the list of every finding in the side panel.
+        const open = make('button', 'link-button', value);
+        open.type = 'button';
+        open.id = 'show-findings';
+        open.title = 'List every finding';
+        open.addEventListener('click', () => { showTab('tree'); showFindings(); });
+        shown.replaceChildren(open);
+      }
+      item.append(make('dt', '', label), shown);
       facts.append(item);
     }
+  }
+  // Every finding of the check: those about an instance lead to it; those about a
+  // document or a reference say which.
+  function showFindings() {
+    panel.replaceChildren();
+    const all = data.findings || [];
+    panel.append(make('h2', '', 'Findings'));
+    const total = data.counts.findings;
+    if (total > all.length)
+      panel.append(make('p', 'notice', 'The first ' + all.length.toLocaleString('en') + ' of ' + total.toLocaleString('en') + '; ebom check lists all of them.'));
+    const list = make('ol', 'findings');
+    for (const [code, node, path, documentName, text, aboutReference] of all) {
+      const item = make('li');
+      item.append(make('strong', '', code + ' '));
+      const where = path || (aboutReference ? 'a reference' : documentName ? 'document ' + documentName : 'the file');
+      if (node >= 0) {
+        const go = make('button', 'link-button', where);
+        go.type = 'button';
+        go.title = 'Show the instance';
+        go.addEventListener('click', () => select(node, true, true));
+        item.append(go);
+      } else {
+        item.append(make('span', '', where));
+      }
+      item.append(make('span', 'dim', ': ' + text));
+      list.append(item);
+    }
+    panel.append(list);
   }
 
   // ---- visible rows -------------------------------------------------------------
@@ -304,6 +342,17 @@
   const searchBox = byId('search');
   const hitsLabel = byId('hits');
 
+  // Beside names and identifiers a search finds the instances of a document by its
+  // name, file name and property values (part numbers among them), and an instance by
+  // its own property values; each text lower-cased once, kept per document or set list.
+  let lowerDocuments = null;
+  let lowerSetLists = null;
+  const NO_TEXT = '';
+  function setsText(sets) {
+    const parts = [];
+    for (const set of sets || []) for (const param of set.params) parts.push(String(param[1]));
+    return parts.join('\n').toLowerCase();
+  }
   function lowerTexts() {
     if (lowerNames) return;
     lowerNames = new Array(count);
@@ -312,6 +361,16 @@
       lowerNames[i] = names[i].toLowerCase();
       lowerIdents[i] = idents[i] === 0 ? null : idents[i].toLowerCase();
     }
+    lowerDocuments = (data.documents || []).map((doc) =>
+      [doc.name, doc.file, (doc.file || '').split(/[\\/]/).pop()].join('\n').toLowerCase() + '\n' + setsText(doc.sets));
+    lowerSetLists = (data.setLists || []).map((sets) => setsText(sets));
+  }
+  function nodeMatches(i, q) {
+    if (lowerNames[i].includes(q) || (lowerIdents[i] !== null && lowerIdents[i].includes(q))) return true;
+    const doc = docs[i];
+    if (doc >= 0 && doc < lowerDocuments.length && lowerDocuments[doc].includes(q)) return true;
+    const own = nodeSets.get(i);
+    return own !== undefined && (lowerSetLists[own[1]] || NO_TEXT).includes(q);
   }
   // Paths are made one level at a time on a stack, never kept for every node.
   function pathHits(q, found) {
@@ -343,8 +402,7 @@
       lowerTexts();
       if (pathQuery) pathHits(q, found);
       else {
-        for (let i = 0; i < count; i++)
-          if (lowerNames[i].includes(q) || (lowerIdents[i] !== null && lowerIdents[i].includes(q))) found.push(i);
+        for (let i = 0; i < count; i++) if (nodeMatches(i, q)) found.push(i);
       }
     }
     setHits(found);

@@ -267,6 +267,29 @@ run({
     assert.deepEqual(trouble.concat(dropped.trouble), []);
   },
 
+  'search finds file names, part numbers and property values; the findings list leads to its instance': async (browser) => {
+    const { page, trouble } = await openPage(browser, makePage(machine, 'machine'));
+    await searchFor(page, 'bearing_6205.prt', '1 of 2');
+    assert.equal(await selectedName(page), 'Bearing.1');
+    await searchFor(page, 'MTR-0750-4P', '1 of 1');  // the Motor document's part number
+    assert.equal(await selectedName(page), 'Motor.1');
+    await searchFor(page, 'IM B3', '1 of 1');        // a property value of the instance
+    assert.equal(await selectedName(page), 'Motor.1');
+
+    await page.click('#show-findings');
+    assert.equal(await page.$eval('#panel h2', (h) => h.textContent), 'Findings');
+    const items = await page.$$eval('#panel ol.findings li', (list) => list.map((li) => li.textContent));
+    const total = await page.$eval('#show-findings', (b) => b.textContent);
+    assert.equal(String(items.length), total);
+    assert.ok(items.includes('R601 a reference: reference "Gearbox" ("Gearbox") has no representation'), items.join(' | '));
+    const toInstance = await page.$$('#panel ol.findings li button');
+    assert.ok(toInstance.length > 0);
+    const where = await toInstance[0].evaluate((b) => b.textContent);
+    await toInstance[0].click();
+    assert.equal(await selectedName(page), where.split('/').pop());
+    assert.deepEqual(trouble, []);
+  },
+
   'the indented BOM of a big tree keeps only the rows in sight in the page': async (browser) => {
     const { page, trouble } = await openPage(browser, makePage(generated(20000, 10), 'big-bom'));
     await page.click('#tab-bom');
