@@ -17,7 +17,8 @@
 namespace {
 enum class Field {
   Item, Level, Path, Name, Identifier, Document, File, Type, Quantity, Unit, Status,
-  Config, Layer, Visible, Suppressed, RefLink, Instances, Parameter, Sum, Parent, ParentPartNumber, Absent
+  Config, Layer, Visible, Suppressed, RefLink, Instances, Parameter, Sum, Pid, PName, Guid, Parent, ParentPartNumber,
+  Absent
 };
 
 struct FieldName {
@@ -34,7 +35,9 @@ constexpr FieldName kFields[] = {
     {"status", "Status", Field::Status},     {"config", "Configuration", Field::Config},
     {"layer", "Layer", Field::Layer},        {"visible", "Visible", Field::Visible},
     {"suppressed", "Suppressed", Field::Suppressed}, {"reflink", "RefLink", Field::RefLink},
-    {"instances", "Instances", Field::Instances}, {"parent", "Parent", Field::Parent},
+    {"instances", "Instances", Field::Instances},
+    {"pid", "PID", Field::Pid},              {"pname", "PName", Field::PName},
+    {"guid", "GUID", Field::Guid},           {"parent", "Parent", Field::Parent},
     {"parent-part-number", "Parent part number", Field::ParentPartNumber},
 };
 
@@ -109,6 +112,8 @@ struct TORVEBOMBomTable::Impl {
   // Where the last path or item number was made: rows asked for in order build on it.
   mutable std::unique_ptr<TORVEBOMBomTrail> trail;
   mutable std::string itemText;  // a grouped row's item number, made when asked for
+  // Paths shortened by GetPath (the trail counts its own).
+  mutable int shortenedElsewhere = 0;
   std::string unitName;
   std::vector<TORVEBOMBomColumn> columns;
   std::vector<ColumnSpec> specs;
@@ -159,7 +164,7 @@ struct TORVEBOMBomTable::Impl {
   Row RowAt(int index) const noexcept;
   TORVEBOMBomValue Cell(const Row& row, const ColumnSpec& spec) const;
   TextCell TextOf(const Row& row, const ColumnSpec& spec) const;
-  const TORVEBOMBomTrail& TrailAt(const Row& row) const;
+  TORVEBOMBomTrail& TrailAt(const Row& row) const;
   std::string Status(const TORVEBOMBomOccurrence& occurrence, const TORVEBOMAssemblyNode& node) const;
 };
 
@@ -472,7 +477,7 @@ Row TORVEBOMBomTable::Impl::RowAt(int index) const noexcept {
   return indentedRow;
 }
 
-const TORVEBOMBomTrail& TORVEBOMBomTable::Impl::TrailAt(const Row& row) const {
+TORVEBOMBomTrail& TORVEBOMBomTable::Impl::TrailAt(const Row& row) const {
   if (!trail) trail = std::make_unique<TORVEBOMBomTrail>(*walk);
   trail->MoveTo(row.occurrence);
   return *trail;
@@ -503,11 +508,11 @@ TextCell TORVEBOMBomTable::Impl::TextOf(const Row& row, const ColumnSpec& spec) 
   };
   switch (spec.field) {
     case Field::Item:
-      if (indented || view == TORVEBOMBomView::MultiLevel) return utf8(TrailAt(row).GetItem());
+      if (indented || view == TORVEBOMBomView::MultiLevel) return utf8(TrailAt(row).GetShownItem());
       itemText = std::to_string(row.index + 1);
       return utf8(itemText);
     case Field::Path:
-      return utf8(TrailAt(row).GetPath());
+      return utf8(TrailAt(row).GetShownPath());
     case Field::Name:
       return indented ? utf16(node.name) : ofDocument(&TORVEBOMAssemblyDocument::name);
     case Field::Identifier:
@@ -536,6 +541,12 @@ TextCell TORVEBOMBomTable::Impl::TextOf(const Row& row, const ColumnSpec& spec) 
       return utf16(node.configName);
     case Field::RefLink:
       return utf16(node.refLinkId);
+    case Field::Pid:
+      return utf16(node.pid);
+    case Field::PName:
+      return utf16(node.pname);
+    case Field::Guid:
+      return utf16(node.guid);
     default:
       return {};
   }
@@ -833,8 +844,16 @@ const std::vector<int>& TORVEBOMBomTable::GetUnresolved() const noexcept { retur
 
 const TORVEBOMBomWalk* TORVEBOMBomTable::GetWalk() const noexcept { return m_impl->walk.get(); }
 
+int TORVEBOMBomTable::GetShortenedPaths() const noexcept {
+  return m_impl->shortenedElsewhere + (m_impl->trail ? m_impl->trail->GetShortened() : 0);
+}
+
 std::string TORVEBOMBomTable::GetPath(int occurrence) const {
   const TORVEBOMBomWalk* walk = m_impl->walk.get();
   if (walk == nullptr || occurrence < 0 || occurrence >= static_cast<int>(walk->GetOccurrences().size())) return {};
-  return m_impl->tree->GetPath(walk->GetOccurrences()[static_cast<std::size_t>(occurrence)].node).toUTF8();
+  bool shortened = false;
+  std::string path =
+      TORVEBOMBomTrail::BoundedPath(*m_impl->tree, walk->GetOccurrences()[static_cast<std::size_t>(occurrence)].node, &shortened);
+  if (shortened) ++m_impl->shortenedElsewhere;
+  return path;
 }

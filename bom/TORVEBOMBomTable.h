@@ -26,13 +26,13 @@ enum class TORVEBOMBomView { Indented, Flat, Consolidated, SingleLevel, MultiLev
 
 // What to tabulate. Column keys (letter case ignored): item, level, path, name,
 // identifier, document, file, type, quantity, uom (also: unit), status, config,
-// layer, visible, suppressed, reflink, instances, the roles part-number, description,
-// revision, for the multi-level view parent and parent-part-number, and
-// "Set.Parameter" for the value of a property-set parameter (the instance's own sets
-// first, then its document's; ordinary sets before BIM sets). In a grouped view a
-// parameter cell whose instances differ holds "(N values)" and GetCellValues gives the
-// values with their counts. Each entry of `sums` adds a column "Set.Parameter total"
-// and a roll-up.
+// layer, visible, suppressed, reflink, instances, pid, pname, guid, the roles
+// part-number, description, revision, for the multi-level view parent and
+// parent-part-number, and "Set.Parameter" for the value of a property-set parameter
+// (the instance's own sets first, then its document's; ordinary sets before BIM
+// sets). In a grouped view a parameter cell whose instances differ holds "(N values)"
+// and GetCellValues gives the values with their counts. Each entry of `sums` adds a
+// column "Set.Parameter total" and a roll-up.
 struct TORVEBOMBomRequest {
   TORVEBOMBomView view = TORVEBOMBomView::Indented;
   TORVEBOMBomRules rules;
@@ -161,8 +161,11 @@ class TORVEBOMBOM_EXPORT TORVEBOMBomTable {
   // The walk behind the table; occurrence indexes of the roll-ups and GetUnresolved
   // refer to it. Null before a successful Build.
   const TORVEBOMBomWalk* GetWalk() const noexcept;
-  // The instance path of an occurrence (names from the root, '/'), UTF-8.
+  // The instance path of an occurrence (names from the root, '/', as the tree's
+  // GetPath), UTF-8; beyond 4 KiB shortened to ".../" and its last components.
   std::string GetPath(int occurrence) const;
+  // How many paths (of the Path column and of GetPath) were shortened so far.
+  int GetShortenedPaths() const noexcept;
 
  private:
   struct Impl;

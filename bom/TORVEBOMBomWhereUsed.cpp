@@ -5,6 +5,7 @@
 
 #include "bom/TORVEBOMBomWalk.h"
 #include "bom/internal/TORVEBOMBomRoleSet.h"
+#include "bom/internal/TORVEBOMBomTrail.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace {
@@ -71,7 +72,7 @@ std::vector<TORVEBOMBomWhereUsedResult> TORVEBOMBomWhereUsed::Find(const TORVEBO
     }
     for (std::size_t p : matched) {
       TORVEBOMBomWhereUsedResult& result = results[p];
-      result.uses.push_back({occurrence.node, tree.GetPath(occurrence.node).toUTF8(), occurrence.quantity,
+      result.uses.push_back({occurrence.node, TORVEBOMBomTrail::BoundedPath(tree, occurrence.node), occurrence.quantity,
                              occurrence.missing, uom});
       result.total += occurrence.quantity;
       auto total = std::find_if(result.totals.begin(), result.totals.end(), [&](const auto& t) { return t.first == uom; });

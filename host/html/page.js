@@ -64,6 +64,7 @@
   const rotations = listToMap(data.rot);
   const colours = listToMap(data.color);
   const configs = listToMap(data.config);
+  const identities = listToMap(data.identity || []);
   const nodeSets = listToMap(data.sets);
   const marks = new Map();  // node -> [[verdict, reason], ...]
   for (const [node, verdict, reason] of data.marks || []) {
@@ -524,7 +525,10 @@
       ['Layer', nodes.layer[node] >= 0 ? nodes.layer[node] : ''],
       ['Hidden', yesNo(flags[node] & HIDDEN)],
       ['Suppressed', yesNo(flags[node] & SUPPRESSED)],
-      ['Configuration', configs.has(node) ? configs.get(node)[1] : '']]));
+      ['Configuration', configs.has(node) ? configs.get(node)[1] : ''],
+      ['PID', identities.has(node) ? identities.get(node)[1] : ''],
+      ['PName', identities.has(node) ? identities.get(node)[2] : ''],
+      ['GUID', identities.has(node) ? identities.get(node)[3] : '']]));
     const doc = documentOf(node);
     panel.append(make('h3', '', 'Document'));
     if (doc) {
@@ -599,8 +603,8 @@
   function emptyReason() {
     const counts = data.counts || {};
     if (!data.keptMissing && counts.removed > 0)
-      return 'No rows: the default reading dropped ' + counts.removed.toLocaleString('en') +
-        ' instances of missing components; write the page with ebom html --keep-missing to count them.';
+      return 'No rows: the reading dropped ' + counts.removed.toLocaleString('en') +
+        ' instances of missing components (--drop-missing); without it they are kept, marked and counted.';
     if (bom.unresolvedCount > 0) return 'No rows: every instance is listed apart (its RefLink names no document).';
     return 'No rows: the file holds no instance that the inclusion rules count.';
   }
