@@ -147,6 +147,24 @@ TEST(BomRoles, GroupedCellsOfDifferingInstancesListTheirValues) {
                                       "Guard|1|", "Encoder|1|"}));
 }
 
+TEST(BomRoles, GroupedRowsShowInstanceValuesOnlyWhereTheInstancesAgree) {
+  Press p = MakePress();
+  p.tree.GetNode(p.tree.FindNode(T("Press/Ram.2/Cylinder.1/Piston.1")))->configName = T("Long");
+  TORVEBOMBomRequest request;
+  request.view = View::Flat;
+  request.columns = {"document", "config", "level", "path"};
+  TORVEBOMBomTable table = Build(p.tree, request);
+  EXPECT_EQ(Rows(table)[0], "Frame||1|Press/Frame.1");  // one instance: its own values
+  EXPECT_EQ(Rows(table)[1], "Piston|(2 values)|3|(3 values)");
+  EXPECT_EQ(Rows(table)[2], "Seal||3|(6 values)");
+  TORVEBOMBomValueCounts values;
+  ASSERT_TRUE(table.GetCellValues(1, 1, values));
+  std::vector<std::string> listed;
+  for (const auto& [value, count] : values) listed.push_back(TORVEBOMBomValueText(value) + " " + std::to_string(count));
+  EXPECT_EQ(listed, (std::vector<std::string>{" 2", "Long 1"}));
+  EXPECT_FALSE(table.GetCellValues(2, 1, values));
+}
+
 TEST(BomRoles, MultiLevelOfThePressListsEachSubAssemblyOnceAndTheOtherRamAsAVariant) {
   Press p = MakePress();
   TORVEBOMBomRequest request;
