@@ -67,7 +67,10 @@ def test_multi_level_multiplied_out_gives_the_flat_quantities(ebom, path):
 
 
 def test_workbook_styles_outline_totals_and_texts(ebom, tmp_path):
-    openpyxl = pytest.importorskip("openpyxl", reason="python3-openpyxl is installed by scripts/setup.sh")
+    try:
+        import openpyxl
+    except ImportError:
+        pytest.fail("openpyxl (python3-openpyxl, installed by scripts/setup.sh) is needed to read the workbook back")
     out = tmp_path / "cart.xlsx"
     ebom("bom", "--keep-missing", "--view", "multi-level", "--format", "xlsx", "-o", out, DATA / "cart.xml")
     book = openpyxl.load_workbook(out)
