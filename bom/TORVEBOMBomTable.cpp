@@ -505,15 +505,19 @@ void TORVEBOMBomTable::Impl::GroupByParent() {
                         {first, static_cast<int>(o)}});
   }
   std::unordered_map<std::uint64_t, int> rowOfPair;
+  std::vector<int> orphaned;  // children of an unresolved instance, which no row can name as parent
   for (std::size_t o = 1; o < count; ++o) {
     const TORVEBOMBomOccurrence& occurrence = occurrences[o];
     if (occurrence.unresolved) {
       unresolved.push_back(static_cast<int>(o));
       continue;
     }
-    const std::int32_t parent = variants->Of(occurrence.parent);
-    if (documentOf[static_cast<std::size_t>(occurrence.parent)] < 0 || variants->First(parent) != occurrence.parent)
+    if (documentOf[static_cast<std::size_t>(occurrence.parent)] < 0) {
+      orphaned.push_back(static_cast<int>(o));
       continue;
+    }
+    const std::int32_t parent = variants->Of(occurrence.parent);
+    if (variants->First(parent) != occurrence.parent) continue;
     const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(parent)) << 32 |
                               static_cast<std::uint32_t>(variants->Of(static_cast<int>(o)));
     auto [at, added] = rowOfPair.emplace(key, -1);
@@ -521,6 +525,13 @@ void TORVEBOMBomTable::Impl::GroupByParent() {
     const int row = RowFor(at->second, static_cast<int>(o), tree->GetNode(occurrence.node)->document);
     Count(rows[static_cast<std::size_t>(row)], static_cast<int>(o), occurrence.multiplicity);
   }
+  if (!orphaned.empty())
+    findings.push_back({"below-unresolved",
+                        std::to_string(orphaned.size()) + (orphaned.size() == 1 ? " instance is" : " instances are") +
+                            " below an instance whose RefLink names no document, first " +
+                            tree->GetPath(occurrences[static_cast<std::size_t>(orphaned.front())].node).toUTF8() +
+                            ": the multi-level view has no parent row for them (the flat view counts them)",
+                        orphaned});
 }
 
 void TORVEBOMBomTable::Impl::LayOut(int scope) {

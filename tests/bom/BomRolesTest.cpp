@@ -179,6 +179,13 @@ TEST(BomRoles, MultiLevelOfThePressListsEachSubAssemblyOnceAndTheOtherRamAsAVari
   EXPECT_EQ(table.GetRowLevel(3), 3);
   ASSERT_EQ(table.GetFindings().size(), 1u);
   EXPECT_EQ(table.GetFindings()[0].code, "parents-differ");
+  // A child below the instance whose RefLink names nothing has no parent row: said so.
+  p.Node(p.tag, "Label.1", p.tree.GetNode(p.bolt)->document);
+  TORVEBOMBomTable orphan = Build(p.tree, request);
+  ASSERT_EQ(orphan.GetFindings().size(), 2u);
+  EXPECT_EQ(orphan.GetFindings()[1].message,
+            "1 instance is below an instance whose RefLink names no document, first Press/Tag.1/Label.1: the "
+            "multi-level view has no parent row for them (the flat view counts them)");
 }
 
 // The multi-level rows multiplied out: a parent is "Document" or "Document (variant N)",
