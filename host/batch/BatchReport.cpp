@@ -13,6 +13,7 @@
 #include "host/batch/BatchFileList.h"
 #include "host/output/ErrorStream.h"
 #include "host/output/SafeText.h"
+#include "host/commands/NumberLimit.h"
 
 namespace ebomhost {
 namespace {
@@ -45,11 +46,11 @@ CLI::App* BatchReport::AddCommand(CLI::App& app, ReportSettings& settings) {
       ->option_text("LIST");
   command->add_flag("-0,--null", settings.nul, "The list is separated by NUL characters");
   command->add_option("--shards", settings.shards, "The number of shards the list was split into (default: as recorded)")
-      ->check(CLI::PositiveNumber);
+      ->check(AtLeast(1));
   command->add_option("--resubmit", settings.resubmit,
                       "Print this command, with {shards} replaced by the shards whose results are missing");
   command->add_option("--slowest", settings.slowest, "Show this many of the slowest files (default 10)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(AtLeast(0));
   return command;
 }
 

@@ -21,6 +21,7 @@
 #include "host/batch/BatchFileList.h"
 #include "host/output/ErrorStream.h"
 #include "host/output/SafeText.h"
+#include "host/commands/NumberLimit.h"
 
 namespace ebomhost {
 namespace {
@@ -224,11 +225,11 @@ void BatchRun::AddOptions(CLI::App& command, BatchSettings& settings) {
       ->option_text("LIST");
   command.add_flag("-0,--null", settings.nul, "The list of --files-from is separated by NUL characters");
   command.add_option("--jobs", settings.jobs, "Read this many files at once, in worker processes (default: the cores)")
-      ->check(CLI::PositiveNumber);
+      ->check(AtLeast(1));
   command.add_option("--jsonl", settings.jsonl, "Write one JSON record per file to OUT, in input order")
       ->option_text("OUT");
   command.add_option("--timeout", settings.timeout, "Give up on a file after this many seconds")
-      ->check(CLI::PositiveNumber);
+      ->check(MoreThanZero());
   command.add_flag("--resume", settings.resume, "Skip the files that --jsonl OUT records with the same size and time");
   command.add_option("--shard", settings.shard, "Take only the K-th of N slices of the files (a stable hash of the path)")
       ->option_text("K/N");
