@@ -26,9 +26,14 @@ class LibrarySession {
 };
 
 // The common options understood into `given.host`; false (said on stderr) for an
-// unknown unit.
+// unknown unit or both --keep-missing and --drop-missing.
 bool Understand(CommonOptions& given) {
   HostOptions& options = given.host;
+  if (given.keepMissing && given.dropMissing) {
+    ErrorStream::WriteLine("ebom: --keep-missing and --drop-missing say the opposite; give one (see ebom --help)");
+    return false;
+  }
+  options.keepMissing = !given.dropMissing;
   options.verbosity = given.quiet ? Verbosity::kQuiet : given.verbose ? Verbosity::kVerbose : Verbosity::kNormal;
   if (!given.unit.empty() && !ParseUnit(given.unit, options.unit)) {
     ErrorStream::WriteLine("ebom: unknown unit \"" + given.unit + "\" (see ebom --help)");
@@ -43,11 +48,10 @@ CommandRun::CommandRun(int argc, char** argv)
 
 void CommandRun::AddCommonOptions(CLI::App& command, CommonOptions& common) {
   command.add_option("--unit", common.unit, "Lengths in this unit: MILLIMETER, INCH, METER, ... or mm, in, m, ...");
-  CLI::Option* keep = command.add_flag("--keep-missing", "Keep instances whose part files are missing (the default)");
-  CLI::Option* drop = command.add_flag_callback(
-      "--drop-missing", [&common] { common.host.keepMissing = false; },
-      "Leave out instances whose documents are missing or whose part files are not found");
-  keep->excludes(drop);
+  // Checked in Understand, so that the help shows no CLI11 "Excludes" beside them.
+  command.add_flag("--keep-missing", common.keepMissing, "Keep instances whose part files are missing (the default)");
+  command.add_flag("--drop-missing", common.dropMissing,
+                   "Leave out instances whose documents are missing or whose part files are not found");
   CLI::Option* quiet = command.add_flag("-q,--quiet", common.quiet, "Show no warnings or progress, only errors");
   CLI::Option* verbose = command.add_flag("-v,--verbose", common.verbose, "Also show information messages");
   quiet->excludes(verbose);
