@@ -1,5 +1,7 @@
 #include "host/commands/CommandRun.h"
 
+#include <cstring>
+
 #include <CLI/CLI.hpp>
 
 #include "frame/TORVEBOMEntryPoints.h"
@@ -41,10 +43,16 @@ bool Understand(CommonOptions& given) {
   }
   return true;
 }
+// `check --list-codes` reads no file: FILE is not required then.
+bool ListsCodes(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--list-codes") == 0) return true;
+  return false;
+}
 }  // namespace
 
 CommandRun::CommandRun(int argc, char** argv)
-    : m_argc(argc), m_argv(argv), m_listGiven(BatchRun::ListGiven(argc, argv)) {}
+    : m_argc(argc), m_argv(argv), m_listGiven(BatchRun::ListGiven(argc, argv) || ListsCodes(argc, argv)) {}
 
 void CommandRun::AddCommonOptions(CLI::App& command, CommonOptions& common) {
   command.add_option("--unit", common.unit, "Lengths in this unit: MILLIMETER, INCH, METER, ... or mm, in, m, ...");
