@@ -265,7 +265,10 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
   for (std::size_t i = 0; i < files.size(); ++i) {
     jobs[i].path = files[i];
     auto found = recorded.find(files[i]);
-    if (found != recorded.end()) {
+    // A file that gave no result (timeout, crash) is read again, though its record now
+    // carries its size and time.
+    if (found != recorded.end() && found->second.status != BatchStatus::kTimeout &&
+        found->second.status != BatchStatus::kCrashed) {
       jobs[i].recordedSize = found->second.size;
       jobs[i].recordedMtime = found->second.mtime;
     }

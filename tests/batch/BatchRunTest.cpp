@@ -172,7 +172,12 @@ TEST(BatchRun, AFilePastTheTimeLimitIsRecordedAsATimeout) {
   std::vector<Json> records = Records(scratch / "out.jsonl");
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]["status"], "timeout");
-  EXPECT_TRUE(records[0]["size"].is_null());
+  // The record carries the file's real size and the time the worker had it.
+  EXPECT_EQ(records[0]["size"], static_cast<long long>(bytes.size()));
+  EXPECT_GE(records[0]["seconds"].get<double>(), 0.02);
+  // A resumed run reads a file that timed out again.
+  Outcome resumed = Ebom({"check", "--timeout", "0.02", "--resume", "--jsonl", scratch / "out.jsonl", large});
+  EXPECT_EQ(resumed.err, "ebom: " + large + ": timeout: no result within 0.02 s\n");
 }
 
 TEST(BatchRun, PathsTravelAsTheyAreInANulSeparatedList) {
