@@ -17,6 +17,16 @@
 
 namespace ebomhost {
 namespace {
+// A record's error names its file again ("cannot read P: ...", "P: not an E-BOM
+// file: ..."); the line that shows it has named the file already.
+std::string WithoutPath(const std::string& error, const std::string& path) {
+  const std::string cannotRead = "cannot read " + path + ": ";
+  if (error.compare(0, cannotRead.size(), cannotRead) == 0) return "cannot read it: " + error.substr(cannotRead.size());
+  const std::string named = path + ": ";
+  if (error.compare(0, named.size(), named) == 0) return error.substr(named.size());
+  return error;
+}
+
 using Json = nlohmann::json;
 
 struct Entry {
@@ -126,8 +136,9 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
     if (entry.status == "ok" || entry.status == "problems") continue;
     if (!failures) out << "failures:\n";
     failures = true;
+    const std::string error = WithoutPath(entry.error, entry.path);
     out << "  " << TerminalText(entry.status) << ": " << TerminalText(entry.path)
-        << (entry.error.empty() ? "" : ": " + TerminalText(entry.error)) << "\n";
+        << (error.empty() ? "" : ": " + TerminalText(error)) << "\n";
     code = ExitCode::kUsageOrInput;
   }
   if (!missing.empty()) {

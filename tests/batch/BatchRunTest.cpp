@@ -280,4 +280,14 @@ TEST(BatchReport, MergesShardsNamesWhatIsMissingAndRefusesDuplicates) {
             std::string::npos);
 }
 
+// A failure names its file once.
+TEST(BatchReport, AFailureLineNamesItsFileOnce) {
+  ScratchFolder scratch;
+  const std::string none = scratch / "none.xml";
+  Ebom({"check", "-q", "--jsonl", scratch / "out.jsonl", kBracket, none});
+  Outcome report = Ebom({"report", scratch / "out.jsonl"});
+  EXPECT_EQ(report.code, 2);
+  EXPECT_TRUE(report.Has("  failed: " + none + ": cannot read it: No such file or directory")) << report.out;
+}
+
 }  // namespace
