@@ -285,7 +285,17 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
   std::map<BatchStatus, int> counts;
   int unchanged = 0;
   ExitCode worst = ExitCode::kOk;
+  // On a terminal, one line that the next overwrites says how far the run is; it is
+  // wiped before anything else goes to stderr and at the end.
+  const bool progress = settings.progress && ::isatty(STDERR_FILENO) == 1;
+  bool progressShown = false;
+  auto wipeProgress = [&] {
+    if (!progressShown) return;
+    std::fputs("\r\x1b[K", stderr);
+    progressShown = false;
+  };
   auto emit = [&](std::size_t index, BatchOutcome& outcome) {
+    wipeProgress();
     BatchStatus status = outcome.status;
     if (outcome.unchanged) {
       const Recorded& old = recorded[files[index]];
@@ -301,6 +311,11 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
     }
     ++counts[status];
     worst = std::max(worst, CodeOf(status));
+    if (progress && index + 1 < files.size()) {
+      std::fprintf(stderr, "\rebom: %zu of %zu files", index + 1, files.size());
+      std::fflush(stderr);
+      progressShown = true;
+    }
   };
   BatchPool workers(std::move(pool));
   workers.Run(jobs, [&](std::size_t index, BatchOutcome&& outcome) {
@@ -311,6 +326,7 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
       ++next;
     }
   });
+  wipeProgress();
   records.Close();
   if (settings.resume) Compact(settings.jsonl, files);
   if (!workers.Abandoned().empty()) {

@@ -23,6 +23,7 @@ struct BatchSettings {
   std::string shard;
   bool worker = false;  // hidden: this process is a worker of a batch
   bool summaryOnStderr = false;  // stdout carries one JSON object per file only
+  bool progress = true;          // a line "N of M files" on stderr, when it is a terminal
 };
 
 // The multi-file mode: the files (FILE..., --files-from, --shard) are read by a pool of

@@ -91,6 +91,7 @@ void CommandRun::ChooseEachFile(const std::string& name, CommonOptions& common, 
     if (!batch.worker && BatchRun::Wanted(batch))
       return Guarded([&]() -> CommandResult {
         if (beforeBatch) beforeBatch();
+        batch.progress = common.host.verbosity != Verbosity::kQuiet;
         return BatchRun::Run(name, batch, m_argc, m_argv);
       });
     return Guarded([&]() -> CommandResult {

@@ -290,4 +290,25 @@ TEST(BatchReport, AFailureLineNamesItsFileOnce) {
   EXPECT_TRUE(report.Has("  failed: " + none + ": cannot read it: No such file or directory")) << report.out;
 }
 
+// On a terminal, several files show how far the run is, on one line that is wiped at
+// the end; -q shows none. The terminal is util-linux's script(1).
+TEST(BatchRun, ATerminalSeesHowFarTheRunIs) {
+  ASSERT_EQ(std::system("command -v script > /dev/null"), 0) << "script(1) is needed to give ebom a terminal";
+  auto onTerminal = [](const std::string& words) {
+    const std::string command = "script -qec '" TORVEBOM_BIN_DIR "/ebom check " + words + " " + kBracket + " " +
+                                TORVEBOM_EXAMPLES "/machine/machine.xml > /dev/null' /dev/null";
+    std::string shown;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return shown;
+    char block[512];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;) shown.append(block, got);
+    ::pclose(pipe);
+    return shown;
+  };
+  const std::string normal = onTerminal("--jobs 1");
+  EXPECT_NE(normal.find("\rebom: 1 of 2 files"), std::string::npos) << normal;
+  EXPECT_NE(normal.find("\r\x1b[K"), std::string::npos) << normal;
+  EXPECT_EQ(onTerminal("-q --jobs 1").find("of 2 files"), std::string::npos);
+}
+
 }  // namespace
