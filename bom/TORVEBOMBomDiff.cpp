@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "bom/TORVEBOMBomWalk.h"
+#include "bom/internal/TORVEBOMBomTrail.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 
@@ -71,7 +72,7 @@ void KeyedChildren(const Tree& tree, int parent, bool byGuid, std::vector<Keyed>
   std::stable_sort(children.begin(), children.end(), [](const Keyed& l, const Keyed& r) { return l.hash < r.hash; });
 }
 
-std::string Path(const Tree& tree, int node) { return tree.GetPath(node).toUTF8(); }
+std::string Path(const Tree& tree, int node) { return TORVEBOMBomTrail::BoundedPath(tree, node); }
 
 std::string Number(double value) {
   char text[32];

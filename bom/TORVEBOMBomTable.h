@@ -114,8 +114,11 @@ class TORVEBOMBOM_EXPORT TORVEBOMBomTable {
   // The walk behind the table; occurrence indexes of the roll-ups and GetUnresolved
   // refer to it. Null before a successful Build.
   const TORVEBOMBomWalk* GetWalk() const noexcept;
-  // The instance path of an occurrence (names from the root, '/'), UTF-8.
+  // The instance path of an occurrence (names from the root, '/', as the tree's
+  // GetPath), UTF-8; beyond 4 KiB shortened to ".../" and its last components.
   std::string GetPath(int occurrence) const;
+  // How many paths (of the Path column and of GetPath) were shortened so far.
+  int GetShortenedPaths() const noexcept;
 
  private:
   struct Impl;

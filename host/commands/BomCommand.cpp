@@ -11,6 +11,7 @@
 #include "host/commands/CommandRun.h"
 #include "host/output/BomTableOutput.h"
 #include "host/output/CommandOutput.h"
+#include "host/output/ErrorStream.h"
 #include "host/ReadingDocument.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
@@ -104,6 +105,10 @@ CommandResult RunBom(const std::string& file, const BomOptions& arguments) {
   result.summary = {{"view", arguments.view}, {"rows", table.GetRowCount()}, {"columns", table.GetColumnCount()}};
   WriteOutput(file, arguments.output, settings.format == TableFormat::kXlsx,
               [&](std::ostream& out, const std::string& path) { WriteTable(table, settings, out, path); });
+  if (table.GetShortenedPaths() > 0)
+    ErrorStream::WriteLine("ebom: " + std::to_string(table.GetShortenedPaths()) +
+                           " instance path(s) or item number(s) longer than 4 KiB are shortened to \".../\" (\"...\") "
+                           "and their end");
   return result;
 }
 }  // namespace

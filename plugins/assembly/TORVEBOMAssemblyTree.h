@@ -79,15 +79,22 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   // The root is at depth 0; kNone for an index that is no node.
   int GetDepth(int node) const noexcept;
 
-  // The names from the root down to `node`, joined by '/'; a node without a name
-  // shows as "[i]", its position under its parent. With maxComponents above 0, a
-  // deeper path keeps only its last maxComponents names behind ".../". Empty for an
-  // index that is no node.
+  // The names from the root down to `node`, joined by '/', each with '\\', '/' and '['
+  // written "\\\\", "\\/" and "\\["; a node without a name shows as "[i]", its position
+  // under its parent, and one whose name an earlier sibling has too as "name[i]", so
+  // that every node has a path of its own. With maxComponents above 0, a deeper path
+  // keeps only its last maxComponents names behind ".../". Empty for an index that is
+  // no node.
   TORVString GetPath(int node, int maxComponents = 0) const;
-  // The node that a path of GetPath's form names: each component matches the first
-  // child of that name, or else, in the form "[i]", the child at position i. kNone
-  // when nothing matches.
+  // The node that a path of GetPath's form names: a component "name" matches the first
+  // child of that name, "[i]" the child at position i and "name[i]" the child at
+  // position i if it has that name. kNone when nothing matches. FindNode(GetPath(n))
+  // is n for every node.
   int FindNode(const TORVString& path) const;
+  // The position the node's path component shows ("[i]"): its place under its parent
+  // for a node without a name or one whose name an earlier sibling has too; -1 for
+  // none. Asked for the children of one parent in order, each costs a step.
+  int GetShownPosition(int node) const noexcept;
 
   // The node's property sets; an empty object for a node without any or an index
   // that is no node.
@@ -139,9 +146,22 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   bool IsNode(int node) const noexcept { return node >= 0 && node < GetNodeCount(); }
   Slot& SlotAt(int node) noexcept { return *m_slots.items[static_cast<std::size_t>(node)]; }
   const Slot& SlotAt(int node) const noexcept { return *m_slots.items[static_cast<std::size_t>(node)]; }
-  int PositionUnderParent(int node) const noexcept;
-  TORVString Component(int node) const;
 
+
+  // A number of its own for every tree made or copied, never reused: what a thread's
+  // cursor over the siblings of the last path asked for is known to belong to.
+  struct Serial {
+    Serial() noexcept : value(Next()) {}
+    Serial(const Serial&) noexcept : value(Next()) {}
+    Serial& operator=(const Serial&) noexcept {
+      value = Next();
+      return *this;
+    }
+    static std::uint64_t Next() noexcept;
+    std::uint64_t value;
+  };
+
+  Serial m_serial;
   TORVUnit m_unit = TORV_UNIT_MILLIMETER;
   SlotList m_slots;
   bool m_releaseSource = false;

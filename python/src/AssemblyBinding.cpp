@@ -57,12 +57,7 @@ AssemblyRef New(const std::string& name, const std::string& unit, const py::obje
 
 void Write(const AssemblyRef& data, const py::object& path) {
   const std::string file = PathText(path);
-  // Counted with the interpreter lock held, so no edit can start while the tree is read.
-  struct Writing {
-    AssemblyData& data;
-    explicit Writing(AssemblyData& d) : data(d) { ++data.writing; }
-    ~Writing() { --data.writing; }
-  } writing(*data);
+  HeldTree held(*data);
   py::gil_scoped_release released;
   WriteAssembly(*data, file);
 }

@@ -25,9 +25,35 @@ struct AssemblyData {
   TORVUnit fileUnit = TORV_UNIT_NONE;
   // The library's messages while the file was read, "kind: text" each.
   std::vector<std::string> messages;
-  // Writes under way on other threads (changed with the interpreter lock held): the
-  // tree must not change meanwhile.
-  int writing = 0;
+  // Reads of the tree under way without the interpreter lock (a write, a check; changed
+  // with the lock held): the tree must not change meanwhile.
+  int held = 0;
+  // The depth of every node, made on first use and extended as nodes are added (a
+  // parent comes before its children), so that a depth costs no walk to the root.
+  std::vector<int> depths;
+
+  int DepthOf(int node) {
+    const int count = tree.GetNodeCount();
+    if (node < 0 || node >= count) return TORVEBOMAssemblyTree::kNone;
+    for (int i = static_cast<int>(depths.size()); i < count; ++i) {
+      const int parent = tree.GetParent(i);
+      depths.push_back(parent >= 0 && parent < i ? depths[static_cast<std::size_t>(parent)] + 1 : tree.GetDepth(i));
+    }
+    return depths[static_cast<std::size_t>(node)];
+  }
+};
+
+// Holds the tree against edits while a call reads it with the interpreter lock
+// released; made and ended with the lock held.
+class HeldTree {
+ public:
+  explicit HeldTree(AssemblyData& data) : m_data(data) { ++m_data.held; }
+  ~HeldTree() { --m_data.held; }
+  HeldTree(const HeldTree&) = delete;
+  HeldTree& operator=(const HeldTree&) = delete;
+
+ private:
+  AssemblyData& m_data;
 };
 
 using AssemblyRef = std::shared_ptr<AssemblyData>;

@@ -118,7 +118,8 @@ void BindReference(py::module_& module) {
 }  // namespace
 
 void CheckEditable(const AssemblyData& data) {
-  if (data.writing > 0) throw std::runtime_error("the assembly is being written on another thread; change it afterwards");
+  if (data.held > 0)
+    throw std::runtime_error("the assembly is being written or checked on another thread; change it afterwards");
 }
 
 int CheckedIndex(long long index, int count) {

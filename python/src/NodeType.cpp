@@ -33,7 +33,7 @@ void SetName(const N& n, py::handle v) { n.EditValues().name = FromPython(py::ca
 py::object Identifier(const N& n) { return ToPython(n.Values().identifier); }
 void SetIdentifier(const N& n, py::handle v) { n.EditValues().identifier = FromPython(py::cast<std::string>(v)); }
 py::object Path(const N& n) { return ToPython(n.data->tree.GetPath(n.index)); }
-py::object Depth(const N& n) { return py::int_(n.data->tree.GetDepth(n.index)); }
+py::object Depth(const N& n) { return py::int_(n.data->DepthOf(n.index)); }
 py::object Parent(const N& n) { return NodeOrNone(n.data, n.data->tree.GetParent(n.index)); }
 py::object Children(const N& n) {
   py::list children;

@@ -90,6 +90,36 @@ TEST(BatchRun, HangsCrashesAndKillsCostOneFileEach) {
   EXPECT_EQ(records[6]["error"], "cannot read fail.xml: on purpose");
 }
 
+TEST(BatchRun, OutputWaitingForASlowFileIsSetAsideAndComesBackInOrder) {
+  ScratchFolder scratch;
+  BatchSettings settings;
+  settings.files = {"slow.xml"};
+  std::string expected = "read slow.xml\n";
+  for (int i = 0; i < 40; ++i) {
+    settings.files.push_back("a" + std::to_string(i) + ".xml");
+    expected += "read " + settings.files.back() + "\n";
+  }
+  settings.jobs = 3;
+  settings.holdBytes = 64;  // a few lines in memory, the rest in the temporary file
+  settings.jsonl = scratch / "out.jsonl";
+  testing::internal::CaptureStdout();
+  const ebomhost::ExitCode code = RunStandIn(settings, 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, ebomhost::ExitCode::kOk);
+  EXPECT_EQ(out.substr(0, expected.size()), expected);
+  EXPECT_EQ(PathsOf(Records(settings.jsonl)), settings.files);
+}
+
+TEST(BatchRun, AFailedRecordWriteStopsTheRunWithASummary) {
+  Outcome run = Ebom({"check", "-q", kBracket, TORVEBOM_EXAMPLES "/machine/machine.xml", "--jobs", "1",
+                      "--jsonl", "/dev/full"});
+  EXPECT_EQ(run.code, 2) << run.err;
+  EXPECT_NE(run.err.find("ebom: cannot write /dev/full: No space left on device; the run stopped after 1 of 2 files\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(run.Has("1 files checked: 0 with problems")) << run.out;
+}
+
 TEST(BatchRun, AWorkerThatOutlivesItsKillIsLeftBehind) {
   // A kill signal the stand-in survives plays the part of a process stuck in an
   // uninterruptible read, which not even SIGKILL ends.

@@ -127,13 +127,14 @@ TEST(BomDiff, RepeatedSiblingsWithoutIdentifiersPairInFileOrder) {
   for (Press* p : {&a, &b})
     for (int c : p->cylinders)
       for (int k = p->tree.GetFirstChild(c); k >= 0; k = p->tree.GetNextSibling(k)) p->tree.GetNode(k)->identifier = T("");
-  // The second seal of the first cylinder moves 5 mm; it stays the second one.
+  // The second seal of the first cylinder moves 5 mm; it stays the second one, and its
+  // path tells it from the first one of that name.
   b.tree.GetNode(b.tree.FindNode(T("Press/Ram.1/Cylinder.1/Seal.2")))->name = T("Seal.1");
   a.tree.GetNode(a.tree.FindNode(T("Press/Ram.1/Cylinder.1/Seal.2")))->name = T("Seal.1");
   b.tree.GetNode(b.tree.GetChild(b.cylinders[0], 2))->transform[10] = 5;
   EXPECT_EQ(Lines(TORVEBOMBomDiff::CompareStructure(a.tree, b.tree, {})),
             (std::vector<std::string>{
-                "transform Press/Ram.1/Cylinder.1/Seal.1: 1 0 0 0 1 0 0 0 1 0 0 0 -> 1 0 0 0 1 0 0 0 1 0 5 0"}));
+                "transform Press/Ram.1/Cylinder.1/Seal.1[2]: 1 0 0 0 1 0 0 0 1 0 0 0 -> 1 0 0 0 1 0 0 0 1 0 5 0"}));
 }
 
 TEST(BomDiff, QuantitiesPerDocument) {
