@@ -260,7 +260,8 @@ instances, or 'Set.Parameter' for a property); ``sums`` adds a roll-up column pe
       R"(The changes from revision ``a`` to ``b``, as ``ebom diff`` reports them: a list of Change.
 Each of ``a`` and ``b`` is an Assembly or a path, opened as torvebom.open opens it.
 
-Instances are matched by their path of identifiers (by document and name without one),
+Instances are matched by their GUID when both revisions carry GUIDs, else by their path
+of identifiers (by document and name without one),
 repeated siblings in file order. Transform values and colour components within
 ``tolerance`` (in a's unit) are equal. With ``bom=True`` the consolidated quantities per
 document are compared instead. An empty list: the revisions are the same.)");
