@@ -199,9 +199,17 @@ int RunCommandLine(int argc, char** argv) {
 
   CLI::App* convert = app.add_subcommand("convert", "Translate IN into OUT through the library's documents and plug-ins");
   convert->add_option("IN", arguments.input, "E-BOM file to read")->required();
-  convert->add_option("OUT", arguments.output, "E-BOM file to write (never the input)")->required();
+  convert->add_option("OUT", arguments.output, "File to write (never the input): .xml, or .gltf/.glb for a scene")->required();
   convert->add_flag("--keep-paths", arguments.options.keepPaths,
                     "Write relative FilePaths as they stand, not rebased to OUT's folder");
+  convert->add_option("--to", arguments.options.to, "Format of OUT when its name does not say it")
+      ->check(CLI::IsMember({"xml", "gltf", "glb"}));
+  convert->add_option("--up", arguments.options.up, "glTF: the up axis of the structure (z turns it to glTF's y)")
+      ->check(CLI::IsMember({'z', 'y'}));
+  convert->add_flag("--keep-suppressed", arguments.options.keepSuppressed, "glTF: write suppressed instances too");
+  convert->add_option("--flatten-below", arguments.options.flattenBelow,
+                      "glTF: instances deeper than depth N become children of their ancestor at depth N")
+      ->check(CLI::NonNegativeNumber);
   AddCommonOptions(*convert, arguments);
 
   CLI::App* bench = AddFileCommand(app, "bench", "Measure the load time and peak memory of one file", arguments);
