@@ -1,0 +1,52 @@
+// The Khronos glTF validator on what `ebom convert` writes: every example as .glb and
+// .gltf, a generated file of 10,000 children and the hostile names; each must give 0
+// errors and 0 warnings. Infos may only be the validator's note that it does not
+// check KHR_node_visibility.
+'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
+const validator = require('gltf-validator');
+const { assert, settings } = require('./support');
+const { structureXml, hostileNames, write, convert, exampleFiles } = require('./gltf-support');
+
+async function validate(file) {
+  const bytes = new Uint8Array(fs.readFileSync(file));
+  if (file.endsWith('.gltf')) JSON.parse(Buffer.from(bytes).toString('utf8'));  // well-formed JSON first
+  const report = await validator.validateBytes(bytes, { maxIssues: 50 });
+  const messages = report.issues.messages.filter((m) => !(m.code === 'UNSUPPORTED_EXTENSION' && /KHR_node_visibility/.test(m.message)));
+  assert.deepEqual({ errors: report.issues.numErrors, warnings: report.issues.numWarnings, others: messages },
+    { errors: 0, warnings: 0, others: [] }, file);
+  return report;
+}
+
+async function main() {
+  if (!settings.ebom || !settings.out || !settings.examples) throw new Error('set EBOM, BROWSER_OUT and EXAMPLES');
+  fs.mkdirSync(path.join(settings.out, 'files'), { recursive: true });
+  let failed = 0;
+  const cases = [];
+  for (const xml of exampleFiles()) {
+    for (const extension of ['.glb', '.gltf'])
+      cases.push([path.basename(xml) + extension, () => convert(xml, path.join(settings.out, 'files', path.basename(xml, '.xml') + extension))]);
+  }
+  const big = write('children_10000.xml', structureXml(10000));
+  cases.push(['10,000 children .glb', () => convert(big, path.join(settings.out, 'files', 'children_10000.glb'))]);
+  cases.push(['10,000 children flattened .gltf', () => convert(big, path.join(settings.out, 'files', 'children_10000.gltf'), ['--flatten-below', '0', '--keep-suppressed'])]);
+  const hostile = write('hostile_names.xml', structureXml(hostileNames.length, (i) => hostileNames[i]));
+  cases.push(['hostile names .gltf', () => convert(hostile, path.join(settings.out, 'files', 'hostile_names.gltf'))]);
+  cases.push(['hostile names .glb', () => convert(hostile, path.join(settings.out, 'files', 'hostile_names.glb'), ['--up', 'y'])]);
+  for (const [name, make] of cases) {
+    try {
+      const report = await validate(make());
+      console.log('ok   ' + name + ' (' + report.info.totalTriangleCount + ' triangles)');
+    } catch (error) {
+      failed++;
+      console.log('FAIL ' + name + '\n' + (error && error.stack ? error.stack : error));
+    }
+  }
+  process.exitCode = failed > 0 ? 1 : 0;
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});
