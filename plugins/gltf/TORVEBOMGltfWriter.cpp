@@ -131,6 +131,7 @@ class SceneWriter {
       out += "{\"name\":\"Z up to Y up\",\"matrix\":[1,0,0,0,0,0,-1,0,0,1,0,0,0,0,0,1]";
       if (numbering.written > 0) out += ",\"children\":[1]";
       out += '}';
+      ++m_report.nodes;
     }
     if (!WriteNodes(numbering, geometry, zUp, path)) return false;
     out += ']';

@@ -63,7 +63,7 @@ bool TORVEBOMStlReader::Detect() {
     return Fail("larger than the limit of " + std::to_string(m_limits.maxBytes) + " bytes");
   unsigned char header[kHeader];
   const std::size_t got = std::fread(header, 1, sizeof header, m_file);
-  const bool solid = got >= 5 && std::memcmp(header, "solid", 5) == 0;
+  const bool solid = got >= 5 && EqualsLower(std::string(reinterpret_cast<const char*>(header), 5), "solid");
   if (got == kHeader) {
     const std::uint64_t count = ReadU32(header + 80);
     const std::uint64_t needed = kHeader + kRecord * count;
@@ -158,6 +158,7 @@ bool TORVEBOMStlReader::Word(std::string& word) {
     c = std::fgetc(m_file);
   }
   if (c != EOF) ++m_offset;
+  m_atLineStart = c == '\n';
   return !word.empty();
 }
 
@@ -184,6 +185,7 @@ bool TORVEBOMStlReader::Number(float& value) {
 }
 
 void TORVEBOMStlReader::SkipLine() {
+  if (m_atLineStart) return;  // the word before it ended the line
   int c;
   while ((c = std::fgetc(m_file)) != EOF) {
     ++m_offset;

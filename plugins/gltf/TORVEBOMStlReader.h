@@ -53,4 +53,5 @@ class TORVEBOMGLTF_EXPORT TORVEBOMStlReader {
   std::uint64_t m_offset = 0;
   std::string m_error;
   std::string m_word;
+  bool m_atLineStart = false;
 };
