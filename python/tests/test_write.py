@@ -1,5 +1,6 @@
 """Assembly.write and the builder: files the host reads back as they were made."""
 import os
+import warnings
 
 import pytest
 
@@ -107,3 +108,21 @@ def test_failed_write_keeps_the_old_file(built, tmp_path):
     with pytest.raises(IsADirectoryError):
         built.write(tmp_path / "dir.xml")
     assert not [name for name in os.listdir(tmp_path) if name.startswith(".")]
+
+
+@pytest.mark.parametrize("extension", [".glb", ".gltf"])
+@pytest.mark.parametrize("path", EXAMPLE_FILES, ids=lambda p: p.name)
+def test_write_scene_gives_the_bytes_of_ebom_convert(path, extension, tmp_path, ebom):
+    converted = tmp_path / ("converted" + extension)
+    ebom("convert", "-q", "--keep-missing", "--keep-paths", path, converted)
+    written = tmp_path / ("written" + extension)
+    with warnings.catch_warnings(record=True):
+        warnings.simplefilter("always")
+        torvebom.open(path, keep_missing=True).write(written)
+    assert written.read_bytes() == converted.read_bytes()
+
+
+def test_write_scene_warns_what_it_leaves_out(built, tmp_path):
+    with pytest.warns(UserWarning, match="placed documents have no geometry"):
+        built.write(tmp_path / "frame.glb")
+    assert (tmp_path / "frame.glb").read_bytes()[:4] == b"glTF"
