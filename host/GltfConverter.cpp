@@ -44,7 +44,8 @@ void SayWhatIsLeftOut(const TORVEBOMGltfReport& report, const HostOptions& optio
                      " no geometry in the scene (only readable STL files give meshes); their instances are empty nodes");
   if (report.suppressedLeftOut > 0)
     Say(options, std::to_string(report.suppressedLeftOut) +
-                     " suppressed instances (with what is below them) left out of the scene; --keep-suppressed keeps them");
+                     (report.suppressedLeftOut == 1 ? " suppressed instance" : " suppressed instances") +
+                     " (with what is below them) left out of the scene; --keep-suppressed keeps them");
   if (report.replacedTexts > 0)
     Say(options, std::to_string(report.replacedTexts) +
                      " unpaired UTF-16 surrogates in names and values written as U+FFFD");
