@@ -25,7 +25,7 @@ struct TORVEBOMGltfSettings {
   std::string geometryFolder;
   // Whether STL document files are read at all.
   bool readGeometry = true;
-  TORVEBOMStlLimits stlLimits;
+  TORVEBOMGeometryLimits geometryLimits;
   // The output as messages name it (a temporary file is often written in its place);
   // empty: the path written.
   std::string outputName;

@@ -42,7 +42,7 @@ float ReadF32(const unsigned char* bytes) {
 }
 }  // namespace
 
-TORVEBOMStlReader::TORVEBOMStlReader(std::FILE* file, std::uint64_t size, const TORVEBOMStlLimits& limits)
+TORVEBOMStlReader::TORVEBOMStlReader(std::FILE* file, std::uint64_t size, const TORVEBOMGeometryLimits& limits)
     : m_file(file), m_size(size), m_limits(limits) {}
 
 bool TORVEBOMStlReader::Fail(const std::string& error) {

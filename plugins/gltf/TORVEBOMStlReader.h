@@ -5,9 +5,10 @@
 #include <string>
 
 #include "plugins/gltf/TORVEBOMGltfExport.h"
+#include "plugins/gltf/TORVEBOMTriangleSource.h"
 
-// What an STL file may hold before the reader gives up on it.
-struct TORVEBOMStlLimits {
+// What a part file (STL or glTF) may hold before its reader gives up on it.
+struct TORVEBOMGeometryLimits {
   std::uint64_t maxBytes = std::uint64_t{1} << 30;
   std::uint32_t maxTriangles = 20000000;
   // An ASCII word (keyword or number) longer than this is no STL.
@@ -19,16 +20,16 @@ struct TORVEBOMStlLimits {
 // header's triangle count implies. Every fault (truncated, not STL, a value that is not
 // finite, over a limit) ends the reading with one sentence in GetError. Borrows the
 // stream, which must be at its start and seekable.
-class TORVEBOMGLTF_EXPORT TORVEBOMStlReader {
+class TORVEBOMGLTF_EXPORT TORVEBOMStlReader : public TORVEBOMTriangleSource {
  public:
-  TORVEBOMStlReader(std::FILE* file, std::uint64_t size, const TORVEBOMStlLimits& limits = {});
+  TORVEBOMStlReader(std::FILE* file, std::uint64_t size, const TORVEBOMGeometryLimits& limits = {});
 
   // The next triangle's three vertices (x, y, z each); false at the end of the file
   // or on a fault.
-  bool Next(std::array<float, 9>& vertices);
+  bool Next(std::array<float, 9>& vertices) override;
   // Empty unless a fault ended the reading.
-  const std::string& GetError() const { return m_error; }
-  std::uint32_t GetTriangleCount() const { return m_triangles; }
+  const std::string& GetError() const override { return m_error; }
+  std::uint32_t GetTriangleCount() const override { return m_triangles; }
   bool IsBinary() const { return m_kind == Kind::kBinary; }
 
  private:
@@ -46,7 +47,7 @@ class TORVEBOMGLTF_EXPORT TORVEBOMStlReader {
 
   std::FILE* m_file;
   std::uint64_t m_size;
-  TORVEBOMStlLimits m_limits;
+  TORVEBOMGeometryLimits m_limits;
   Kind m_kind = Kind::kUnknown;
   std::uint32_t m_expected = 0;
   std::uint32_t m_triangles = 0;

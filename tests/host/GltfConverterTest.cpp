@@ -58,13 +58,13 @@ TEST(EbomConvertGltf, ABadGeometryFileIsOneLineAndTheStructureIsStillWritten) {
   ASSERT_EQ(whole.code, 0) << whole.err;
   EXPECT_EQ(whole.err, "the file's header record is not carried into the glTF scene\n");
 
-  const std::string plate = ReadBytes(folder + "/parts/plate.stl");
-  std::ofstream(folder + "/parts/plate.stl", std::ios::binary | std::ios::trunc) << plate.substr(0, 200);
+  const std::string bolt = ReadBytes(folder + "/parts/bolt_m8x30.stl");
+  std::ofstream(folder + "/parts/bolt_m8x30.stl", std::ios::binary | std::ios::trunc) << bolt.substr(0, 200);
   Outcome broken = Ebom({"convert", folder + "/bracket_mesh.xml", folder + "/broken.glb"});
   ASSERT_EQ(broken.code, 0) << broken.err;
   EXPECT_EQ(broken.err,
-            "geometry not read: parts/plate.stl: truncated: its header promises 12 triangles (684 bytes), the "
-            "file has 200 bytes; its instances stay empty\n"
+            "geometry not read: parts/bolt_m8x30.stl: truncated: its header promises 88 triangles (4484 bytes), "
+            "the file has 200 bytes; its instances stay empty\n"
             "1 placed document has no geometry in the scene (only readable STL files give meshes); their "
             "instances are empty nodes\n"
             "the file's header record is not carried into the glTF scene\n");

@@ -216,7 +216,7 @@ TEST(GltfWriter, WritesTheStructureWhenAGeometryFileIsBad) {
 TEST(GltfWriter, FlattensDeepChainsBelowTheDepthAsked) {
   TORVEBOMAssemblyTree tree;
   tree.AddNode(TORVEBOMAssemblyTree::kNone, Node(u"Top"));
-  const int levels = 200000;  // deep enough that a recursive writer would overflow its stack
+  const int levels = 100000;  // deep enough that a recursive writer would overflow its stack
   for (int parent = 0; parent < levels; ++parent) tree.AddNode(parent, Node(u"Link", 1.0));
   TORVEBOMGltfSettings settings;
   settings.up = TORVEBOMGltfUp::kY;

@@ -31,7 +31,7 @@ struct Outcome {
   float lastX;
 };
 
-Outcome Read(const std::string& bytes, const TORVEBOMStlLimits& limits = {}) {
+Outcome Read(const std::string& bytes, const TORVEBOMGeometryLimits& limits = {}) {
   std::string copy = bytes.empty() ? std::string(1, '\0') : bytes;
   std::FILE* file = fmemopen(copy.data(), bytes.size() == 0 ? 1 : bytes.size(), "rb");
   if (bytes.empty()) std::fgetc(file);  // an empty stream
@@ -85,7 +85,7 @@ TEST(StlReader, ReadsWhatIsThereAndNamesEveryFault) {
 }
 
 TEST(StlReader, KeepsToItsLimits) {
-  TORVEBOMStlLimits limits;
+  TORVEBOMGeometryLimits limits;
   limits.maxTriangles = 2;
   EXPECT_NE(Read(Binary(3, 3), limits).error.find("more than the limit of 2"), std::string::npos);
   std::string ascii = "solid a\n";

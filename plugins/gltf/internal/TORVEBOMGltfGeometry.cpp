@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "plugins/gltf/TORVEBOMGltfPartReader.h"
 #include "plugins/gltf/internal/TORVEBOMGltfSink.h"
 
 namespace {
@@ -17,12 +19,37 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-bool EndsWithStl(const std::string& file) {
-  if (file.size() < 4) return false;
-  std::string end = file.substr(file.size() - 4);
-  for (char& c : end)
+enum class PartKind { kNone, kStl, kGltf };
+
+bool EndsWith(const std::string& file, const char* end) {
+  const std::size_t n = std::strlen(end);
+  if (file.size() < n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = file[file.size() - n + i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return end == ".stl";
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
+PartKind KindOf(const std::string& file) {
+  if (EndsWith(file, ".stl")) return PartKind::kStl;
+  if (EndsWith(file, ".gltf") || EndsWith(file, ".glb")) return PartKind::kGltf;
+  return PartKind::kNone;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The reader of a part file by its kind; a glTF part is in metres already.
+std::unique_ptr<TORVEBOMTriangleSource> SourceFor(const std::string& path, std::FILE* file, std::uint64_t size,
+                                                  const TORVEBOMGeometryLimits& limits) {
+  if (KindOf(path) == PartKind::kGltf)
+    return std::make_unique<TORVEBOMGltfPartReader>(file, size, FolderOf(path), limits);
+  return std::make_unique<TORVEBOMStlReader>(file, size, limits);
 }
 
 // Opens a regular file for reading; a FIFO or a device is refused before it can block.
@@ -72,7 +99,7 @@ void TORVEBOMGltfGeometry::Scan(const TORVEBOMAssemblyTree& tree, const std::vec
   for (int d = 0; d < tree.GetDocumentCount(); ++d) {
     if (!used[static_cast<std::size_t>(d)]) continue;
     const std::string file = tree.GetDocument(d)->filePath.toUTF8();
-    if (!m_settings.readGeometry || !EndsWithStl(file)) {
+    if (!m_settings.readGeometry || KindOf(file) == PartKind::kNone) {
       ++report.documentsWithoutGeometry;
       continue;
     }
@@ -82,14 +109,16 @@ void TORVEBOMGltfGeometry::Scan(const TORVEBOMAssemblyTree& tree, const std::vec
     TORVEBOMGltfMesh mesh;
     mesh.document = d;
     mesh.file = file;
+    mesh.metres = KindOf(file) == PartKind::kGltf ? 1.0 : m_metres;
     mesh.min = {INFINITY, INFINITY, INFINITY};
     mesh.max = {-INFINITY, -INFINITY, -INFINITY};
     if (stream) {
-      TORVEBOMStlReader reader(stream.get(), size, m_settings.stlLimits);
+      std::unique_ptr<TORVEBOMTriangleSource> source = SourceFor(PathOf(file), stream.get(), size, m_settings.geometryLimits);
+      TORVEBOMTriangleSource& reader = *source;
       std::array<float, 9> v;
       while (reader.Next(v))
         for (std::size_t i = 0; i < 9; ++i) {
-          const float value = Scaled(v[i], m_metres);
+          const float value = Scaled(v[i], mesh.metres);
           mesh.min[i % 3] = std::fmin(mesh.min[i % 3], value);
           mesh.max[i % 3] = std::fmax(mesh.max[i % 3], value);
         }
@@ -127,7 +156,8 @@ bool TORVEBOMGltfGeometry::Emit(TORVEBOMGltfSink& sink, bool base64, std::string
       error = mesh.file + " " + error + " any more";
       return false;
     }
-    TORVEBOMStlReader reader(stream.get(), size, m_settings.stlLimits);
+    std::unique_ptr<TORVEBOMTriangleSource> source = SourceFor(PathOf(mesh.file), stream.get(), size, m_settings.geometryLimits);
+    TORVEBOMTriangleSource& reader = *source;
     std::array<float, 9> v;
     std::uint32_t count = 0;
     auto flush = [&]() {
@@ -143,7 +173,7 @@ bool TORVEBOMGltfGeometry::Emit(TORVEBOMGltfSink& sink, bool base64, std::string
       const std::array<float, 3> normal = Normal(v);
       for (std::size_t corner = 0; corner < 3; ++corner) {
         for (std::size_t i = 0; i < 3; ++i) {
-          const float value = Scaled(v[corner * 3 + i], m_metres);
+          const float value = Scaled(v[corner * 3 + i], mesh.metres);
           if (value < mesh.min[i] || value > mesh.max[i]) {
             error = mesh.file + " changed while it was being written";
             return false;

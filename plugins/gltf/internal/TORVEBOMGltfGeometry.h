@@ -8,20 +8,22 @@
 
 class TORVEBOMGltfSink;
 
-// One mesh of the scene: the triangles of one document's STL file, with the bounds
+// One mesh of the scene: the triangles of one document's STL or glTF file, with the bounds
 // that glTF asks of its positions, laid out in the buffer as position and normal per
 // vertex.
 struct TORVEBOMGltfMesh {
   int document = -1;
   std::string file;
   std::uint32_t triangles = 0;
+  // Metres per unit of the file's vertices.
+  double metres = 0.001;
   std::array<float, 3> min{};
   std::array<float, 3> max{};
   std::uint64_t byteOffset = 0;
   std::uint64_t ByteLength() const { return std::uint64_t{triangles} * 3 * 24; }
 };
 
-// The geometry of the documents a scene places: each STL file read once to count and
+// The geometry of the documents a scene places: each STL or glTF part file read once to count and
 // bound it (Scan), then once more to copy its vertices into the output (Emit), so
 // nothing of it is held in memory.
 class TORVEBOMGltfGeometry {

@@ -1,11 +1,13 @@
-// The STL reader on arbitrary bytes, and the glTF writer placing them as a part's
-// geometry: a bad file ends in one sentence and the scene is still written, whole.
+// The STL and glTF part readers on arbitrary bytes, and the glTF writer placing them
+// as a part's geometry (named .stl or .glb by turns): a bad file ends in one sentence
+// and the scene is still written, whole.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "plugins/gltf/TORVEBOMGltfPartReader.h"
 #include "plugins/gltf/TORVEBOMGltfWriter.h"
 #include "plugins/gltf/TORVEBOMStlReader.h"
 
@@ -15,16 +17,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  static const std::string stl = fuzzsupport::ScratchFile("part.stl");
+  static const std::string stlPart = fuzzsupport::ScratchFile("part.stl");
+  static const std::string gltfPart = fuzzsupport::ScratchFile("part.glb");
   static const std::string scene = fuzzsupport::ScratchFile("scene.glb");
+  const bool asGltf = size % 2 == 1;
+  const std::string& stl = asGltf ? gltfPart : stlPart;
   fuzzsupport::WriteBytes(stl, bytes, size);
   const std::string input(reinterpret_cast<const char*>(bytes), size);
 
-  TORVEBOMStlLimits limits;
+  TORVEBOMGeometryLimits limits;
   limits.maxTriangles = 10000;
   std::FILE* file = std::fopen(stl.c_str(), "rb");
   if (file == nullptr) return 0;
-  TORVEBOMStlReader reader(file, size, limits);
+  TORVEBOMStlReader stlReader(file, size, limits);
+  TORVEBOMGltfPartReader gltfReader(file, size, ".", limits);
+  TORVEBOMTriangleSource& reader = asGltf ? static_cast<TORVEBOMTriangleSource&>(gltfReader) : stlReader;
   std::array<float, 9> v;
   std::uint32_t count = 0;
   while (reader.Next(v)) ++count;
@@ -43,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   child.document = tree.AddDocument(part);
   tree.AddNode(0, child);
   TORVEBOMGltfSettings settings;
-  settings.stlLimits = limits;
+  settings.geometryLimits = limits;
   const TORVEBOMGltfReport report = TORVEBOMGltfWriter::Write(tree, scene, settings);
   if (!report.written) fuzzsupport::Finding("the scene was not written: " + report.error, input);
   if (report.meshes + report.documentsWithoutGeometry != 1)
