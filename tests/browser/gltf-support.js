@@ -51,6 +51,8 @@ const hostileNames = ['Say "hi"', 'back\\slash\\', 'tab\there', 'line\nfeed\r\n'
 function write(name, text) {
   const folder = path.join(settings.out, 'files');
   fs.mkdirSync(folder, { recursive: true });
+  // The part file the generated structures name, so that no instance is dropped as missing.
+  fs.writeFileSync(path.join(folder, 'part.prt'), 'part\n');
   const file = path.join(folder, name);
   fs.writeFileSync(file, text);
   return file;

@@ -9,9 +9,12 @@ const validator = require('gltf-validator');
 const { assert, settings } = require('./support');
 const { structureXml, hostileNames, write, convert, exampleFiles } = require('./gltf-support');
 
-async function validate(file) {
+async function validate(file, minimumNodes) {
   const bytes = new Uint8Array(fs.readFileSync(file));
-  if (file.endsWith('.gltf')) JSON.parse(Buffer.from(bytes).toString('utf8'));  // well-formed JSON first
+  const text = file.endsWith('.gltf') ? Buffer.from(bytes).toString('utf8')
+    : Buffer.from(bytes.subarray(20, 20 + Buffer.from(bytes).readUInt32LE(12))).toString('utf8');
+  const scene = JSON.parse(text);  // well-formed JSON first
+  assert.ok(scene.nodes.length >= minimumNodes, file + ': ' + scene.nodes.length + ' nodes');
   const report = await validator.validateBytes(bytes, { maxIssues: 50 });
   const messages = report.issues.messages.filter((m) => !(m.code === 'UNSUPPORTED_EXTENSION' && /KHR_node_visibility/.test(m.message)));
   assert.deepEqual({ errors: report.issues.numErrors, warnings: report.issues.numWarnings, others: messages },
@@ -36,7 +39,7 @@ async function main() {
   cases.push(['hostile names .glb', () => convert(hostile, path.join(settings.out, 'files', 'hostile_names.glb'), ['--up', 'y'])]);
   for (const [name, make] of cases) {
     try {
-      const report = await validate(make());
+      const report = await validate(make(), /10,000/.test(name) ? 9000 : 2);
       console.log('ok   ' + name + ' (' + report.info.totalTriangleCount + ' triangles)');
     } catch (error) {
       failed++;

@@ -112,6 +112,7 @@ async function compare(browser, xml, name, options = {}) {
   const got = await tab.evaluate((url) => window.facts(url), 'scene' + extension);
   await tab.close();
   assert.deepEqual(trouble, []);
+  assert.ok(want.length > 1, name + ': ebom json shows instances to compare');
   assert.equal(got.objects.length, want.length, 'objects with extras');
   for (let i = 0; i < want.length; i++) {
     const { node, world } = want[i];
