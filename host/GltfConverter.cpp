@@ -46,6 +46,10 @@ void SayWhatIsLeftOut(const TORVEBOMGltfReport& report, const HostOptions& optio
     Say(options, std::to_string(report.suppressedLeftOut) +
                      (report.suppressedLeftOut == 1 ? " suppressed instance" : " suppressed instances") +
                      " (with what is below them) left out of the scene; --keep-suppressed keeps them");
+  if (report.unplacedInstances > 0)
+    Say(options, std::to_string(report.unplacedInstances) +
+                     (report.unplacedInstances == 1 ? " instance has" : " instances have") +
+                     " no placement (all twelve values 0): written at the parent's origin, marked \"placement\": \"none\" in extras");
   if (report.replacedTexts > 0)
     Say(options, std::to_string(report.replacedTexts) +
                      " unpaired UTF-16 surrogates in names and values written as U+FFFD");

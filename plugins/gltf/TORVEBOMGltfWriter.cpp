@@ -73,7 +73,9 @@ Numbering Number(const Tree& tree, const TORVEBOMGltfSettings& settings, int fir
     if (!values.visible) numbering.anyHidden = true;
     if (values.document >= 0 && values.document < tree.GetDocumentCount())
       numbering.documentUsed[static_cast<std::size_t>(values.document)] = true;
-    if (Placement::Check(values.transform) != Placement::Fit::kFits) {
+    if (Placement::IsUnplaced(values.transform)) {
+      ++report.unplacedInstances;
+    } else if (Placement::Check(values.transform) != Placement::Fit::kFits) {
       if (numbering.refused.size() < kNamedInstances) numbering.refused.push_back(node);
       ++numbering.refusedCount;
     }
@@ -186,7 +188,9 @@ class SceneWriter {
       }
       const int depth = walk.GetDepth();
       const TORVEBOMAssemblyNode& values = *m_tree.GetNode(node);
-      TORVEBOMGltfMatrix matrix = Placement::FromTransform(values.transform, m_metres);
+      TORVEBOMGltfMatrix matrix = Placement::IsUnplaced(values.transform)
+                                      ? Placement::Identity()
+                                      : Placement::FromTransform(values.transform, m_metres);
       if (flatten >= 0 && depth > flatten) {
         const std::size_t level = static_cast<std::size_t>(depth - flatten - 1);
         if (composed.size() <= level) composed.resize(level + 1);

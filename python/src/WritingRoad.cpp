@@ -43,6 +43,9 @@ std::vector<std::string> WriteScene(const AssemblyData& data, const std::string&
                     " placed documents have no geometry in the scene (only readable STL files give meshes)");
   if (report.suppressedLeftOut > 0)
     notes.push_back(std::to_string(report.suppressedLeftOut) + " suppressed instances left out of the scene");
+  if (report.unplacedInstances > 0)
+    notes.push_back(std::to_string(report.unplacedInstances) +
+                    " instances have no placement: written at the parent's origin, marked in extras");
   if (report.replacedTexts > 0)
     notes.push_back(std::to_string(report.replacedTexts) + " unpaired UTF-16 surrogates written as U+FFFD");
   return notes;

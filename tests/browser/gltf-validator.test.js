@@ -3,6 +3,7 @@
 // errors and 0 warnings. Infos may only be the validator's note that it does not
 // check KHR_node_visibility.
 'use strict';
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const validator = require('gltf-validator');
@@ -23,7 +24,7 @@ async function validate(file, minimumNodes) {
 }
 
 async function main() {
-  if (!settings.ebom || !settings.out || !settings.examples) throw new Error('set EBOM, BROWSER_OUT and EXAMPLES');
+  if (!settings.ebom || !settings.out || !settings.examples || !settings.data) throw new Error('set EBOM, BROWSER_OUT, EXAMPLES and TEST_DATA');
   fs.mkdirSync(path.join(settings.out, 'files'), { recursive: true });
   let failed = 0;
   const cases = [];
@@ -37,9 +38,30 @@ async function main() {
   const hostile = write('hostile_names.xml', structureXml(hostileNames.length, (i) => hostileNames[i]));
   cases.push(['hostile names .gltf', () => convert(hostile, path.join(settings.out, 'files', 'hostile_names.gltf'))]);
   cases.push(['hostile names .glb', () => convert(hostile, path.join(settings.out, 'files', 'hostile_names.glb'), ['--up', 'y'])]);
+  // The hostile-file table and the page's hostile names: what reads converts to a valid
+  // scene; what does not read leaves no output behind.
+  const hostileFiles = fs.readdirSync(path.join(settings.data, 'hostile')).filter((n) => n.endsWith('.xml'))
+    .map((n) => path.join(settings.data, 'hostile', n)).concat([path.join(settings.data, 'html', 'hostile_names.xml')]);
+  for (const xml of hostileFiles) {
+    const out = path.join(settings.out, 'files', 'hostile-' + path.basename(xml, '.xml') + '.gltf');
+    const result = spawnSync(settings.ebom, ['convert', '-q', '--keep-missing', '--keep-paths', xml, out], { encoding: 'utf8' });
+    if (result.status !== 0) {
+      cases.push(['hostile ' + path.basename(xml) + ' (not read: ' + result.stderr.trim().slice(0, 80) + ')', () => {
+        assert.ok(!fs.existsSync(out), out + ' exists after a failed conversion');
+        return null;
+      }]);
+    } else {
+      cases.push(['hostile ' + path.basename(xml), () => out]);
+    }
+  }
   for (const [name, make] of cases) {
     try {
-      const report = await validate(make(), /10,000/.test(name) ? 9000 : 2);
+      const file = make();
+      if (file === null) {
+        console.log('ok   ' + name);
+        continue;
+      }
+      const report = await validate(file, /10,000/.test(name) ? 9000 : /^hostile /.test(name) ? 1 : 2);
       console.log('ok   ' + name + ' (' + report.info.totalTriangleCount + ' triangles)');
     } catch (error) {
       failed++;

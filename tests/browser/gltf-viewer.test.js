@@ -83,10 +83,11 @@ function expected(model, { up = 'z', keepSuppressed = false } = {}) {
     const [index, parentWorld] = stack.pop();
     const node = model.nodes[index];
     if (node.suppressed && !keepSuppressed) continue;
-    const m = node.transform.matrix;
+    const unplaced = [...node.transform.matrix, ...node.transform.translation].every((v) => v === 0);
+    const m = unplaced ? [1, 0, 0, 0, 1, 0, 0, 0, 1] : node.transform.matrix;
     const t = node.transform.translation.map((v) => v * scale);
     const world = multiply(parentWorld, [m[0], m[3], m[6], 0, m[1], m[4], m[7], 0, m[2], m[5], m[8], 0, t[0], t[1], t[2], 1]);
-    out.push({ node, world });
+    out.push({ node, world, unplaced });
     for (let c = node.children.length - 1; c >= 0; c--) stack.push([node.children[c], world]);
   }
   return out;
@@ -105,9 +106,11 @@ async function compare(browser, xml, name, options = {}) {
   const out = path.join(settings.out, 'files', name + extension);
   fs.mkdirSync(path.dirname(out), { recursive: true });
   const extra = [...(options.up ? ['--up', options.up] : []), ...(options.keepSuppressed ? ['--keep-suppressed'] : []),
-    ...(options.flatten !== undefined ? ['--flatten-below', String(options.flatten)] : [])];
+    ...(options.flatten !== undefined ? ['--flatten-below', String(options.flatten)] : []),
+    ...(options.keepMissing ? ['--keep-missing'] : [])];
   convert(xml, out, extra);
-  const want = expected(modelJson(xml), options);
+  const model = modelJson(xml, options.keepMissing ? ['--keep-missing'] : []);
+  const want = expected(model, options);
   const { tab, trouble } = await openViewer(browser, { ['scene' + extension]: out });
   const got = await tab.evaluate((url) => window.facts(url), 'scene' + extension);
   await tab.close();
@@ -115,11 +118,12 @@ async function compare(browser, xml, name, options = {}) {
   assert.ok(want.length > 1, name + ': ebom json shows instances to compare');
   assert.equal(got.objects.length, want.length, 'objects with extras');
   for (let i = 0; i < want.length; i++) {
-    const { node, world } = want[i];
+    const { node, world, unplaced } = want[i];
     const { userData, world: seen } = got.objects[i];
     const where = `${name} object ${i} (${JSON.stringify(node.name)})`;
     assert.equal(userData.name, node.name, where);
     assert.equal(userData.identifier, node.identifier, where);
+    assert.equal(userData.placement === 'none', unplaced, where + ': no placement');
     assert.equal(userData.configuration || '', node.configName, where);
     assert.equal(userData.layer === undefined ? null : userData.layer, node.layer, where);
     assert.equal(userData.visible !== false, node.visible, where);
@@ -135,7 +139,7 @@ async function compare(browser, xml, name, options = {}) {
     if (options.flatten !== undefined && node.depth > options.flatten + 1)
       assert.ok(got.objects[i].parentDepth === options.flatten, where + ' is a child of its ancestor at depth ' + options.flatten);
   }
-  assert.equal(got.sceneExtras.documents.length, modelJson(xml).documents.length);
+  assert.equal(got.sceneExtras.documents.length, model.documents.length);
 }
 
 async function renderPicture(browser) {
@@ -182,6 +186,8 @@ run({
     compare(browser, path.join(settings.examples, 'bracket_mesh', 'bracket_mesh.xml'), 'bracket_mesh'),
   'hostile names': (browser) =>
     compare(browser, write('viewer_hostile.xml', structureXml(hostileNames.length, (i) => hostileNames[i])), 'hostile'),
+  "the page's hostile names": (browser) =>
+    compare(browser, path.join(settings.data, 'html', 'hostile_names.xml'), 'page_hostile', { keepMissing: true }),
   '2,000 rotated and mirrored children': (browser) =>
     compare(browser, write('viewer_2000.xml', structureXml(2000)), 'children_2000'),
   'picture of the bracket for the README': renderPicture,

@@ -148,6 +148,17 @@ TEST(GltfWriter, RefusesPlacementsGltfCannotHoldAndWritesNothing) {
   }
 }
 
+TEST(GltfWriter, WritesAnInstanceWithoutPlacementAtItsParentsOriginAndSaysSo) {
+  TORVEBOMAssemblyTree tree = Tree(2);
+  tree.GetNode(2)->transform.fill(0.0);  // a Child without Position
+  TORVEBOMGltfReport report;
+  const Json scene = WriteGltf(tree, report);
+  EXPECT_EQ(report.unplacedInstances, 1);
+  EXPECT_FALSE(scene["nodes"][3].contains("matrix"));
+  EXPECT_EQ(scene["nodes"][3]["extras"]["placement"], "none");
+  EXPECT_FALSE(scene["nodes"][2]["extras"].contains("placement"));
+}
+
 struct Glb {
   std::uint32_t magic, version, length, jsonLength, jsonType;
 };

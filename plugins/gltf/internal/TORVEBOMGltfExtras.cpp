@@ -6,6 +6,7 @@
 
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/gltf/internal/TORVEBOMGltfJson.h"
+#include "plugins/gltf/internal/TORVEBOMGltfPlacement.h"
 
 namespace {
 using Json = TORVEBOMGltfJson;
@@ -162,6 +163,7 @@ void TORVEBOMGltfExtras::AppendNode(std::string& out, const TORVEBOMAssemblyTree
     Json::AppendInteger(out, values.layer);
   }
   if (values.hasColor) AppendColour(out, values.rgba);
+  if (TORVEBOMGltfPlacement::IsUnplaced(values.transform)) out += ",\"placement\":\"none\"";
   if (!values.visible) out += ",\"visible\":false";
   if (values.suppressed) out += ",\"suppressed\":true";
   if (const TORVEBOMAssemblyDocument* document = tree.GetDocument(values.document)) {

@@ -12,7 +12,8 @@ struct TORVEBOMAssemblyReference;
 class TORVEBOMGltfExtras {
  public:
   // {"name", "identifier", then what the instance has of configuration, RefLink,
-  // layer, colour, hidden, suppressed, document (name, index, file) and property sets}.
+  // layer, colour, no placement, hidden, suppressed, document (name, index, file) and
+  // property sets}.
   static void AppendNode(std::string& out, const TORVEBOMAssemblyTree& tree, int node, long& replaced);
   // One document with its property sets, for the scene's list of documents.
   static void AppendDocument(std::string& out, const TORVEBOMAssemblyDocument& document, int index, long& replaced);

@@ -54,3 +54,9 @@ TORVEBOMGltfPlacement::Fit TORVEBOMGltfPlacement::Check(const TORVEBOMGltfMatrix
 bool TORVEBOMGltfPlacement::IsIdentity(const TORVEBOMGltfMatrix& matrix) noexcept {
   return matrix == Identity();
 }
+
+bool TORVEBOMGltfPlacement::IsUnplaced(const TORVEBOMTransform& transform) noexcept {
+  for (double value : transform)
+    if (value != 0.0) return false;
+  return true;
+}

@@ -24,4 +24,7 @@ class TORVEBOMGltfPlacement {
     return Check(FromTransform(transform, 1.0));
   }
   static bool IsIdentity(const TORVEBOMGltfMatrix& matrix) noexcept;
+  // All twelve values 0: the instance came without a placement (no Position element).
+  // Written at its parent's origin and marked so in extras, not refused as collapsed.
+  static bool IsUnplaced(const TORVEBOMTransform& transform) noexcept;
 };
