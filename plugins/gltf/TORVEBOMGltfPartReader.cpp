@@ -10,9 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "plugins/gltf/internal/TORVEBOMGltfPlacement.h"
+
 namespace {
 using Json = nlohmann::json;
-using Matrix = std::array<double, 16>;
+using Matrix = TORVEBOMGltfMatrix;
 
 constexpr int kMaxNesting = 64;
 constexpr std::uint32_t kGlbMagic = 0x46546C67;
@@ -81,19 +83,6 @@ const Json& Member(const Json& object, const char* key) {
   return found == object.end() ? none : *found;
 }
 
-Matrix Identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
-
-Matrix Multiply(const Matrix& a, const Matrix& b) {
-  Matrix product{};
-  for (std::size_t column = 0; column < 4; ++column)
-    for (std::size_t row = 0; row < 4; ++row) {
-      double sum = 0.0;
-      for (std::size_t k = 0; k < 4; ++k) sum += a[k * 4 + row] * b[column * 4 + k];
-      product[column * 4 + row] = sum;
-    }
-  return product;
-}
-
 bool Numbers(const Json& node, const char* key, std::size_t count, double* out) {
   const auto found = node.find(key);
   if (found == node.end()) return true;
@@ -106,7 +95,7 @@ bool Numbers(const Json& node, const char* key, std::size_t count, double* out) 
 }
 
 bool LocalMatrix(const Json& node, Matrix& m) {
-  m = Identity();
+  m = TORVEBOMGltfPlacement::Identity();
   if (node.contains("matrix")) return Numbers(node, "matrix", 16, m.data());
   double t[3] = {0, 0, 0}, r[4] = {0, 0, 0, 1}, s[3] = {1, 1, 1};
   if (!Numbers(node, "translation", 3, t) || !Numbers(node, "rotation", 4, r) || !Numbers(node, "scale", 3, s))
@@ -349,7 +338,7 @@ struct TORVEBOMGltfPartReader::Parts {
     if (roots.is_array())
       for (const Json& root : roots) {
         if (!root.is_number_unsigned() || root.get<std::uint64_t>() >= nodeCount) return Fail("has a scene node that does not exist");
-        stack.emplace_back(root.get<std::uint64_t>(), Identity());
+        stack.emplace_back(root.get<std::uint64_t>(), TORVEBOMGltfPlacement::Identity());
       }
     std::vector<bool> seen(nodeCount, false);
     std::uint64_t total = 0;
@@ -361,7 +350,7 @@ struct TORVEBOMGltfPartReader::Parts {
       const Json& node = nodes[index];
       Matrix local;
       if (!node.is_object() || !LocalMatrix(node, local)) return Fail("has a node with a malformed placement");
-      const Matrix world = Multiply(parent, local);
+      const Matrix world = TORVEBOMGltfPlacement::Multiply(parent, local);
       std::uint64_t mesh = 0;
       if (node.contains("mesh")) {
         if (!Index(node, "mesh", UINT32_MAX, mesh, true) || !AddMesh(mesh, world, total)) return Fail("names a mesh that does not exist");
