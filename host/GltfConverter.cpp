@@ -10,6 +10,7 @@
 #include "host/TemporaryOutput.h"
 #include "platform/base/TORVDocumentInformation.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "plugins/assembly/TORVEBOMAssemblyUnreadText.h"
 #include "plugins/gltf/TORVEBOMGltfWriter.h"
 
 namespace ebomhost {
@@ -49,7 +50,7 @@ void SayWhatIsLeftOut(const TORVEBOMGltfReport& report, const HostOptions& optio
   if (report.unplacedInstances > 0)
     Say(options, std::to_string(report.unplacedInstances) +
                      (report.unplacedInstances == 1 ? " instance has" : " instances have") +
-                     " no placement (all twelve values 0): written at the parent's origin, marked \"placement\": \"none\" in extras");
+                     " no placement (no Position): written at the parent's origin, marked \"placement\": \"none\" in extras");
   if (report.replacedTexts > 0)
     Say(options, std::to_string(report.replacedTexts) +
                      " unpaired UTF-16 surrogates in names and values written as U+FFFD");
@@ -82,6 +83,8 @@ void GltfConverter::Convert(const std::string& input, const std::string& output,
   TORVDocumentInformation* header = nullptr;
   if (reading.Get().GetFileHeader(header).IsSuccess() && header != nullptr)
     Say(options, "the file's header record is not carried into the glTF scene");
+  const std::string unread = TORVEBOMUnreadNamesText(tree);
+  if (!unread.empty()) Say(options, output + ": not carried, as the reading does not take them: " + TerminalText(unread));
   written.Commit();
 }
 

@@ -73,7 +73,7 @@ Numbering Number(const Tree& tree, const TORVEBOMGltfSettings& settings, int fir
     if (!values.visible) numbering.anyHidden = true;
     if (values.document >= 0 && values.document < tree.GetDocumentCount())
       numbering.documentUsed[static_cast<std::size_t>(values.document)] = true;
-    if (Placement::IsUnplaced(values.transform)) {
+    if (Placement::IsUnplaced(values, node == tree.GetRoot())) {
       ++report.unplacedInstances;
     } else if (Placement::Check(values.transform) != Placement::Fit::kFits) {
       if (numbering.refused.size() < kNamedInstances) numbering.refused.push_back(node);
@@ -188,7 +188,7 @@ class SceneWriter {
       }
       const int depth = walk.GetDepth();
       const TORVEBOMAssemblyNode& values = *m_tree.GetNode(node);
-      TORVEBOMGltfMatrix matrix = Placement::IsUnplaced(values.transform)
+      TORVEBOMGltfMatrix matrix = Placement::IsUnplaced(values, node == m_tree.GetRoot())
                                       ? Placement::Identity()
                                       : Placement::FromTransform(values.transform, m_metres);
       if (flatten >= 0 && depth > flatten) {

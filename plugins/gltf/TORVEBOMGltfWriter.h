@@ -37,8 +37,8 @@ struct TORVEBOMGltfReport {
   std::string error;
   int nodes = 0;             // glTF nodes written, the Z-up root included
   int suppressedLeftOut = 0; // instances left out, those below suppressed ones included
-  // Instances without a placement (all twelve values 0), written at their parent's
-  // origin with "placement": "none" in their extras.
+  // Instances without a placement (no Position), written at their parent's origin
+  // with "placement": "none" in their extras.
   int unplacedInstances = 0;
   int meshes = 0;
   // Documents placed by written instances whose file gave no geometry.

@@ -124,6 +124,8 @@ async function compare(browser, xml, name, options = {}) {
     assert.equal(userData.name, node.name, where);
     assert.equal(userData.identifier, node.identifier, where);
     assert.equal(userData.placement === 'none', unplaced, where + ': no placement');
+    for (const key of ['pid', 'pname', 'guid']) assert.equal(userData[key] || '', node[key], where + ': ' + key);
+    assert.equal(userData.missing || null, node.missing, where + ': missing');
     assert.equal(userData.configuration || '', node.configName, where);
     assert.equal(userData.layer === undefined ? null : userData.layer, node.layer, where);
     assert.equal(userData.visible !== false, node.visible, where);

@@ -24,7 +24,7 @@ TEST(EbomConvertGltf, WritesTheSceneAndSaysOnceWhatItLeavesOut) {
   ASSERT_EQ(glb.code, 0) << glb.err;
   EXPECT_EQ(glb.out, "");
   EXPECT_EQ(glb.err,
-            "8 placed documents have no geometry in the scene (only readable STL files give meshes); their "
+            "10 placed documents have no geometry in the scene (only readable STL files give meshes); their "
             "instances are empty nodes\n"
             "1 suppressed instance (with what is below them) left out of the scene; --keep-suppressed keeps "
             "them\n"

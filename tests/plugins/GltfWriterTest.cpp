@@ -71,6 +71,9 @@ TEST(GltfWriter, WritesANodePerInstanceInMetresUnderAZUpRoot) {
   tree.GetNode(2)->suppressed = true;
   tree.GetNode(3)->layer = 4;
   tree.GetNode(3)->configName = TORVString(u"L=180");
+  tree.GetNode(3)->guid = TORVString(u"3f2b-77");
+  tree.GetNode(3)->pid = TORVString(u"12");
+  tree.GetNode(3)->missing = TORVEBOMInstanceMissing::FileNotFound;
   TORVEBOMAssemblyPropertySets* sets = tree.EditNodePropertySets(3);
   const int set = sets->AddSet(TORVEBOMPropertySetKind::Ordinary, TORVString(u"Data"));
   const std::pair<const char16_t*, int> values[] = {{u"25", 2}, {u"0.75", 3}, {u"YES", 4}, {u"2024-05-14", 5},
@@ -93,6 +96,10 @@ TEST(GltfWriter, WritesANodePerInstanceInMetresUnderAZUpRoot) {
   EXPECT_EQ(nodes[3]["matrix"][12], 2.0);  // 2000 mm
   const Json& extras = nodes[3]["extras"];
   EXPECT_EQ(extras["layer"], 4);
+  EXPECT_EQ(extras["guid"], "3f2b-77");
+  EXPECT_EQ(extras["pid"], "12");
+  EXPECT_FALSE(extras.contains("pname"));
+  EXPECT_EQ(extras["missing"], "file not found");
   EXPECT_EQ(extras["configuration"], "L=180");
   EXPECT_EQ(extras["document"], "Part");
   EXPECT_EQ(extras["file"], "part.prt");
@@ -141,7 +148,7 @@ TEST(GltfWriter, RefusesPlacementsGltfCannotHoldAndWritesNothing) {
     if (!c.written) {
       EXPECT_EQ(report.error,
                 "cannot write OUT.glb: glTF cannot hold the placement of 7 instances (sheared, collapsed or not "
-                "finite: check T201 to T203): Top/Part.1, Top/Part.1, Top/Part.1, Top/Part.1, Top/Part.1 and 2 more; nothing "
+                "finite: check T201 to T203): Top/Part.1, Top/Part.1[1], Top/Part.1[2], Top/Part.1[3], Top/Part.1[4] and 2 more; nothing "
                 "written")
           << c.what;
     }
@@ -150,7 +157,8 @@ TEST(GltfWriter, RefusesPlacementsGltfCannotHoldAndWritesNothing) {
 
 TEST(GltfWriter, WritesAnInstanceWithoutPlacementAtItsParentsOriginAndSaysSo) {
   TORVEBOMAssemblyTree tree = Tree(2);
-  tree.GetNode(2)->transform.fill(0.0);  // a Child without Position
+  tree.GetNode(2)->transform.fill(0.0);  // a Child without Position, as the reading gives it
+  tree.GetNode(2)->hasPosition = false;
   TORVEBOMGltfReport report;
   const Json scene = WriteGltf(tree, report);
   EXPECT_EQ(report.unplacedInstances, 1);

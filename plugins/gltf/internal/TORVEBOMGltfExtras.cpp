@@ -156,6 +156,13 @@ void TORVEBOMGltfExtras::AppendNode(std::string& out, const TORVEBOMAssemblyTree
   out += "{\"name\":";
   Json::AppendString(out, values.name, replaced);
   Member(out, "identifier", values.identifier, replaced);
+  if (!values.pid.isEmpty()) Member(out, "pid", values.pid, replaced);
+  if (!values.pname.isEmpty()) Member(out, "pname", values.pname, replaced);
+  if (!values.guid.isEmpty()) Member(out, "guid", values.guid, replaced);
+  if (const char* missing = TORVEBOMInstanceMissingText(values.missing)) {
+    out += ",\"missing\":";
+    Json::AppendAscii(out, missing);
+  }
   if (!values.configName.isEmpty()) Member(out, "configuration", values.configName, replaced);
   if (!values.refLinkId.isEmpty()) Member(out, "refLink", values.refLinkId, replaced);
   if (values.layer >= 0) {
@@ -163,7 +170,7 @@ void TORVEBOMGltfExtras::AppendNode(std::string& out, const TORVEBOMAssemblyTree
     Json::AppendInteger(out, values.layer);
   }
   if (values.hasColor) AppendColour(out, values.rgba);
-  if (TORVEBOMGltfPlacement::IsUnplaced(values.transform)) out += ",\"placement\":\"none\"";
+  if (TORVEBOMGltfPlacement::IsUnplaced(values, node == tree.GetRoot())) out += ",\"placement\":\"none\"";
   if (!values.visible) out += ",\"visible\":false";
   if (values.suppressed) out += ",\"suppressed\":true";
   if (const TORVEBOMAssemblyDocument* document = tree.GetDocument(values.document)) {

@@ -11,7 +11,8 @@ struct TORVEBOMAssemblyReference;
 // through TORVEBOMGltfJson; `replaced` counts unpaired surrogates made U+FFFD.
 class TORVEBOMGltfExtras {
  public:
-  // {"name", "identifier", then what the instance has of configuration, RefLink,
+  // {"name", "identifier", then what the instance has of PID, PName, GUID, missing
+  // component (why), configuration, RefLink,
   // layer, colour, no placement, hidden, suppressed, document (name, index, file) and
   // property sets}.
   static void AppendNode(std::string& out, const TORVEBOMAssemblyTree& tree, int node, long& replaced);

@@ -55,8 +55,3 @@ bool TORVEBOMGltfPlacement::IsIdentity(const TORVEBOMGltfMatrix& matrix) noexcep
   return matrix == Identity();
 }
 
-bool TORVEBOMGltfPlacement::IsUnplaced(const TORVEBOMTransform& transform) noexcept {
-  for (double value : transform)
-    if (value != 0.0) return false;
-  return true;
-}

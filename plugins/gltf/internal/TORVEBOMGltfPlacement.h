@@ -24,7 +24,9 @@ class TORVEBOMGltfPlacement {
     return Check(FromTransform(transform, 1.0));
   }
   static bool IsIdentity(const TORVEBOMGltfMatrix& matrix) noexcept;
-  // All twelve values 0: the instance came without a placement (no Position element).
-  // Written at its parent's origin and marked so in extras, not refused as collapsed.
-  static bool IsUnplaced(const TORVEBOMTransform& transform) noexcept;
+  // The instance came without a placement (no Position element; the reading leaves all
+  // twelve values 0). Written at its parent's origin and marked so in extras, not
+  // refused as collapsed.
+  // The root has no Position of its own and is never unplaced.
+  static bool IsUnplaced(const TORVEBOMAssemblyNode& node, bool isRoot) noexcept { return !isRoot && !node.hasPosition; }
 };
