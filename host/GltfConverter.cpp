@@ -1,5 +1,7 @@
 #include "host/GltfConverter.h"
 
+#include <sys/stat.h>
+
 #include "frame/TORVEBOMDocument.h"
 #include "host/output/ErrorStream.h"
 #include "host/HostFailure.h"
@@ -68,6 +70,12 @@ void GltfConverter::Convert(const std::string& input, const std::string& output,
   if (output.empty()) throw HostFailure("no output file given");
   if (IsSameFile(input, output))
     throw HostFailure("refusing to write " + output + ": it is the input file; give another output file");
+  TORVEBOMGltfSettings settings = SettingsFor(input, output, options);
+  struct stat info;
+  if (settings.format == TORVEBOMGltfFormat::kGlb && ::stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    throw HostFailure("refusing to write " + output +
+                      ": a GLB file has its lengths written last, so it goes to a regular file; use --to gltf for a "
+                      "pipe or a device");
   TemporaryOutput written(output);
   reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
   TORVEBOMAssemblyTree tree;
@@ -75,7 +83,6 @@ void GltfConverter::Convert(const std::string& input, const std::string& output,
   if (!options.keepPaths) PathRebase::RebaseTree(tree, input, output, options.verbosity != Verbosity::kQuiet);
   if (options.unit != TORV_UNIT_NONE) Say(options, "--unit has no effect on a glTF scene: its lengths are in metres");
 
-  TORVEBOMGltfSettings settings = SettingsFor(input, output, options);
   settings.outputName = output;
   const TORVEBOMGltfReport report = TORVEBOMGltfWriter::Write(tree, written.Path(), settings);
   if (!report.written) throw HostFailure(TerminalText(report.error), ExitCode::kProblemFound);

@@ -36,6 +36,14 @@ TEST(EbomConvertGltf, WritesTheSceneAndSaysOnceWhatItLeavesOut) {
   ASSERT_EQ(named.code, 0) << named.err;
   EXPECT_EQ(named.err, "");
   EXPECT_EQ(ReadBytes(folder + "/scene.json").substr(0, 10), "{\"asset\":{");
+
+  // A pipe or device takes a .gltf as it comes; a GLB, whose lengths come last, is refused.
+  Outcome device = Ebom({"convert", "-q", "--to", "gltf", folder + "/machine.xml", "/dev/null"});
+  EXPECT_EQ(device.code, 0) << device.err;
+  Outcome glbDevice = Ebom({"convert", "-q", "--to", "glb", folder + "/machine.xml", "/dev/null"});
+  EXPECT_EQ(glbDevice.code, 2);
+  EXPECT_EQ(glbDevice.err.rfind("ebom: refusing to write /dev/null: a GLB file has its lengths written last", 0), 0u)
+      << glbDevice.err;
 }
 
 TEST(EbomConvertGltf, RefusesAShearedPlacementAndWritesNothing) {
