@@ -6,6 +6,7 @@
 
 #include "frame/TORVEBOMDocument.h"
 #include "host/CountedDocument.h"
+#include "host/GltfConverter.h"
 #include "host/output/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
@@ -59,11 +60,13 @@ void CheckOutput(const std::string& input, const std::string& output) {
   const bool exists = ::stat(output.c_str(), &info) == 0;
   if ((!exists || S_ISREG(info.st_mode)) && !HasXmlName(output))
     throw HostFailure("refusing to write " + output +
-                      ": an E-BOM file's name ends in .xml, and ebom reads no other; give OUT a .xml name");
+                      ": an E-BOM file's name ends in .xml, and ebom reads no other; give OUT a .xml name (or .gltf, .glb for a scene)");
 }
 }  // namespace
 
 void Converter::Convert(const std::string& input, const std::string& output, const HostOptions& options) {
+  // The one place that chooses the writer of OUT.
+  if (GltfConverter::Writes(output, options)) return GltfConverter::Convert(input, output, options);
   Convert(input, output, options, [&](TORVEBOMAssemblyTree& tree) {
     if (!options.keepPaths) PathRebase::RebaseTree(tree, input, output, options.verbosity != Verbosity::kQuiet);
   });

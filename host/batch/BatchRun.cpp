@@ -18,6 +18,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "host/TemporaryOutput.h"
 #include "host/batch/BatchFileList.h"
 #include "host/batch/BatchSpill.h"
 #include "host/output/ErrorStream.h"
@@ -180,9 +181,10 @@ class RecordFile {
 void Compact(const std::string& path, const std::vector<std::string>& files) {
   std::vector<std::string> order;
   std::unordered_map<std::string, Recorded> records = ReadRecords(path, &order);
-  const std::string temporary = path + ".compact";
+  // The old records stay whole until the new file is complete.
+  TemporaryOutput temporary(path, TemporaryOutput::Special::kRefuse);
   {
-    RecordFile out(temporary, false);
+    RecordFile out(temporary.Path(), false);
     std::unordered_set<std::string> written;
     for (const std::string& file : files) {
       auto found = records.find(file);
@@ -194,8 +196,7 @@ void Compact(const std::string& path, const std::vector<std::string>& files) {
       if (written.count(file) == 0) out.Write(records[file].line);
     out.CloseOrThrow();
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    throw HostFailure("cannot write " + path + ": " + std::strerror(errno));
+  temporary.Commit();
 }
 
 std::string SummaryLine(const std::string& command, std::size_t files, const std::map<BatchStatus, int>& counts,
