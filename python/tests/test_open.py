@@ -191,3 +191,10 @@ def test_small_ones_agree_with_the_host(example_files, ebom, tmp_path):
     assembly.root.set_property("Release", "Date", datetime.date(2026, 12, 24))
     assembly.write(tmp_path / "dated.xml")
     assert torvebom.open(tmp_path / "dated.xml").root.properties["Release"]["Date"] == datetime.date(2026, 12, 24)
+
+
+def test_write_keeps_the_missing_components_by_default(example_files, tmp_path, capsys):
+    machine = next(p for p in example_files if p.stem == "machine")
+    torvebom.open(machine).write(tmp_path / "written.xml")
+    assert (tmp_path / "written.xml").read_text(encoding="utf-8").count("<Child ") == 12
+    assert "dropped" not in capsys.readouterr().err
