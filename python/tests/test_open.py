@@ -1,6 +1,7 @@
 """torvebom.open against `ebom json` on every example: the same tree, values and links."""
 import datetime
 import math
+import re
 import sys
 
 import pytest
@@ -198,3 +199,17 @@ def test_write_keeps_the_missing_components_by_default(example_files, tmp_path, 
     torvebom.open(machine).write(tmp_path / "written.xml")
     assert (tmp_path / "written.xml").read_text(encoding="utf-8").count("<Child ") == 12
     assert "dropped" not in capsys.readouterr().err
+
+
+@pytest.mark.parametrize("name, error", [
+    ("entity_bomb.xml", "refused: entity expansion beyond the safe limit (line 21, column 1)"),
+    ("namespaced_root.xml", "not an E-BOM file: the E-BOM element is in a namespace (ns0); E-BOM files use none"),
+])
+def test_refusals_in_a_users_words(name, error):
+    with pytest.raises(torvebom.Error, match=re.escape(error)):
+        torvebom.open(DATA / "reader" / name)
+
+
+def test_an_external_entity_is_said_not_read():
+    messages = torvebom.open(DATA / "reader" / "external_entity.xml").messages
+    assert 'warning: external entity "secret.txt" not read (line 14, column 5)' in messages
