@@ -8,6 +8,7 @@
 
 #include "platform/base/TORVMessages.h"
 #include "platform/xmltk/internal/TORVSaxExpat.h"
+#include "platform/xmltk/internal/TORVSaxFastRoad.h"
 #include "platform/xmltk/internal/TORVSaxOneThread.h"
 #include "platform/xmltk/internal/TORVSaxReadThreads.h"
 #include "platform/xmltk/internal/TORVSaxTwoThreads.h"
@@ -52,7 +53,18 @@ TORVResult TORVXMLSAXDriver::ParseFile(TORVFilePath& path) {
                       errno != 0 ? std::strerror(errno) : "the path cannot be used");
     return TORV_E_NOTDONE;
   }
+  m_fastRoadUsed = false;
   try {
+    if (torvsax::ChooseFastRoad(m_readThreads)) {
+      bool taken = false;
+      TORVResult result =
+          torvsax::ParseOnFastRoad(*m_handler, file.get(), shown.c_str(), m_blockSize, m_eventLine, taken);
+      if (taken) {
+        m_threadsUsed = 1;
+        m_fastRoadUsed = true;
+        return result;
+      }
+    }
     if (torvsax::ChooseReadThreads(m_readThreads, file.get()) == 2) {
       m_threadsUsed = 2;
       bool started = false;

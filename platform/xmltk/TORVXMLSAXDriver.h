@@ -50,6 +50,11 @@ class TORVXMLTK_EXPORT TORVXMLSAXDriver : public TORVMemoryManaged {
   int GetReadThreads() const noexcept { return m_readThreads; }
   // The threads the last Parse read the file with; 0 before a file was opened.
   int GetReadThreadsUsed() const noexcept { return m_threadsUsed; }
+  // Whether the last Parse read the file on the fast road: the driver's own scanner
+  // for the common file (UTF-8 without a DOCTYPE), tried when no road of threads was
+  // asked for and TORVEBOM_SAX_ROAD=fast is set; a file it does not read whole is read
+  // by expat from its start, before any handler call.
+  bool GetFastRoadUsed() const noexcept { return m_fastRoadUsed; }
 
   // Bytes of one block of events handed from the parsing thread to the calling thread
   // (at least 16; an event larger than a block travels in a block of its own).
@@ -65,5 +70,6 @@ class TORVXMLTK_EXPORT TORVXMLSAXDriver : public TORVMemoryManaged {
   int m_eventLine = 0;                   // the line of the event being delivered from the queue
   int m_readThreads = 0;
   int m_threadsUsed = 0;
+  bool m_fastRoadUsed = false;
   std::size_t m_queueBlockSize = kDefaultQueueBlockSize;
 };

@@ -1,0 +1,81 @@
+#include "platform/xmltk/internal/TORVSaxFastRoad.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/xmltk/internal/TORVSaxExpat.h"
+#include "platform/xmltk/internal/TORVSaxFastScanner.h"
+
+namespace torvsax {
+namespace {
+
+bool IsRegularFile(std::FILE* file) {
+  struct stat status;
+  return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool BackToStart(std::FILE* file) {
+  std::clearerr(file);
+  return std::fseek(file, 0, SEEK_SET) == 0;
+}
+
+// Gives the line back to 0 once the parse is over.
+class LineReset {
+ public:
+  explicit LineReset(int& line) noexcept : m_line(line) {}
+  ~LineReset() { m_line = 0; }
+  LineReset(const LineReset&) = delete;
+  LineReset& operator=(const LineReset&) = delete;
+
+ private:
+  int& m_line;
+};
+
+}  // namespace
+
+bool ChooseFastRoad(int threads) {
+  if (threads == 1 || threads == 2) return false;
+  const char* forced = std::getenv("TORVEBOM_READ_THREADS");
+  if (forced != nullptr && (std::strcmp(forced, "1") == 0 || std::strcmp(forced, "2") == 0)) return false;
+  const char* road = std::getenv("TORVEBOM_SAX_ROAD");
+  if (road != nullptr && std::strcmp(road, "fast") == 0) return true;
+  if (road != nullptr && std::strcmp(road, "expat") == 0) return false;
+  return kFastRoadByDefault;
+}
+
+TORVResult ParseOnFastRoad(TORVAbstractSAXHandler& handler, std::FILE* file, const char* shown, std::size_t blockSize,
+                           int& line, bool& taken) {
+  taken = false;
+  if (!IsRegularFile(file) || !BackToStart(file)) return TORV_E_NOTDONE;
+  LineReset lineAfter(line);
+  FastScanner::Result checked;
+  {
+    FastScanner check(file, blockSize, line);
+    checked = check.Run(nullptr);
+  }
+  if (!BackToStart(file) || checked != FastScanner::Result::Done) return TORV_E_NOTDONE;
+  taken = true;
+  FastScanner deliver(file, blockSize, line);
+  ParseOutcome outcome = Ended(ParseOutcome::Kind::Success);
+  switch (deliver.Run(&handler)) {
+    case FastScanner::Result::Done: break;
+    case FastScanner::Result::Stopped:
+      outcome = Ended(ParseOutcome::Kind::Stopped);
+      outcome.reason = deliver.StopReason();
+      break;
+    case FastScanner::Result::ReadError:
+      outcome = Ended(ParseOutcome::Kind::ReadError);
+      outcome.error = deliver.ReadErrno();
+      break;
+    case FastScanner::Result::NotMine:
+      // What was checked a moment ago no longer reads the same.
+      outcome = Ended(ParseOutcome::Kind::Stopped);
+      outcome.reason = "the file changed while it was read";
+      break;
+  }
+  return Report(outcome, shown);
+}
+
+}  // namespace torvsax
