@@ -73,27 +73,38 @@ struct RoadRun {
   int lineAfter = -1;
 };
 
-// TORVEBOM_SAX_ROAD=fast while it lives, as it was before afterwards.
-class FastRoadOn {
+// One environment variable set (or unset, for null) while it lives, as it was before
+// afterwards.
+class Setting {
  public:
-  FastRoadOn() {
-    const char* before = getenv("TORVEBOM_SAX_ROAD");
+  Setting(const char* name, const char* value) : m_name(name) {
+    const char* before = getenv(name);
     m_had = before != nullptr;
     if (m_had) m_before = before;
-    setenv("TORVEBOM_SAX_ROAD", "fast", 1);
-  }
-  ~FastRoadOn() {
-    if (m_had)
-      setenv("TORVEBOM_SAX_ROAD", m_before.c_str(), 1);
+    if (value != nullptr)
+      setenv(name, value, 1);
     else
-      unsetenv("TORVEBOM_SAX_ROAD");
+      unsetenv(name);
   }
-  FastRoadOn(const FastRoadOn&) = delete;
-  FastRoadOn& operator=(const FastRoadOn&) = delete;
+  ~Setting() {
+    if (m_had)
+      setenv(m_name, m_before.c_str(), 1);
+    else
+      unsetenv(m_name);
+  }
+  Setting(const Setting&) = delete;
+  Setting& operator=(const Setting&) = delete;
 
  private:
+  const char* m_name;
   bool m_had = false;
   std::string m_before;
+};
+
+// The fast road asked for, and no road of threads (which would keep it off).
+struct FastRoadOn {
+  Setting road{"TORVEBOM_SAX_ROAD", "fast"};
+  Setting threads{"TORVEBOM_READ_THREADS", nullptr};
 };
 
 // `fast` false: expat's one-thread road. `fast` true: the driver left to choose with the

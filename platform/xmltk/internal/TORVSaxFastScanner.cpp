@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace torvsax {
 namespace {
 
@@ -54,6 +58,30 @@ constexpr std::array<bool, 256> MakeSpecial(bool inValue) {
 }
 constexpr std::array<bool, 256> kSpecialInText = MakeSpecial(false);
 constexpr std::array<bool, 256> kSpecialInValue = MakeSpecial(true);
+
+// The first byte from `p` on that is below 0x20 or above 0x7F, or `extra` (the
+// bytes before `end` only), sixteen at a time where it can; `end` when there is none.
+// `special` is the byte table that says the same one at a time.
+const char* FindSpecial(const char* p, const char* end, char extra, const std::array<bool, 256>& special) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i ampersand = _mm_set1_epi8('&');
+  const __m128i other = _mm_set1_epi8(extra);
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed: bytes above 0x7F are negative, so below 0x20 too.
+    const __m128i found = _mm_or_si128(_mm_cmplt_epi8(bytes, space),
+                                       _mm_or_si128(_mm_cmpeq_epi8(bytes, ampersand), _mm_cmpeq_epi8(bytes, other)));
+    const int mask = _mm_movemask_epi8(found);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#else
+  (void)extra;
+#endif
+  while (p < end && !special[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
 
 const char* ScanName(const char* p, const char* end) {
   while (p < end && (ClassOf(*p) & kName) != 0) ++p;
@@ -276,11 +304,9 @@ FastScanner::Step FastScanner::Text(const char* p, const char* end) {
   if (m_textRunBytes > kLongestItem) return Step::Bail;
   bool plain = true;
   while (q < stop) {
+    q = FindSpecial(q, stop, ']', kSpecialInText);
+    if (q == stop) break;
     const unsigned char c = static_cast<unsigned char>(*q);
-    if (!kSpecialInText[c]) {
-      ++q;
-      continue;
-    }
     if (c == '\n') {
       ++lines;
       ++q;
@@ -352,11 +378,9 @@ FastScanner::Step FastScanner::Value(const char*& p, const char* end, char quote
   plain = true;
   const char* q = p;
   while (q < close) {
+    q = FindSpecial(q, close, '<', kSpecialInValue);
+    if (q == close) break;
     const unsigned char c = static_cast<unsigned char>(*q);
-    if (!kSpecialInValue[c]) {
-      ++q;
-      continue;
-    }
     if (c == '\t') {
       plain = false;
       ++q;
