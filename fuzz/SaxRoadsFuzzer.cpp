@@ -1,6 +1,9 @@
-// The SAX driver's two roads on arbitrary bytes: the file is parsed on one thread and
-// on two (queue and read blocks of sizes the input decides); the handler calls, the
-// lines the driver reports during them, the result and the messages must be the same.
+// The SAX driver's roads on arbitrary bytes: the file is parsed on one thread, on two
+// (queue and read blocks of sizes the input decides) and with the fast road allowed
+// (which reads the file itself or leaves it to expat); the handler calls, the lines
+// the driver reports during them, the result and the messages must be the same.
+#include <stdlib.h>
+
 #include <cstdint>
 #include <string>
 
@@ -71,11 +74,17 @@ std::string Parse(const std::string& path, int threads, std::size_t readBlock, s
   Transcript transcript(shown);
   TORVXMLSAXDriver driver(&transcript);
   shown = &driver;
+  // 0: the driver's choice with the fast road allowed.
+  if (threads == 0) {
+    setenv("TORVEBOM_SAX_ROAD", "fast", 1);
+    unsetenv("TORVEBOM_READ_THREADS");
+  }
   driver.SetReadThreads(threads);
   driver.SetBlockSize(readBlock);
   driver.SetQueueBlockSize(queueBlock);
   TORVFilePath file(fuzzsupport::Text(path));
   const std::uint32_t code = driver.Parse(file).GetCode();
+  if (threads == 0) unsetenv("TORVEBOM_SAX_ROAD");
   return transcript.text + "result " + std::to_string(code) + "\n" + messages.text;
 }
 
@@ -96,5 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::string one = Parse(path, 1, readBlock, TORVXMLSAXDriver::kDefaultQueueBlockSize);
   const std::string two = Parse(path, 2, readBlock, queueBlocks[(choice / 4) % 4]);
   if (one != two) fuzzsupport::Finding("the two roads differ", "one thread:\n" + one + "\ntwo threads:\n" + two);
+  const std::string fast = Parse(path, 0, readBlock, TORVXMLSAXDriver::kDefaultQueueBlockSize);
+  if (one != fast) fuzzsupport::Finding("the fast road differs", "one thread:\n" + one + "\nfast road:\n" + fast);
   return 0;
 }

@@ -58,7 +58,7 @@ TORVResult TORVXMLSAXDriver::ParseFile(TORVFilePath& path) {
     if (torvsax::ChooseFastRoad(m_readThreads)) {
       bool taken = false;
       TORVResult result =
-          torvsax::ParseOnFastRoad(*m_handler, file.get(), shown.c_str(), m_blockSize, m_eventLine, taken);
+          torvsax::ParseOnFastRoad(*m_handler, file.get(), shown.c_str(), m_blockSize, &m_restart, m_eventLine, taken);
       if (taken) {
         m_threadsUsed = 1;
         m_fastRoadUsed = true;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/TORVMessages.h"
 #include "platform/xmltk/TORVXMLSAXDriver.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/TestFiles.h"
@@ -48,14 +49,24 @@ class Transcript : public TORVAbstractSAXHandler {
     return Note("warning " + std::to_string(line) + ":" + std::to_string(column) + " " + Utf8(systemId));
   }
 
+  // What the driver's restart asks: everything forgotten.
+  void BeginAgain() {
+    events.clear();
+    m_calls = 0;
+    ++restarts;
+  }
+
   const TORVXMLSAXDriver* driver = nullptr;
   std::string events;
+  int restarts = 0;
   int throwAtCall = -1;  // the call (from 0) that throws, -1 for none
   bool throwBadAlloc = false;
+  bool print = false;  // one message per call
 
  private:
   TORVResult Note(const std::string& event) {
     events += std::to_string(driver->GetCurrentLine()) + " " + event + "\n";
+    if (print) TORVInfo::Printf("call %d at line %d\n", m_calls, driver->GetCurrentLine());
     if (m_calls++ == throwAtCall) {
       if (throwBadAlloc) throw std::bad_alloc();
       throw std::runtime_error("handler");
@@ -65,12 +76,20 @@ class Transcript : public TORVAbstractSAXHandler {
   int m_calls = 0;
 };
 
+struct Options {
+  int throwAtCall = -1;
+  bool badAlloc = false;
+  bool restartable = false;  // the handler can begin again: the fast road reads in one pass
+  bool print = false;
+};
+
 struct RoadRun {
   std::string events;
   std::uint32_t code = 0;
   std::vector<std::pair<TORVMessageKind, std::string>> messages;
   bool fast = false;
   int lineAfter = -1;
+  int restarts = 0;
 };
 
 // One environment variable set (or unset, for null) while it lives, as it was before
@@ -109,14 +128,16 @@ struct FastRoadOn {
 
 // `fast` false: expat's one-thread road. `fast` true: the driver left to choose with the
 // fast road allowed.
-RoadRun Parse(const std::string& path, bool fast, std::size_t block, int throwAtCall = -1, bool badAlloc = false) {
+RoadRun Parse(const std::string& path, bool fast, std::size_t block, const Options& options) {
   torvtest::MessageCapture capture;
   Transcript transcript;
-  transcript.throwAtCall = throwAtCall;
-  transcript.throwBadAlloc = badAlloc;
+  transcript.throwAtCall = options.throwAtCall;
+  transcript.throwBadAlloc = options.badAlloc;
+  transcript.print = options.print;
   TORVXMLSAXDriver driver(&transcript);
   transcript.driver = &driver;
   driver.SetBlockSize(block);
+  if (options.restartable) driver.SetRestart([&transcript] { transcript.BeginAgain(); });
   if (!fast) driver.SetReadThreads(1);
   TORVString text(path.c_str());
   TORVFilePath file(text);
@@ -131,24 +152,34 @@ RoadRun Parse(const std::string& path, bool fast, std::size_t block, int throwAt
   run.messages = capture.messages;
   run.fast = driver.GetFastRoadUsed();
   run.lineAfter = driver.GetCurrentLine();
+  run.restarts = transcript.restarts;
   return run;
 }
 
 const std::size_t kBlocks[] = {1, 7, 4096, TORVXMLSAXDriver::kDefaultBlockSize};
 
-// Parses on both roads with every block size; answers whether the fast road read it.
-bool ExpectSameCalls(const std::string& path, int throwAtCall = -1, bool badAlloc = false) {
+// Parses on both roads with every block size, with and without a handler that can
+// begin again; answers whether the fast road read it every time.
+bool ExpectSameCalls(const std::string& path, Options options = Options()) {
   bool fastEverywhere = true;
-  for (std::size_t block : kBlocks) {
-    // Expat itself reports text before an error differently with other blocks.
-    const RoadRun expat = Parse(path, false, block, throwAtCall, badAlloc);
-    EXPECT_FALSE(expat.fast);
-    const RoadRun fast = Parse(path, true, block, throwAtCall, badAlloc);
-    fastEverywhere = fastEverywhere && fast.fast;
-    EXPECT_EQ(fast.events, expat.events) << "read blocks of " << block;
-    EXPECT_EQ(fast.code, expat.code) << "read blocks of " << block;
-    EXPECT_EQ(fast.messages, expat.messages) << "read blocks of " << block;
-    EXPECT_EQ(fast.lineAfter, 0);
+  for (bool restartable : {false, true}) {
+    options.restartable = restartable;
+    for (std::size_t block : kBlocks) {
+      SCOPED_TRACE(std::string(restartable ? "one pass" : "checked first") + ", read blocks of " +
+                   std::to_string(block));
+      // Expat itself reports text before an error differently with other blocks.
+      const RoadRun expat = Parse(path, false, block, options);
+      EXPECT_FALSE(expat.fast);
+      const RoadRun fast = Parse(path, true, block, options);
+      fastEverywhere = fastEverywhere && fast.fast;
+      EXPECT_EQ(fast.events, expat.events);
+      EXPECT_EQ(fast.code, expat.code);
+      EXPECT_EQ(fast.messages, expat.messages);
+      EXPECT_EQ(fast.lineAfter, 0);
+      if (!restartable) {
+        EXPECT_EQ(fast.restarts, 0);
+      }
+    }
   }
   return fastEverywhere;
 }
@@ -271,8 +302,11 @@ TEST(FastRoad, StopsWhereExpatsRoadStopsWhenTheHandlerThrows) {
   const std::string path = folder.Write("file.xml", "<?xml version=\"1.0\"?>\n<r a=\"1\">\n  t<e/><!--c-->\n</r>\n");
   for (int call = 0; call < 9; ++call) {
     SCOPED_TRACE("throwing at call " + std::to_string(call));
-    EXPECT_TRUE(ExpectSameCalls(path, call, false));
-    EXPECT_TRUE(ExpectSameCalls(path, call, true));
+    Options options;
+    options.throwAtCall = call;
+    EXPECT_TRUE(ExpectSameCalls(path, options));
+    options.badAlloc = true;
+    EXPECT_TRUE(ExpectSameCalls(path, options));
   }
 }
 
@@ -286,7 +320,7 @@ TEST(FastRoad, LeavesAFileBadAtItsEndToExpatFromTheStart) {
   xml += "</q>\n";
   const std::string path = folder.Write("file.xml", xml);
   EXPECT_FALSE(ExpectSameCalls(path));
-  const RoadRun run = Parse(path, true, TORVXMLSAXDriver::kDefaultBlockSize);
+  const RoadRun run = Parse(path, true, TORVXMLSAXDriver::kDefaultBlockSize, Options());
   std::size_t children = 0;
   for (std::size_t at = run.events.find(" <c n="); at != std::string::npos; at = run.events.find(" <c n=", at + 1))
     ++children;
@@ -296,6 +330,44 @@ TEST(FastRoad, LeavesAFileBadAtItsEndToExpatFromTheStart) {
   ASSERT_EQ(run.messages.size(), 1u);
   EXPECT_EQ(run.messages[0].second.find("is not well-formed at line 5002, column 3: mismatched tag"),
             run.messages[0].second.find("is not well-formed"));
+}
+
+// A handler that prints while it is called: on the one pass its messages are held
+// until the end and come out once, in order, as expat's road gives them; an attempt
+// that is abandoned leaves none behind.
+TEST(FastRoad, HoldsBackTheMessagesOfAnAttemptItAbandons) {
+  torvtest::ScratchFolder folder{"xmltk-fast"};
+  Options options;
+  options.print = true;
+  const std::string good = folder.Write("good.xml", "<r>\n  <a x=\"1\"/>\n  <b>t</b>\n</r>\n");
+  EXPECT_TRUE(ExpectSameCalls(good, options));
+  // Read by the fast road until the processing instruction, then by expat from the start.
+  const std::string late = folder.Write("late.xml", "<r>\n  <a x=\"1\"/>\n  <b>t</b>\n  <?pi x?>\n</r>\n");
+  EXPECT_FALSE(ExpectSameCalls(late, options));
+  options.restartable = true;
+  const RoadRun run = Parse(late, true, TORVXMLSAXDriver::kDefaultBlockSize, options);
+  EXPECT_EQ(run.restarts, 1);
+  EXPECT_EQ(run.messages, Parse(late, false, TORVXMLSAXDriver::kDefaultBlockSize, options).messages);
+  EXPECT_NE(run.events.find("<?pi x?>"), std::string::npos);
+}
+
+// More messages than the one pass holds back: it gives up, the handler begins again,
+// and the file is checked whole before the calls are made once more.
+TEST(FastRoad, ChecksFirstWhenTheHandlerPrintsTooMuchToHold) {
+  torvtest::ScratchFolder folder{"xmltk-fast"};
+  std::string xml = "<r>";
+  for (int i = 0; i < 400; ++i) xml += "<c/>";
+  const std::string good = folder.Write("good.xml", xml + "</r>");
+  const std::string bad = folder.Write("bad.xml", xml + "</q>");
+  Options options;
+  options.print = true;
+  options.restartable = true;
+  const RoadRun read = Parse(good, true, TORVXMLSAXDriver::kDefaultBlockSize, options);
+  EXPECT_TRUE(read.fast);
+  EXPECT_EQ(read.restarts, 1);
+  EXPECT_EQ(read.messages, Parse(good, false, TORVXMLSAXDriver::kDefaultBlockSize, options).messages);
+  EXPECT_TRUE(ExpectSameCalls(good, options));
+  EXPECT_FALSE(ExpectSameCalls(bad, options));
 }
 
 }  // namespace

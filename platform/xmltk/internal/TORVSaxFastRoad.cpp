@@ -7,6 +7,7 @@
 
 #include "platform/xmltk/internal/TORVSaxExpat.h"
 #include "platform/xmltk/internal/TORVSaxFastScanner.h"
+#include "platform/xmltk/internal/TORVSaxHeldMessages.h"
 
 namespace torvsax {
 namespace {
@@ -45,21 +46,12 @@ bool ChooseFastRoad(int threads) {
   return kFastRoadByDefault;
 }
 
-TORVResult ParseOnFastRoad(TORVAbstractSAXHandler& handler, std::FILE* file, const char* shown, std::size_t blockSize,
-                           int& line, bool& taken) {
-  taken = false;
-  if (!IsRegularFile(file) || !BackToStart(file)) return TORV_E_NOTDONE;
-  LineReset lineAfter(line);
-  FastScanner::Result checked;
-  {
-    FastScanner check(file, blockSize, line);
-    checked = check.Run(nullptr);
-  }
-  if (!BackToStart(file) || checked != FastScanner::Result::Done) return TORV_E_NOTDONE;
-  taken = true;
-  FastScanner deliver(file, blockSize, line);
+namespace {
+
+// The result and message of a delivering run that was not abandoned.
+TORVResult ReportDelivered(FastScanner& deliver, FastScanner::Result result, const char* shown) {
   ParseOutcome outcome = Ended(ParseOutcome::Kind::Success);
-  switch (deliver.Run(&handler)) {
+  switch (result) {
     case FastScanner::Result::Done: break;
     case FastScanner::Result::Stopped:
       outcome = Ended(ParseOutcome::Kind::Stopped);
@@ -76,6 +68,58 @@ TORVResult ParseOnFastRoad(TORVAbstractSAXHandler& handler, std::FILE* file, con
       break;
   }
   return Report(outcome, shown);
+}
+
+bool TooManyHeld(const void* held) { return static_cast<const HeldMessages*>(held)->Overflowed(); }
+
+enum class OnePass { Read, LeftToExpat, CheckFirst };
+
+// One pass that makes the calls as it reads. Abandoned (the handler restarted, what
+// it printed dropped, the file back at its start): LeftToExpat when the file holds
+// something the road does not read, CheckFirst when the handler printed too much to
+// hold back.
+OnePass ReadInOnePass(TORVAbstractSAXHandler& handler, std::FILE* file, std::size_t blockSize, int& line,
+                      const std::function<void()>& restart, const char* shown, TORVResult& result) {
+  HeldMessages held;
+  FastScanner deliver(file, blockSize, line);
+  deliver.SetGiveUp(TooManyHeld, &held);
+  const FastScanner::Result read = deliver.Run(&handler);
+  if (read != FastScanner::Result::NotMine) {
+    held.Release();
+    result = ReportDelivered(deliver, read, shown);
+    return OnePass::Read;
+  }
+  const bool overflowed = held.Overflowed();
+  held.Drop();
+  restart();
+  return overflowed ? OnePass::CheckFirst : OnePass::LeftToExpat;
+}
+
+}  // namespace
+
+TORVResult ParseOnFastRoad(TORVAbstractSAXHandler& handler, std::FILE* file, const char* shown, std::size_t blockSize,
+                           const std::function<void()>* restart, int& line, bool& taken) {
+  taken = false;
+  if (!IsRegularFile(file) || !BackToStart(file)) return TORV_E_NOTDONE;
+  LineReset lineAfter(line);
+  if (restart != nullptr && *restart) {
+    TORVResult result;
+    const OnePass pass = ReadInOnePass(handler, file, blockSize, line, *restart, shown, result);
+    if (pass == OnePass::Read) {
+      taken = true;
+      return result;
+    }
+    if (!BackToStart(file) || pass == OnePass::LeftToExpat) return TORV_E_NOTDONE;
+  }
+  FastScanner::Result checked;
+  {
+    FastScanner check(file, blockSize, line);
+    checked = check.Run(nullptr);
+  }
+  if (!BackToStart(file) || checked != FastScanner::Result::Done) return TORV_E_NOTDONE;
+  taken = true;
+  FastScanner deliver(file, blockSize, line);
+  return ReportDelivered(deliver, deliver.Run(&handler), shown);
 }
 
 }  // namespace torvsax

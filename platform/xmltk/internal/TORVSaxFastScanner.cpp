@@ -240,6 +240,7 @@ FastScanner::Result FastScanner::Run(TORVAbstractSAXHandler* handler) {
     const Step step = Item();
     if (step == Step::Ok) {
       m_atStart = false;
+      if (m_giveUp != nullptr && m_giveUp(m_giveUpContext)) return Result::NotMine;
       continue;
     }
     if (step == Step::Bail || m_eof) return Result::NotMine;

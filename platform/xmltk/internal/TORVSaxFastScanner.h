@@ -31,8 +31,15 @@ class FastScanner {
   FastScanner(const FastScanner&) = delete;
   FastScanner& operator=(const FastScanner&) = delete;
 
-  // Checks (handler null) or delivers to `handler`.
+  // Checks (handler null) or delivers to `handler`. Delivering a file that was not
+  // checked, NotMine may come after handler calls.
   Result Run(TORVAbstractSAXHandler* handler);
+  // Delivering: `giveUp` is asked after each piece of markup or text, and a true answer
+  // ends the run as NotMine.
+  void SetGiveUp(bool (*giveUp)(const void* context), const void* context) noexcept {
+    m_giveUp = giveUp;
+    m_giveUpContext = context;
+  }
   const char* StopReason() const noexcept { return m_stopReason; }
   int ReadErrno() const noexcept { return m_readErrno; }
 
@@ -75,6 +82,8 @@ class FastScanner {
   std::size_t m_blockSize;
   int& m_line;
   TORVAbstractSAXHandler* m_handler = nullptr;
+  bool (*m_giveUp)(const void*) = nullptr;
+  const void* m_giveUpContext = nullptr;
   std::vector<char> m_buffer;
   std::size_t m_pos = 0;  // the next item's first byte
   std::size_t m_end = 0;  // bytes read so far lie before this
