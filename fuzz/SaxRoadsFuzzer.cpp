@@ -43,6 +43,9 @@ class Transcript : public TORVAbstractSAXHandler {
   }
   std::string text;
 
+  // What the driver's restart asks: everything forgotten.
+  void BeginAgain() { text.clear(); }
+
  private:
   TORVResult Note(const std::string& call) {
     text += std::to_string(m_driver->GetCurrentLine()) + " " + call + "\n";
@@ -68,7 +71,9 @@ class Messages : public TORVMessageSink {
   TORVMessageSink* m_previous;
 };
 
-std::string Parse(const std::string& path, int threads, std::size_t readBlock, std::size_t queueBlock) {
+// `threads` 0: the fast road allowed; with `restartable` it reads in one pass.
+std::string Parse(const std::string& path, int threads, std::size_t readBlock, std::size_t queueBlock,
+                  bool restartable = false) {
   Messages messages;
   const TORVXMLSAXDriver* shown = nullptr;
   Transcript transcript(shown);
@@ -79,6 +84,7 @@ std::string Parse(const std::string& path, int threads, std::size_t readBlock, s
     setenv("TORVEBOM_SAX_ROAD", "fast", 1);
     unsetenv("TORVEBOM_READ_THREADS");
   }
+  if (restartable) driver.SetRestart([&transcript] { transcript.BeginAgain(); });
   driver.SetReadThreads(threads);
   driver.SetBlockSize(readBlock);
   driver.SetQueueBlockSize(queueBlock);
@@ -107,5 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (one != two) fuzzsupport::Finding("the two roads differ", "one thread:\n" + one + "\ntwo threads:\n" + two);
   const std::string fast = Parse(path, 0, readBlock, TORVXMLSAXDriver::kDefaultQueueBlockSize);
   if (one != fast) fuzzsupport::Finding("the fast road differs", "one thread:\n" + one + "\nfast road:\n" + fast);
+  const std::string onePass = Parse(path, 0, readBlock, TORVXMLSAXDriver::kDefaultQueueBlockSize, true);
+  if (one != onePass)
+    fuzzsupport::Finding("the fast road's one pass differs", "one thread:\n" + one + "\none pass:\n" + onePass);
   return 0;
 }

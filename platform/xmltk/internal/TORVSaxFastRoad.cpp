@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/xmltk/internal/TORVSaxExpat.h"
+#include "platform/xmltk/internal/TORVSaxFastCalls.h"
 #include "platform/xmltk/internal/TORVSaxFastScanner.h"
 #include "platform/xmltk/internal/TORVSaxHeldMessages.h"
 
@@ -48,18 +49,19 @@ bool ChooseFastRoad(int threads) {
 
 namespace {
 
-// The result and message of a delivering run that was not abandoned.
-TORVResult ReportDelivered(FastScanner& deliver, FastScanner::Result result, const char* shown) {
+// The result and message of a run that made the handler calls and was not abandoned.
+TORVResult ReportDelivered(const FastScanner& scanner, const HandlerCalls& calls, FastScanner::Result result,
+                           const char* shown) {
   ParseOutcome outcome = Ended(ParseOutcome::Kind::Success);
   switch (result) {
     case FastScanner::Result::Done: break;
     case FastScanner::Result::Stopped:
       outcome = Ended(ParseOutcome::Kind::Stopped);
-      outcome.reason = deliver.StopReason();
+      outcome.reason = calls.StopReason();
       break;
     case FastScanner::Result::ReadError:
       outcome = Ended(ParseOutcome::Kind::ReadError);
-      outcome.error = deliver.ReadErrno();
+      outcome.error = scanner.ReadErrno();
       break;
     case FastScanner::Result::NotMine:
       // What was checked a moment ago no longer reads the same.
@@ -70,8 +72,6 @@ TORVResult ReportDelivered(FastScanner& deliver, FastScanner::Result result, con
   return Report(outcome, shown);
 }
 
-bool TooManyHeld(const void* held) { return static_cast<const HeldMessages*>(held)->Overflowed(); }
-
 enum class OnePass { Read, LeftToExpat, CheckFirst };
 
 // One pass that makes the calls as it reads. Abandoned (the handler restarted, what
@@ -81,12 +81,12 @@ enum class OnePass { Read, LeftToExpat, CheckFirst };
 OnePass ReadInOnePass(TORVAbstractSAXHandler& handler, std::FILE* file, std::size_t blockSize, int& line,
                       const std::function<void()>& restart, const char* shown, TORVResult& result) {
   HeldMessages held;
-  FastScanner deliver(file, blockSize, line);
-  deliver.SetGiveUp(TooManyHeld, &held);
-  const FastScanner::Result read = deliver.Run(&handler);
+  HandlerCalls calls(handler, line, &held);
+  FastScanner scanner(file, blockSize);
+  const FastScanner::Result read = scanner.Run(&calls);
   if (read != FastScanner::Result::NotMine) {
     held.Release();
-    result = ReportDelivered(deliver, read, shown);
+    result = ReportDelivered(scanner, calls, read, shown);
     return OnePass::Read;
   }
   const bool overflowed = held.Overflowed();
@@ -113,13 +113,14 @@ TORVResult ParseOnFastRoad(TORVAbstractSAXHandler& handler, std::FILE* file, con
   }
   FastScanner::Result checked;
   {
-    FastScanner check(file, blockSize, line);
+    FastScanner check(file, blockSize);
     checked = check.Run(nullptr);
   }
   if (!BackToStart(file) || checked != FastScanner::Result::Done) return TORV_E_NOTDONE;
   taken = true;
-  FastScanner deliver(file, blockSize, line);
-  return ReportDelivered(deliver, deliver.Run(&handler), shown);
+  HandlerCalls calls(handler, line);
+  FastScanner scanner(file, blockSize);
+  return ReportDelivered(scanner, calls, scanner.Run(&calls), shown);
 }
 
 }  // namespace torvsax

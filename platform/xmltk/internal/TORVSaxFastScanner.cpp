@@ -181,22 +181,12 @@ bool SameLetters(const char* p, std::size_t size, const char* text) {
 
 }  // namespace
 
-FastScanner::FastScanner(std::FILE* file, std::size_t blockSize, int& line)
-    : m_file(file), m_blockSize(blockSize == 0 ? 1 : blockSize), m_line(line), m_names(128) {}
+FastScanner::FastScanner(std::FILE* file, std::size_t blockSize)
+    : m_file(file), m_blockSize(blockSize == 0 ? 1 : blockSize) {}
 
-template <class Fn>
-void FastScanner::Call(int line, Fn&& fn) {
-  if (m_stopped) return;
-  m_line = line;
-  try {
-    fn();
-  } catch (const std::bad_alloc&) {
-    m_stopped = true;
-    m_stopReason = "memory exhausted";
-  } catch (...) {
-    m_stopped = true;
-    m_stopReason = "the SAX handler threw an exception";
-  }
+void FastScanner::Handed(FastEvents::Go go) {
+  if (go == FastEvents::Go::Stop) m_stopped = true;
+  if (go == FastEvents::Go::GiveUp) m_gaveUp = true;
 }
 
 bool FastScanner::Refill(std::size_t wanted) {
@@ -223,15 +213,16 @@ bool FastScanner::Refill(std::size_t wanted) {
   return true;
 }
 
-FastScanner::Result FastScanner::Run(TORVAbstractSAXHandler* handler) {
-  m_handler = handler;
+FastScanner::Result FastScanner::Run(FastEvents* events) {
+  m_events = events;
   if (!Refill(0)) return Result::ReadError;
-  if (m_handler != nullptr) Call(1, [&] { m_handler->StartDocument(); });
+  if (m_events != nullptr) Handed(m_events->StartDocument());
   while (m_end < 3 && !m_eof)
     if (!Refill(3 - m_end)) return Result::ReadError;
   if (m_end >= 3 && std::memcmp(m_buffer.data(), "\xEF\xBB\xBF", 3) == 0) m_pos += 3;
   for (;;) {
     if (m_stopped) return Result::Stopped;
+    if (m_gaveUp) return Result::NotMine;
     if (m_pos == m_end) {
       if (m_eof) break;
       if (!Refill(0)) return Result::ReadError;
@@ -240,7 +231,6 @@ FastScanner::Result FastScanner::Run(TORVAbstractSAXHandler* handler) {
     const Step step = Item();
     if (step == Step::Ok) {
       m_atStart = false;
-      if (m_giveUp != nullptr && m_giveUp(m_giveUpContext)) return Result::NotMine;
       continue;
     }
     if (step == Step::Bail || m_eof) return Result::NotMine;
@@ -248,7 +238,8 @@ FastScanner::Result FastScanner::Run(TORVAbstractSAXHandler* handler) {
     if (!Refill(m_end - m_pos)) return Result::ReadError;
   }
   if (!m_rootSeen || !m_openSizes.empty()) return Result::NotMine;
-  if (m_handler != nullptr) Call(ClampLine(m_lines), [&] { m_handler->EndDocument(); });
+  if (m_events != nullptr) Handed(m_events->EndDocument(ClampLine(m_lines)));
+  if (m_gaveUp) return Result::NotMine;
   return m_stopped ? Result::Stopped : Result::Done;
 }
 
@@ -332,21 +323,13 @@ FastScanner::Step FastScanner::Text(const char* p, const char* end) {
     }
   }
   const long long line = m_lines + lines;
-  if (m_handler != nullptr && stop != p) {
-    Call(ClampLine(line), [&] {
-      TORVString& into = m_hasText ? m_piece : m_text;
-      if (plain) {
-        into.assignUTF8(p, static_cast<std::size_t>(stop - p));
-      } else {
-        NormaliseText(p, static_cast<std::size_t>(stop - p));
-        into.assignUTF8(m_scratch.data(), m_scratch.size());
-      }
-      if (m_hasText) m_text += m_piece;
-      m_hasText = true;
-      if (!whole) return;
-      m_hasText = false;
-      m_handler->Characters(m_text);
-    });
+  if (m_events != nullptr && stop != p) {
+    if (plain) {
+      Handed(m_events->Text(p, static_cast<std::size_t>(stop - p), whole, ClampLine(line)));
+    } else {
+      NormaliseText(p, static_cast<std::size_t>(stop - p));
+      Handed(m_events->Text(m_scratch.data(), m_scratch.size(), whole, ClampLine(line)));
+    }
   }
   m_pos += static_cast<std::size_t>(stop - p);
   m_lines = line;
@@ -467,8 +450,8 @@ void FastScanner::NormaliseText(const char* p, std::size_t size) {
   }
 }
 
+// Appends the value to the scratch text and notes where it ends there.
 void FastScanner::NormaliseValue(const char* p, std::size_t size) {
-  m_scratch.clear();
   const char* end = p + size;
   while (p < end) {
     const char c = *p;
@@ -485,18 +468,7 @@ void FastScanner::NormaliseValue(const char* p, std::size_t size) {
       ++p;
     }
   }
-}
-
-const TORVString& FastScanner::Name(const char* bytes, std::size_t size) {
-  const auto first = static_cast<unsigned char>(bytes[0]);
-  const auto last = static_cast<unsigned char>(bytes[size - 1]);
-  const std::size_t slot = (first * 31u + last * 7u + size * 131u) % m_names.size();
-  CachedName& entry = m_names[slot];
-  if (entry.bytes.size() != size || std::memcmp(entry.bytes.data(), bytes, size) != 0) {
-    entry.text.assignUTF8(bytes, size);
-    entry.bytes.assign(bytes, size);
-  }
-  return entry.text;
+  m_valueEnds.push_back(m_scratch.size());
 }
 
 FastScanner::Step FastScanner::StartTag(const char* p, const char* end) {
@@ -561,22 +533,29 @@ FastScanner::Step FastScanner::StartTag(const char* p, const char* end) {
     m_open.append(p + 1, nameSize);
     m_openSizes.push_back(nameSize);
   }
-  if (m_handler == nullptr) return Step::Ok;
-  Call(ClampLine(startLine), [&] {
-    if (m_attributes.GetCount() != 0) m_attributes.Clear();
-    for (const Attribute& attribute : m_attributeSpans) {
-      TORVString* value = m_attributes.AddEmpty(Name(p + attribute.name.begin, attribute.name.size));
-      if (value == nullptr) continue;
-      if (attribute.plain) {
-        value->assignUTF8(p + attribute.value.begin, attribute.value.size);
-      } else {
-        NormaliseValue(p + attribute.value.begin, attribute.value.size);
-        value->assignUTF8(m_scratch.data(), m_scratch.size());
-      }
-    }
-    m_handler->StartElement(Name(p + 1, nameSize), m_attributes);
-  });
-  if (empty) Call(ClampLine(m_lines), [&] { m_handler->EndElement(Name(p + 1, nameSize)); });
+  if (m_events == nullptr) return Step::Ok;
+  // Values that need normalising go one after the other into the scratch text first,
+  // so that none moves once the list points at it.
+  m_scratch.clear();
+  m_valueEnds.clear();
+  for (const Attribute& attribute : m_attributeSpans)
+    if (!attribute.plain) NormaliseValue(p + attribute.value.begin, attribute.value.size);
+  m_attributeList.clear();
+  for (const Attribute& attribute : m_attributeSpans) {
+    m_attributeList.push_back(
+        FastAttribute{p + attribute.name.begin, attribute.name.size, p + attribute.value.begin, attribute.value.size});
+  }
+  std::size_t next = 0;
+  std::size_t normalised = 0;
+  for (std::size_t k = 0; k < m_attributeSpans.size(); ++k) {
+    if (m_attributeSpans[k].plain) continue;
+    const std::size_t endOfValue = m_valueEnds[next++];
+    m_attributeList[k].value = m_scratch.data() + normalised;
+    m_attributeList[k].valueSize = endOfValue - normalised;
+    normalised = endOfValue;
+  }
+  Handed(m_events->StartElement(ClampLine(startLine), p + 1, nameSize, m_attributeList.data(), m_attributeList.size()));
+  if (empty && !m_stopped && !m_gaveUp) Handed(m_events->EndElement(ClampLine(m_lines), p + 1, nameSize));
   return Step::Ok;
 }
 
@@ -602,7 +581,7 @@ FastScanner::Step FastScanner::EndTag(const char* p, const char* end) {
   m_openSizes.pop_back();
   m_pos += static_cast<std::size_t>(q - p);
   m_lines += lines;
-  if (m_handler != nullptr) Call(ClampLine(line), [&] { m_handler->EndElement(Name(p + 2, nameSize)); });
+  if (m_events != nullptr) Handed(m_events->EndElement(ClampLine(line), p + 2, nameSize));
   return Step::Ok;
 }
 
@@ -647,25 +626,22 @@ FastScanner::Step FastScanner::CommentItem(const char* p, const char* end) {
   const long long line = m_lines;
   m_pos += static_cast<std::size_t>(close + 3 - p);
   m_lines += lines;
-  if (m_handler != nullptr) {
-    Call(ClampLine(line), [&] {
-      const std::size_t size = static_cast<std::size_t>(close - begin);
-      if (plain) {
-        m_text.assignUTF8(begin, size);
-      } else {
-        m_scratch.clear();
-        for (const char* s = begin; s < close; ++s) {
-          if (*s != '\r') {
-            m_scratch += *s;
-            continue;
-          }
-          m_scratch += '\n';
-          if (s + 1 < close && s[1] == '\n') ++s;
+  if (m_events != nullptr) {
+    const std::size_t size = static_cast<std::size_t>(close - begin);
+    if (plain) {
+      Handed(m_events->Comment(ClampLine(line), begin, size));
+    } else {
+      m_scratch.clear();
+      for (const char* s = begin; s < close; ++s) {
+        if (*s != '\r') {
+          m_scratch += *s;
+          continue;
         }
-        m_text.assignUTF8(m_scratch.data(), m_scratch.size());
+        m_scratch += '\n';
+        if (s + 1 < close && s[1] == '\n') ++s;
       }
-      m_handler->Comment(m_text);
-    });
+      Handed(m_events->Comment(ClampLine(line), m_scratch.data(), m_scratch.size()));
+    }
   }
   return Step::Ok;
 }

@@ -2,45 +2,36 @@
 // The SAX driver's fast road: a scanner of its own for the common file (UTF-8 without a
 // DOCTYPE: elements, attributes, text, comments, the five predefined entities and
 // character references). It reads a file in one of two modes: checking only, which
-// makes no handler call and answers whether the whole file is of that form and
-// well-formed, and delivering, which makes the same handler calls, with the same texts
-// and lines, as expat's road gives for such a file.
+// hands nothing over and answers whether the whole file is of that form and
+// well-formed, and handing over, which gives the events of the same handler calls,
+// with the same texts and lines, as expat's road makes for such a file.
 #include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/base/TORVHashMap.h"
-#include "platform/base/TORVString.h"
-#include "platform/xmltk/TORVAbstractSAXHandler.h"
+#include "platform/xmltk/internal/TORVSaxFastEvents.h"
 
 namespace torvsax {
 
 class FastScanner {
  public:
   enum class Result {
-    Done,       // the whole file was read (and, delivering, every call made)
-    NotMine,    // something this road leaves to expat: no handler call was made when checking
+    Done,       // the whole file was read (and every event handed over)
+    NotMine,    // something this road leaves to expat, or the events gave the file up;
+                // checking, nothing was handed over
     ReadError,  // the file could not be read (errno in ReadErrno)
-    Stopped     // delivering: the handler threw (StopReason says what)
+    Stopped     // the events asked to stop (their StopReason says why)
   };
 
-  // `line` is where the line of the call being made is kept for the driver's
-  // GetCurrentLine. The file is read from where it stands, in blocks of `blockSize`.
-  FastScanner(std::FILE* file, std::size_t blockSize, int& line);
+  // The file is read from where it stands, in blocks of `blockSize`.
+  FastScanner(std::FILE* file, std::size_t blockSize);
   FastScanner(const FastScanner&) = delete;
   FastScanner& operator=(const FastScanner&) = delete;
 
-  // Checks (handler null) or delivers to `handler`. Delivering a file that was not
-  // checked, NotMine may come after handler calls.
-  Result Run(TORVAbstractSAXHandler* handler);
-  // Delivering: `giveUp` is asked after each piece of markup or text, and a true answer
-  // ends the run as NotMine.
-  void SetGiveUp(bool (*giveUp)(const void* context), const void* context) noexcept {
-    m_giveUp = giveUp;
-    m_giveUpContext = context;
-  }
-  const char* StopReason() const noexcept { return m_stopReason; }
+  // Checks (events null) or hands what it reads to `events`. A file that was not checked
+  // first may turn out NotMine after events were handed over.
+  Result Run(FastEvents* events);
   int ReadErrno() const noexcept { return m_readErrno; }
 
  private:
@@ -73,45 +64,32 @@ class FastScanner {
   Step Reference(const char*& p, const char* end, std::string* out);
   void NormaliseValue(const char* p, std::size_t size);
   void NormaliseText(const char* p, std::size_t size);
-  const TORVString& Name(const char* bytes, std::size_t size);
-
-  template <class Fn>
-  void Call(int line, Fn&& fn);
+  void Handed(FastEvents::Go go);
 
   std::FILE* m_file;
   std::size_t m_blockSize;
-  int& m_line;
-  TORVAbstractSAXHandler* m_handler = nullptr;
-  bool (*m_giveUp)(const void*) = nullptr;
-  const void* m_giveUpContext = nullptr;
+  FastEvents* m_events = nullptr;
   std::vector<char> m_buffer;
-  std::size_t m_pos = 0;  // the next item's first byte
-  std::size_t m_end = 0;  // bytes read so far lie before this
-  std::size_t m_base = 0; // the file offset of the buffer's first byte
+  std::size_t m_pos = 0;   // the next item's first byte
+  std::size_t m_end = 0;   // bytes read so far lie before this
+  std::size_t m_base = 0;  // the file offset of the buffer's first byte
   bool m_eof = false;
   bool m_atStart = true;  // nothing but a byte-order mark read yet
   long long m_lines = 1;  // the line at m_pos
   bool m_rootSeen = false;
-  std::string m_open;                 // the names of the open elements, one after the other
+  std::string m_open;  // the names of the open elements, one after the other
   std::vector<std::size_t> m_openSizes;
   std::vector<Attribute> m_attributeSpans;
-  bool m_stopped = false;
-  const char* m_stopReason = "";
-  int m_readErrno = 0;
-
-  // Delivering only.
-  struct CachedName {
-    std::string bytes;
-    TORVString text;
-  };
-  std::vector<CachedName> m_names;
-  TORVString m_text;
-  TORVString m_piece;
-  bool m_hasText = false;  // m_text holds the first pieces of a text run
   bool m_hasTextRun = false;  // a text run goes on from the last piece read
   std::size_t m_textRunBytes = 0;
+  bool m_stopped = false;
+  bool m_gaveUp = false;
+  int m_readErrno = 0;
+
+  // Handing over only.
   std::string m_scratch;
-  TORVHashMap<TORVString> m_attributes{12, false};
+  std::vector<std::size_t> m_valueEnds;  // where each normalised value ends in m_scratch
+  std::vector<FastAttribute> m_attributeList;
 };
 
 }  // namespace torvsax
