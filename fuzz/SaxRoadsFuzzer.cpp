@@ -71,9 +71,10 @@ class Messages : public TORVMessageSink {
   TORVMessageSink* m_previous;
 };
 
-// `threads` 0: the fast road allowed; with `restartable` it reads in one pass.
+// `threads` 0: the fast road allowed (`fastRoad` says on how many threads); with
+// `restartable` it reads in one pass.
 std::string Parse(const std::string& path, int threads, std::size_t readBlock, std::size_t queueBlock,
-                  bool restartable = false) {
+                  bool restartable = false, const char* fastRoad = "fast1") {
   Messages messages;
   const TORVXMLSAXDriver* shown = nullptr;
   Transcript transcript(shown);
@@ -81,7 +82,7 @@ std::string Parse(const std::string& path, int threads, std::size_t readBlock, s
   shown = &driver;
   // 0: the driver's choice with the fast road allowed.
   if (threads == 0) {
-    setenv("TORVEBOM_SAX_ROAD", "fast", 1);
+    setenv("TORVEBOM_SAX_ROAD", fastRoad, 1);
     unsetenv("TORVEBOM_READ_THREADS");
   }
   if (restartable) driver.SetRestart([&transcript] { transcript.BeginAgain(); });
@@ -113,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (one != two) fuzzsupport::Finding("the two roads differ", "one thread:\n" + one + "\ntwo threads:\n" + two);
   const std::string fast = Parse(path, 0, readBlock, TORVXMLSAXDriver::kDefaultQueueBlockSize);
   if (one != fast) fuzzsupport::Finding("the fast road differs", "one thread:\n" + one + "\nfast road:\n" + fast);
-  const std::string onePass = Parse(path, 0, readBlock, TORVXMLSAXDriver::kDefaultQueueBlockSize, true);
+  const std::string onePass = Parse(path, 0, readBlock, queueBlocks[(choice / 16) % 4], true,
+                                    (choice / 64) % 2 == 0 ? "fast1" : "fast2");
   if (one != onePass)
     fuzzsupport::Finding("the fast road's one pass differs", "one thread:\n" + one + "\none pass:\n" + onePass);
   return 0;

@@ -55,12 +55,13 @@ TORVResult TORVXMLSAXDriver::ParseFile(TORVFilePath& path) {
   }
   m_fastRoadUsed = false;
   try {
-    if (torvsax::ChooseFastRoad(m_readThreads)) {
-      bool taken = false;
-      TORVResult result =
-          torvsax::ParseOnFastRoad(*m_handler, file.get(), shown.c_str(), m_blockSize, &m_restart, m_eventLine, taken);
-      if (taken) {
-        m_threadsUsed = 1;
+    if (const int fastThreads = torvsax::ChooseFastRoad(m_readThreads, file.get())) {
+      int taken = 0;
+      TORVResult result = torvsax::ParseOnFastRoad(*m_handler, file.get(), path.GetString(), shown.c_str(),
+                                                   m_blockSize, m_queueBlockSize, fastThreads == 2, &m_restart,
+                                                   m_eventLine, taken);
+      if (taken != 0) {
+        m_threadsUsed = taken;
         m_fastRoadUsed = true;
         return result;
       }

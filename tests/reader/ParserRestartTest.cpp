@@ -73,10 +73,12 @@ Loaded LoadOn(const char* roadName, const std::string& file) {
   return loaded;
 }
 
-TEST(ParserRestart, ALateHandOverToExpatGivesExpatsModelAndMessagesOnce) {
+class ParserRestart : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ParserRestart, ALateHandOverToExpatGivesExpatsModelAndMessagesOnce) {
   const std::string file = ReaderFixture("second_root_then_cdata.xml");
   const Loaded expat = LoadOn("expat", file);
-  const Loaded fast = LoadOn("fast", file);
+  const Loaded fast = LoadOn(GetParam(), file);
   EXPECT_EQ(expat.result, TORV_S_OK);
   EXPECT_EQ(expat.root, "Bracket");
   EXPECT_EQ(expat.children, std::vector<std::string>{"Plate.1"});
@@ -94,15 +96,18 @@ TEST(ParserRestart, ALateHandOverToExpatGivesExpatsModelAndMessagesOnce) {
 
 // A file the fast road reads whole: the same model and messages, the warning held
 // until the end of the parse and given once.
-TEST(ParserRestart, TheFastRoadReadingWholeGivesTheSameModelAndMessages) {
+TEST_P(ParserRestart, TheFastRoadReadingWholeGivesTheSameModelAndMessages) {
   const std::string file = ReaderFixture("second_root.xml");
   const Loaded expat = LoadOn("expat", file);
-  const Loaded fast = LoadOn("fast", file);
+  const Loaded fast = LoadOn(GetParam(), file);
   EXPECT_EQ(fast.result, expat.result);
   EXPECT_EQ(fast.messages, expat.messages);
   EXPECT_EQ(fast.root, "Bracket");
   EXPECT_EQ(fast.children, expat.children);
   EXPECT_EQ(fast.replacedRoots, 1);
 }
+
+// The fast road's one pass on one thread and on two.
+INSTANTIATE_TEST_SUITE_P(FastRoads, ParserRestart, ::testing::Values("fast1", "fast2"));
 
 }  // namespace

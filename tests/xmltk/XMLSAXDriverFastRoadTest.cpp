@@ -90,6 +90,7 @@ struct RoadRun {
   bool fast = false;
   int lineAfter = -1;
   int restarts = 0;
+  int threads = 0;
 };
 
 // One environment variable set (or unset, for null) while it lives, as it was before
@@ -120,15 +121,18 @@ class Setting {
   std::string m_before;
 };
 
-// The fast road asked for, and no road of threads (which would keep it off).
+// The fast road asked for ("fast1" or "fast2": on one thread or two), and no road of
+// threads (which would keep it off).
 struct FastRoadOn {
-  Setting road{"TORVEBOM_SAX_ROAD", "fast"};
+  explicit FastRoadOn(const char* fast = "fast") : road("TORVEBOM_SAX_ROAD", fast) {}
+  Setting road;
   Setting threads{"TORVEBOM_READ_THREADS", nullptr};
 };
 
 // `fast` false: expat's one-thread road. `fast` true: the driver left to choose with the
 // fast road allowed.
-RoadRun Parse(const std::string& path, bool fast, std::size_t block, const Options& options) {
+RoadRun Parse(const std::string& path, bool fast, std::size_t block, const Options& options,
+              const char* fastRoad = "fast1") {
   torvtest::MessageCapture capture;
   Transcript transcript;
   transcript.throwAtCall = options.throwAtCall;
@@ -143,7 +147,7 @@ RoadRun Parse(const std::string& path, bool fast, std::size_t block, const Optio
   TORVFilePath file(text);
   RoadRun run;
   if (fast) {
-    FastRoadOn on;
+    FastRoadOn on(fastRoad);
     run.code = driver.Parse(file).GetCode();
   } else {
     run.code = driver.Parse(file).GetCode();
@@ -153,31 +157,40 @@ RoadRun Parse(const std::string& path, bool fast, std::size_t block, const Optio
   run.fast = driver.GetFastRoadUsed();
   run.lineAfter = driver.GetCurrentLine();
   run.restarts = transcript.restarts;
+  run.threads = driver.GetReadThreadsUsed();
   return run;
 }
 
 const std::size_t kBlocks[] = {1, 7, 4096, TORVXMLSAXDriver::kDefaultBlockSize};
 
 // Parses on both roads with every block size, with and without a handler that can
-// begin again; answers whether the fast road read it every time.
+// begin again (whose one pass runs on one thread and on two); answers whether the fast
+// road read it every time.
 bool ExpectSameCalls(const std::string& path, Options options = Options()) {
   bool fastEverywhere = true;
-  for (bool restartable : {false, true}) {
-    options.restartable = restartable;
+  struct Way {
+    bool restartable;
+    const char* road;
+  };
+  for (const Way way : {Way{false, "fast1"}, Way{true, "fast1"}, Way{true, "fast2"}}) {
+    options.restartable = way.restartable;
     for (std::size_t block : kBlocks) {
-      SCOPED_TRACE(std::string(restartable ? "one pass" : "checked first") + ", read blocks of " +
-                   std::to_string(block));
+      SCOPED_TRACE(std::string(way.restartable ? "one pass, " : "checked first, ") + way.road +
+                   ", read blocks of " + std::to_string(block));
       // Expat itself reports text before an error differently with other blocks.
       const RoadRun expat = Parse(path, false, block, options);
       EXPECT_FALSE(expat.fast);
-      const RoadRun fast = Parse(path, true, block, options);
+      const RoadRun fast = Parse(path, true, block, options, way.road);
       fastEverywhere = fastEverywhere && fast.fast;
       EXPECT_EQ(fast.events, expat.events);
       EXPECT_EQ(fast.code, expat.code);
       EXPECT_EQ(fast.messages, expat.messages);
       EXPECT_EQ(fast.lineAfter, 0);
-      if (!restartable) {
+      if (!way.restartable) {
         EXPECT_EQ(fast.restarts, 0);
+      }
+      if (fast.fast && fast.restarts == 0) {  // a restart reads on one thread
+        EXPECT_EQ(fast.threads, way.restartable && std::string(way.road) == "fast2" ? 2 : 1);
       }
     }
   }

@@ -4,11 +4,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <system_error>
+#include <thread>
 
+#include "platform/base/TORVMessages.h"
+#include "platform/xmltk/internal/TORVSaxEventDelivery.h"
+#include "platform/xmltk/internal/TORVSaxEventQueue.h"
 #include "platform/xmltk/internal/TORVSaxExpat.h"
 #include "platform/xmltk/internal/TORVSaxFastCalls.h"
+#include "platform/xmltk/internal/TORVSaxFastQueue.h"
 #include "platform/xmltk/internal/TORVSaxFastScanner.h"
 #include "platform/xmltk/internal/TORVSaxHeldMessages.h"
+#include "platform/xmltk/internal/TORVSaxReadThreads.h"
 
 namespace torvsax {
 namespace {
@@ -37,14 +45,16 @@ class LineReset {
 
 }  // namespace
 
-bool ChooseFastRoad(int threads) {
-  if (threads == 1 || threads == 2) return false;
+int ChooseFastRoad(int threads, std::FILE* file) {
+  if (threads == 1 || threads == 2) return 0;
   const char* forced = std::getenv("TORVEBOM_READ_THREADS");
-  if (forced != nullptr && (std::strcmp(forced, "1") == 0 || std::strcmp(forced, "2") == 0)) return false;
+  if (forced != nullptr && (std::strcmp(forced, "1") == 0 || std::strcmp(forced, "2") == 0)) return 0;
   const char* road = std::getenv("TORVEBOM_SAX_ROAD");
-  if (road != nullptr && std::strcmp(road, "fast") == 0) return true;
-  if (road != nullptr && std::strcmp(road, "expat") == 0) return false;
-  return kFastRoadByDefault;
+  const std::string asked = road != nullptr ? road : "";
+  if (asked == "fast1") return 1;
+  if (asked == "fast2") return 2;
+  if (asked == "fast" || (asked.empty() && kFastRoadByDefault)) return ChooseReadThreads(0, file);
+  return 0;
 }
 
 namespace {
@@ -95,18 +105,93 @@ OnePass ReadInOnePass(TORVAbstractSAXHandler& handler, std::FILE* file, std::siz
   return overflowed ? OnePass::CheckFirst : OnePass::LeftToExpat;
 }
 
+// Joins the parsing thread on every way out, asking it to stop first: after a complete
+// parse it has finished already.
+class ParsingThread {
+ public:
+  ParsingThread(EventQueue& queue, std::thread thread) noexcept : m_queue(queue), m_thread(std::move(thread)) {}
+  ~ParsingThread() {
+    m_queue.Cancel();
+    m_thread.join();
+  }
+  ParsingThread(const ParsingThread&) = delete;
+  ParsingThread& operator=(const ParsingThread&) = delete;
+
+ private:
+  EventQueue& m_queue;
+  std::thread m_thread;
+};
+
+constexpr int kBlocksInFlight = 8;
+
+// The one pass on two threads: the scanner on a second thread, the handler calls here
+// as the events arrive. `started` false: no thread could be had, and nothing was done.
+OnePass ReadOnTwoThreads(TORVAbstractSAXHandler& handler, std::FILE* file, const TORVString& systemId,
+                         std::size_t blockSize, std::size_t queueBlockSize, int& line,
+                         const std::function<void()>& restart, const char* shown, TORVResult& result, bool& started) {
+  HeldMessages held;
+  bool gaveUp = false;
+  bool overflowed = false;
+  const char* stopReason = nullptr;
+  ParseOutcome outcome;
+  {
+    EventQueue queue(queueBlockSize, kBlocksInFlight);
+    EventDelivery delivery(handler, queue, systemId, line);
+    std::thread thread;
+    try {
+      thread = std::thread([&queue, &gaveUp, file, blockSize] { ProduceFastEvents(file, blockSize, queue, gaveUp); });
+    } catch (const std::system_error&) {
+      started = false;
+      return OnePass::LeftToExpat;
+    }
+    started = true;
+    ParsingThread parsing(queue, std::move(thread));
+    bool taken = true;
+    while (EventBlock* block = queue.TakeFull()) {
+      const bool goOn = delivery.Deliver(*block);
+      queue.Recycle(block);
+      overflowed = held.Overflowed();
+      if (!goOn || overflowed) {
+        taken = false;
+        break;
+      }
+    }
+    if (delivery.Stopped()) stopReason = delivery.StopReason();
+    if (taken) outcome = queue.Outcome();
+  }  // the parsing thread is joined here: gaveUp holds its last word
+  if (stopReason == nullptr && (overflowed || gaveUp)) {
+    held.Drop();
+    restart();
+    return overflowed ? OnePass::CheckFirst : OnePass::LeftToExpat;
+  }
+  held.Release();
+  if (stopReason != nullptr) {
+    TORVError::Printf("XML parsing of %s stopped: %s\n", shown, stopReason);
+    result = TORV_E_NOTDONE;
+  } else {
+    result = Report(outcome, shown);
+  }
+  return OnePass::Read;
+}
+
 }  // namespace
 
-TORVResult ParseOnFastRoad(TORVAbstractSAXHandler& handler, std::FILE* file, const char* shown, std::size_t blockSize,
-                           const std::function<void()>* restart, int& line, bool& taken) {
-  taken = false;
+TORVResult ParseOnFastRoad(TORVAbstractSAXHandler& handler, std::FILE* file, const TORVString& systemId,
+                           const char* shown, std::size_t blockSize, std::size_t queueBlockSize, bool twoThreads,
+                           const std::function<void()>* restart, int& line, int& taken) {
+  taken = 0;
   if (!IsRegularFile(file) || !BackToStart(file)) return TORV_E_NOTDONE;
   LineReset lineAfter(line);
   if (restart != nullptr && *restart) {
     TORVResult result;
-    const OnePass pass = ReadInOnePass(handler, file, blockSize, line, *restart, shown, result);
+    bool started = false;
+    OnePass pass = OnePass::LeftToExpat;
+    if (twoThreads)
+      pass = ReadOnTwoThreads(handler, file, systemId, blockSize, queueBlockSize, line, *restart, shown, result,
+                              started);
+    if (!started) pass = ReadInOnePass(handler, file, blockSize, line, *restart, shown, result);
     if (pass == OnePass::Read) {
-      taken = true;
+      taken = started ? 2 : 1;
       return result;
     }
     if (!BackToStart(file) || pass == OnePass::LeftToExpat) return TORV_E_NOTDONE;
@@ -117,7 +202,7 @@ TORVResult ParseOnFastRoad(TORVAbstractSAXHandler& handler, std::FILE* file, con
     checked = check.Run(nullptr);
   }
   if (!BackToStart(file) || checked != FastScanner::Result::Done) return TORV_E_NOTDONE;
-  taken = true;
+  taken = 1;
   HandlerCalls calls(handler, line);
   FastScanner scanner(file, blockSize);
   return ReportDelivered(scanner, calls, scanner.Run(&calls), shown);

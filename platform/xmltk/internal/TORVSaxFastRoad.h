@@ -8,28 +8,33 @@
 #include <functional>
 
 #include "platform/base/TORVResult.h"
+#include "platform/base/TORVString.h"
 #include "platform/xmltk/TORVAbstractSAXHandler.h"
 
 namespace torvsax {
 
-// Whether the fast road is tried for a parse with the driver's thread setting
-// `threads`: never when a road of threads was asked for (1 or 2, by the setting or by
-// TORVEBOM_READ_THREADS); otherwise as
-// TORVEBOM_SAX_ROAD says ("fast" or "expat"), and without it kFastRoadByDefault.
+// The threads of the fast road for a parse with the driver's thread setting
+// `threads`, 0 for none: never when a road of threads was asked for (1 or 2, by the
+// setting or by TORVEBOM_READ_THREADS); otherwise as TORVEBOM_SAX_ROAD says: "fast"
+// (threads as the machine and the file's size choose them for expat's roads), "fast1"
+// or "fast2" (that many threads), "expat" (none); without it kFastRoadByDefault.
 constexpr bool kFastRoadByDefault = false;
-bool ChooseFastRoad(int threads);
+int ChooseFastRoad(int threads, std::FILE* file);
 
-// Reads the open regular `file` (at its start) for `handler`. `taken` false: the road
-// left the file to expat, the handler stands as before the parse and nothing it printed
-// on this thread came out, and the file stands at its start again. `taken` true: the
-// result and messages as TORVXMLSAXDriver::Parse. `line` holds the line of the call
-// being made, 0 again afterwards.
+// Reads the open regular `file` (at its start) for `handler`. `taken` 0: the road left
+// the file to expat, the handler stands as before the parse, nothing it printed on this
+// thread came out, and the file stands at its start again. `taken` 1 or 2 (the threads
+// it read with): the result and messages as TORVXMLSAXDriver::Parse. `line` holds the
+// line of the call being made, 0 again afterwards.
 //
 // With a `restart` (the handler can begin again) the file is read in one pass, the
 // calls made as it goes and the messages of this thread held back until its end; if
 // the road meets something it leaves to expat, `restart` is called and what was held
-// is dropped. Without one, the whole file is checked before the first call.
-TORVResult ParseOnFastRoad(TORVAbstractSAXHandler& handler, std::FILE* file, const char* shown, std::size_t blockSize,
-                           const std::function<void()>* restart, int& line, bool& taken);
+// is dropped. With `twoThreads` too, that pass runs the scanner on a second thread and
+// makes the calls on this one, as expat's two-thread road does. Without a restart the
+// whole file is checked before the first call, on this thread.
+TORVResult ParseOnFastRoad(TORVAbstractSAXHandler& handler, std::FILE* file, const TORVString& systemId,
+                           const char* shown, std::size_t blockSize, std::size_t queueBlockSize, bool twoThreads,
+                           const std::function<void()>* restart, int& line, int& taken);
 
 }  // namespace torvsax
