@@ -50,7 +50,8 @@ unsigned long long CountChildren(TORVEBOMObject& model) {
 
 int main(int argc, char** argv) {
   if (argc >= 4 && std::strcmp(argv[1], "--road") == 0 &&
-      (std::strcmp(argv[2], "fast") == 0 || std::strcmp(argv[2], "expat") == 0)) {
+      (std::strcmp(argv[2], "fast") == 0 || std::strcmp(argv[2], "fast1") == 0 ||
+       std::strcmp(argv[2], "fast2") == 0 || std::strcmp(argv[2], "expat") == 0)) {
     setenv("TORVEBOM_SAX_ROAD", argv[2], 1);
     argv += 2;
     argc -= 2;
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
   }
   const bool phases = argc == 3 && std::strcmp(argv[1], "--phases") == 0;
   if (argc != 2 && !phases) {
-    std::fprintf(stderr, "usage: %s [--road fast|expat] [--threads 1|2] [--phases] FILE\n", kProgram);
+    std::fprintf(stderr, "usage: %s [--road fast|fast1|fast2|expat] [--threads 1|2] [--phases] FILE\n", kProgram);
     return 2;
   }
   const char* path = argv[argc - 1];
