@@ -17,6 +17,7 @@
 #include "platform/xmltk/internal/TORVSaxFastScanner.h"
 #include "platform/xmltk/internal/TORVSaxHeldMessages.h"
 #include "platform/xmltk/internal/TORVSaxReadThreads.h"
+#include "platform/xmltk/internal/TORVSaxThreadGuards.h"
 
 namespace torvsax {
 namespace {
@@ -30,18 +31,6 @@ bool BackToStart(std::FILE* file) {
   std::clearerr(file);
   return std::fseek(file, 0, SEEK_SET) == 0;
 }
-
-// Gives the line back to 0 once the parse is over.
-class LineReset {
- public:
-  explicit LineReset(int& line) noexcept : m_line(line) {}
-  ~LineReset() { m_line = 0; }
-  LineReset(const LineReset&) = delete;
-  LineReset& operator=(const LineReset&) = delete;
-
- private:
-  int& m_line;
-};
 
 }  // namespace
 
@@ -104,23 +93,6 @@ OnePass ReadInOnePass(TORVAbstractSAXHandler& handler, std::FILE* file, std::siz
   restart();
   return overflowed ? OnePass::CheckFirst : OnePass::LeftToExpat;
 }
-
-// Joins the parsing thread on every way out, asking it to stop first: after a complete
-// parse it has finished already.
-class ParsingThread {
- public:
-  ParsingThread(EventQueue& queue, std::thread thread) noexcept : m_queue(queue), m_thread(std::move(thread)) {}
-  ~ParsingThread() {
-    m_queue.Cancel();
-    m_thread.join();
-  }
-  ParsingThread(const ParsingThread&) = delete;
-  ParsingThread& operator=(const ParsingThread&) = delete;
-
- private:
-  EventQueue& m_queue;
-  std::thread m_thread;
-};
 
 constexpr int kBlocksInFlight = 8;
 
