@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/TORVMessages.h"
@@ -381,6 +382,45 @@ TEST(FastRoad, ChecksFirstWhenTheHandlerPrintsTooMuchToHold) {
   EXPECT_EQ(read.messages, Parse(good, false, TORVXMLSAXDriver::kDefaultBlockSize, options).messages);
   EXPECT_TRUE(ExpectSameCalls(good, options));
   EXPECT_FALSE(ExpectSameCalls(bad, options));
+}
+
+// Two parses on two threads at once, each holding back what its handler prints: each
+// thread's messages come out once, none is lost or taken by the other.
+TEST(FastRoad, HoldsBackEachThreadsMessagesApart) {
+  torvtest::ScratchFolder folder{"xmltk-fast"};
+  std::string xml = "<r>";
+  for (int i = 0; i < 100; ++i) xml += "<c/>";
+  const std::string good = folder.Write("good.xml", xml + "</r>");
+  const std::string late = folder.Write("late.xml", xml + "<?pi?></r>");
+  torvtest::MessageCapture capture;
+  FastRoadOn on("fast1");  // before the threads: the environment is not changed while they read it
+  auto parse = [](const std::string& path, int& restarts) {
+    for (int round = 0; round < 20; ++round) {
+      Transcript transcript;
+      transcript.print = true;
+      TORVXMLSAXDriver driver(&transcript);
+      transcript.driver = &driver;
+      driver.SetRestart([&transcript] { transcript.BeginAgain(); });
+      TORVString text(path.c_str());
+      TORVFilePath file(text);
+      EXPECT_EQ(driver.Parse(file).GetCode(), TORV_S_OK);
+      restarts += transcript.restarts;
+    }
+  };
+  int goodRestarts = 0;
+  int lateRestarts = 0;
+  {
+    std::thread first([&] { parse(good, goodRestarts); });
+    std::thread second([&] { parse(late, lateRestarts); });
+    first.join();
+    second.join();
+  }
+  EXPECT_EQ(goodRestarts, 0);
+  EXPECT_EQ(lateRestarts, 20);
+  // Each parse prints one message per call: start, 101 elements opened and closed,
+  // end; the late file's processing instruction adds one call on expat's road.
+  EXPECT_EQ(capture.Count(TORVMessageKind::Info, "call "), 20 * (2 + 202) + 20 * (2 + 202 + 1));
+  EXPECT_EQ(capture.Count(TORVMessageKind::Info, "call 0 at line"), 40);
 }
 
 }  // namespace

@@ -1,40 +1,30 @@
 #include "platform/xmltk/internal/TORVSaxHeldMessages.h"
 
-#include <cstdio>
-
 namespace torvsax {
 
-HeldMessages::HeldMessages() : m_previous(TORVMessages::SetSink(this)), m_thread(std::this_thread::get_id()) {}
+HeldMessages::HeldMessages() : m_previous(TORVMessages::SetThreadSink(this)) {}
 
 HeldMessages::~HeldMessages() { Uninstall(); }
 
-void HeldMessages::Uninstall() {
+void HeldMessages::Uninstall() noexcept {
   if (!m_installed) return;
   m_installed = false;
-  TORVMessages::SetSink(m_previous);
+  TORVMessages::SetThreadSink(m_previous);
 }
 
 void HeldMessages::Receive(TORVMessageKind kind, const char* text) {
-  if (std::this_thread::get_id() != m_thread) {
-    Pass(kind, text);
-    return;
-  }
   try {
     m_held.emplace_back(kind, text);
   } catch (...) {
-    Pass(kind, text);  // no room to hold it: printed rather than lost
+    // No room to hold it: printed rather than lost.
+    const bool installed = m_installed;
+    Uninstall();
+    TORVMessages::Emit(kind, text);
+    if (installed) {
+      m_previous = TORVMessages::SetThreadSink(this);
+      m_installed = true;
+    }
   }
-}
-
-// As TORVMessages::Emit would have done without this sink.
-void HeldMessages::Pass(TORVMessageKind kind, const char* text) {
-  if (m_previous != nullptr) {
-    m_previous->Receive(kind, text);
-    return;
-  }
-  std::string line = std::string(TORVMessages::KindName(kind)) + ": " + text;
-  if (line.back() != '\n') line += '\n';
-  std::fputs(line.c_str(), stderr);
 }
 
 void HeldMessages::Release() {

@@ -1,8 +1,8 @@
 #pragma once
-// Holds back the messages that one thread prints while it lives (others pass straight
-// on), so that a reading attempt that is abandoned leaves no message behind.
+// Holds back the messages that the calling thread prints while it lives (other threads'
+// go their way as before), so that a reading attempt that is abandoned leaves no
+// message behind.
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,24 +16,22 @@ class HeldMessages : public TORVMessageSink {
   static constexpr std::size_t kMostHeld = 256;
 
   HeldMessages();
-  ~HeldMessages() override;  // puts the sink before it back; what is still held is dropped
+  ~HeldMessages() override;  // uninstalls itself; what is still held is dropped
   HeldMessages(const HeldMessages&) = delete;
   HeldMessages& operator=(const HeldMessages&) = delete;
 
   void Receive(TORVMessageKind kind, const char* text) override;
   bool Overflowed() const noexcept { return m_held.size() > kMostHeld; }
-  // Stops holding and prints what was held, in order.
+  // Stops holding and prints what was held, in order, where it would have gone.
   void Release();
   // Stops holding and forgets what was held.
   void Drop();
 
  private:
-  void Pass(TORVMessageKind kind, const char* text);
-  void Uninstall();
+  void Uninstall() noexcept;
 
-  TORVMessageSink* m_previous;
+  TORVMessageSink* m_previous;  // the thread's sink before this one
   bool m_installed = true;
-  std::thread::id m_thread;
   std::vector<std::pair<TORVMessageKind, std::string>> m_held;
 };
 
