@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -384,6 +385,29 @@ TEST(FastRoad, ChecksFirstWhenTheHandlerPrintsTooMuchToHold) {
   EXPECT_FALSE(ExpectSameCalls(bad, options));
 }
 
+// The process's sink for messages from several threads at once.
+class LockedCapture : public TORVMessageSink {
+ public:
+  LockedCapture() : m_previous(TORVMessages::SetSink(this)) {}
+  ~LockedCapture() override { TORVMessages::SetSink(m_previous); }
+  LockedCapture(const LockedCapture&) = delete;
+  LockedCapture& operator=(const LockedCapture&) = delete;
+  void Receive(TORVMessageKind, const char* text) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_texts.emplace_back(text);
+  }
+  int Count(const std::string& part) const {
+    int count = 0;
+    for (const std::string& text : m_texts) count += text.find(part) != std::string::npos ? 1 : 0;
+    return count;
+  }
+
+ private:
+  TORVMessageSink* m_previous;
+  std::mutex m_mutex;
+  std::vector<std::string> m_texts;
+};
+
 // Two parses on two threads at once, each holding back what its handler prints: each
 // thread's messages come out once, none is lost or taken by the other.
 TEST(FastRoad, HoldsBackEachThreadsMessagesApart) {
@@ -392,7 +416,7 @@ TEST(FastRoad, HoldsBackEachThreadsMessagesApart) {
   for (int i = 0; i < 100; ++i) xml += "<c/>";
   const std::string good = folder.Write("good.xml", xml + "</r>");
   const std::string late = folder.Write("late.xml", xml + "<?pi?></r>");
-  torvtest::MessageCapture capture;
+  LockedCapture capture;
   FastRoadOn on("fast1");  // before the threads: the environment is not changed while they read it
   auto parse = [](const std::string& path, int& restarts) {
     for (int round = 0; round < 20; ++round) {
@@ -419,8 +443,8 @@ TEST(FastRoad, HoldsBackEachThreadsMessagesApart) {
   EXPECT_EQ(lateRestarts, 20);
   // Each parse prints one message per call: start, 101 elements opened and closed,
   // end; the late file's processing instruction adds one call on expat's road.
-  EXPECT_EQ(capture.Count(TORVMessageKind::Info, "call "), 20 * (2 + 202) + 20 * (2 + 202 + 1));
-  EXPECT_EQ(capture.Count(TORVMessageKind::Info, "call 0 at line"), 40);
+  EXPECT_EQ(capture.Count("call "), 20 * (2 + 202) + 20 * (2 + 202 + 1));
+  EXPECT_EQ(capture.Count("call 0 at line"), 40);
 }
 
 }  // namespace
