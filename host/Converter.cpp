@@ -6,6 +6,7 @@
 
 #include "frame/TORVEBOMDocument.h"
 #include "host/CountedDocument.h"
+#include "host/output/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
 #include "host/PathRebase.h"
@@ -16,6 +17,7 @@
 #include "platform/base/TORVDocumentInformation.h"
 #include "platform/calyx/TORVExportRepresentation.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "plugins/assembly/TORVEBOMAssemblyUnreadText.h"
 
 namespace ebomhost {
 namespace {
@@ -94,6 +96,21 @@ void Converter::Convert(const std::string& input, const std::string& output, con
     if (writing->DoSave().IsFailure()) throw HostFailure("cannot write " + output + ": the file is not complete");
   }
   written.Commit();
+  if (options.verbosity == Verbosity::kQuiet) return;
+  const std::string lost = RootIdentityNotCarried(tree);
+  if (!lost.empty()) ErrorStream::WriteLine(output + ": " + lost);
+  const std::string unread = TORVEBOMUnreadNamesText(tree);
+  if (!unread.empty()) ErrorStream::WriteLine(output + ": not carried, as the reading does not take them: " + unread);
+}
+
+std::string Converter::RootIdentityNotCarried(const TORVEBOMAssemblyTree& tree) {
+  const TORVEBOMAssemblyNode* root = tree.GetNode(tree.GetRoot());
+  if (root == nullptr) return std::string();
+  std::string names;
+  if (!root->pid.isEmpty()) names = "PID";
+  if (!root->pname.isEmpty()) names += names.empty() ? "PName" : " and PName";
+  if (names.empty()) return std::string();
+  return "the Root element's " + names + " not carried: an E-BOM Root is written with a GUID only";
 }
 
 }  // namespace ebomhost
