@@ -198,10 +198,13 @@ int RunCommandLine(int argc, char** argv) {
   CheckCommand::AddOptions(*check, arguments.check);
 
   CLI::App* convert = app.add_subcommand("convert", "Translate IN into OUT through the library's documents and plug-ins");
-  convert->add_option("IN", arguments.input, "E-BOM file to read")->required();
-  convert->add_option("OUT", arguments.output, "E-BOM file to write (never the input)")->required();
+  convert->add_option("IN", arguments.input, "E-BOM (.xml) or STEP (.stp, .step) file to read")->required();
+  convert->add_option("OUT", arguments.output, "E-BOM (.xml) or STEP (.stp, .step) file to write (never the input)")->required();
   convert->add_flag("--keep-paths", arguments.options.keepPaths,
                     "Write relative FilePaths as they stand, not rebased to OUT's folder");
+  convert->add_option("--to", arguments.options.outputFormat, "OUT's format: step or xml (default: from OUT's extension)");
+  convert->add_option("--schema", arguments.options.stepSchema, "The STEP schema written: AP242 (default) or AP214")
+      ->check(CLI::IsMember({"AP242", "AP214"}, CLI::ignore_case));
   AddCommonOptions(*convert, arguments);
 
   CLI::App* bench = AddFileCommand(app, "bench", "Measure the load time and peak memory of one file", arguments);

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/base/TORVUnitValue.h"
 
 namespace ebomhost {
@@ -14,6 +16,10 @@ struct HostOptions {
   Verbosity verbosity = Verbosity::kNormal;
   // `convert`: write relative FilePaths as they stand instead of rebasing them.
   bool keepPaths = false;
+  // `convert`: the output's format by name (`--to`), else from OUT's extension; the
+  // STEP schema written ("AP242" or "AP214").
+  std::string outputFormat;
+  std::string stepSchema = "AP242";
 };
 
 }  // namespace ebomhost

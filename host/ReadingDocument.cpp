@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "frame/TORVEBOMDocument.h"
+#include "host/FileFormats.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
 #include "host/ReadProgress.h"
@@ -68,6 +69,7 @@ void ReadingDocument::ReadModel(bool progress) {
 void ReadingDocument::Import(TORVEBOMAssemblyTree& tree) { ImportTree(m_document.Get(), m_path, tree); }
 
 void ReadTree(const std::string& file, const HostOptions& options, bool keepMissing, TORVEBOMAssemblyTree& tree) {
+  if (ReadOtherFormat(file, options, tree)) return;
   ReadingDocument reading(file, options.verbosity);
   reading.Load(keepMissing, options.verbosity != Verbosity::kQuiet);
   reading.Import(tree);

@@ -27,6 +27,8 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
 fi
 # Graphviz: the host tests draw every example's `ebom dot` picture with a real dot.
 packages+=(graphviz)
+# Open CASCADE: the STEP judge (tests/plugins/step) reads and writes STEP assemblies with it.
+packages+=(libocct-data-exchange-dev)
 
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"

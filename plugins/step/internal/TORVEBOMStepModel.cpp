@@ -1,0 +1,25 @@
+#include "plugins/step/internal/TORVEBOMStepModel.h"
+
+#include <algorithm>
+
+namespace stepmodel {
+
+const Entity* Model::Find(std::uint64_t id) const {
+  auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, std::uint32_t{0}));
+  if (found == byId.end() || found->first != id) return nullptr;
+  return &entities[found->second];
+}
+
+std::uint32_t Model::Next(std::uint32_t index) const {
+  const Value& value = values[index];
+  if (value.kind == Kind::Typed) return index + 1 < values.size() ? values[index + 1].aux : index + 1;
+  return value.kind == Kind::List ? value.aux : index + 1;
+}
+
+std::uint32_t Model::Parameter(const Entity& entity, int n) const {
+  std::uint32_t index = entity.first;
+  for (int i = 0; i < n && index < entity.last; ++i) index = Next(index);
+  return index;
+}
+
+}  // namespace stepmodel
