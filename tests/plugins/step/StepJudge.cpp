@@ -29,6 +29,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -175,6 +176,14 @@ bool ReadWithEbom(const std::string& ebom, const std::string& path, std::vector<
 }
 
 void Compare(const std::string& label, const std::vector<Instance>& expected, const std::vector<Instance>& found) {
+  if (std::getenv("STEP_JUDGE_DUMP") != nullptr)
+    for (const auto* side : {&expected, &found}) {
+      std::cerr << label << (side == &expected ? " expected:\n" : " found:\n");
+      for (const Instance& instance : *side)
+        std::cerr << std::string(static_cast<std::size_t>(instance.depth) * 2, ' ') << instance.name << " -> "
+                  << instance.product << " at " << instance.placement[9] << "," << instance.placement[10] << ","
+                  << instance.placement[11] << " x " << instance.placement[0] << "," << instance.placement[3] << "\n";
+    }
   if (expected.size() != found.size()) {
     Failure(label + ": " + std::to_string(expected.size()) + " instances expected, Open CASCADE finds " +
             std::to_string(found.size()));
@@ -271,6 +280,15 @@ bool WriteWithOcct(const std::string& path, bool external) {
   return writer.Write(path.c_str()) == IFSelect_RetDone;
 }
 
+// A file both read as they stand.
+void JudgeRead(const std::string& ebom, const std::string& step) {
+  std::vector<Instance> expected, found;
+  if (!ReadWithOcct(step, expected)) return Failure(step + ": Open CASCADE cannot read it");
+  if (!ReadWithEbom(ebom, step, found)) return Failure(step + ": ebom json cannot read it");
+  Compare(step, expected, found);
+  std::cout << "checked " << step << ": " << expected.size() << " instances\n";
+}
+
 void JudgeWritten(const std::string& ebom, const std::string& step, bool external) {
   if (!WriteWithOcct(step, external)) return Failure(step + ": Open CASCADE cannot write it");
   std::vector<Instance> expected, found;
@@ -283,6 +301,16 @@ void JudgeWritten(const std::string& ebom, const std::string& step, bool externa
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--dump") {
+    // What Open CASCADE reads of one file, for a person looking into a difference.
+    std::vector<Instance> found;
+    if (!ReadWithOcct(argv[2], found)) return 1;
+    for (const Instance& instance : found)
+      std::cout << std::string(static_cast<std::size_t>(instance.depth) * 2, ' ') << instance.name << " -> "
+                << instance.product << " at " << instance.placement[9] << "," << instance.placement[10] << ","
+                << instance.placement[11] << "\n";
+    return 0;
+  }
   if (argc != 4) {
     std::cerr << "usage: step_judge EBOM DATA_DIR WORK_DIR\n";
     return 2;
@@ -296,6 +324,7 @@ int main(int argc, char** argv) {
     JudgeConverted(ebom, data + "/../../examples/" + example, work + "/" + name.substr(0, name.size() - 4) + ".stp");
   }
   JudgeConverted(ebom, Generated(work), work + "/ten_thousand_children.stp");
+  JudgeRead(ebom, data + "/step/other_system_assembly.stp");
   JudgeWritten(ebom, work + "/occt_nested.stp", false);
   JudgeWritten(ebom, work + "/occt_external.stp", true);
   if (g_failures > 0) {
