@@ -12,7 +12,7 @@
 #include "host/PathRebase.h"
 #include "host/ReadingDocument.h"
 #include "host/TemporaryOutput.h"
-#include "host/TreeText.h"
+#include "host/output/TreeText.h"
 #include "host/Units.h"
 #include "platform/base/TORVDocumentInformation.h"
 #include "platform/calyx/TORVExportRepresentation.h"

@@ -1,6 +1,6 @@
 #include "host/HostMessageSink.h"
 
-#include "host/ErrorStream.h"
+#include "host/output/ErrorStream.h"
 
 namespace ebomhost {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <set>
 
-#include "host/ErrorStream.h"
-#include "host/TreeText.h"
+#include "host/output/ErrorStream.h"
+#include "host/output/TreeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "host/ErrorStream.h"
+#include "host/output/ErrorStream.h"
 
 namespace ebomhost {
 namespace {

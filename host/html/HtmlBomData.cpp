@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bom/TORVEBOMBomTable.h"
-#include "host/TreeText.h"
+#include "host/output/TreeText.h"
 #include "host/html/HtmlJsonWriter.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 

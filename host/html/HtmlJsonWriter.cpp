@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/TreeText.h"
+#include "host/output/TreeText.h"
 
 namespace ebomhost {
 namespace {

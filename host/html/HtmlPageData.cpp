@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/CheckReportText.h"
-#include "host/TreeText.h"
+#include "host/output/CheckReportText.h"
+#include "host/output/TreeText.h"
 #include "host/Units.h"
 #include "host/html/HtmlJsonWriter.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"

@@ -11,8 +11,8 @@
 #include <set>
 #include <thread>
 
-#include "host/BatchFileList.h"
-#include "host/BatchRun.h"
+#include "host/batch/BatchFileList.h"
+#include "host/batch/BatchRun.h"
 #include "tests/host/HostTestSupport.h"
 
 namespace {

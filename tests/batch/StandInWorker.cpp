@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/BatchNote.h"
-#include "host/BatchWorker.h"
+#include "host/batch/BatchWorker.h"
 
 int main() {
   return ebomhost::BatchWorker::Serve([](const std::string& path) {
@@ -20,12 +19,13 @@ int main() {
     if (starts("abort")) std::abort();
     if (starts("killed")) std::raise(SIGKILL);
     std::printf("read %s\n", path.c_str());
-    ebomhost::BatchNote::Summary({{"letters", name.size()}});
-    if (starts("problem")) return 1;
+    ebomhost::CommandResult result;
+    result.summary = {{"letters", name.size()}};
+    if (starts("problem")) result.code = ebomhost::ExitCode::kProblemFound;
     if (starts("fail")) {
       std::fprintf(stderr, "ebom: cannot read %s: on purpose\n", path.c_str());
-      return 2;
+      result.code = ebomhost::ExitCode::kUsageOrInput;
     }
-    return 0;
+    return result;
   });
 }

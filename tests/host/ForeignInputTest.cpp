@@ -1,7 +1,7 @@
 // Files that are not E-BOM files, as a new user feeds them to ebom: one line on stderr
 // that says what the file is not and where parsing stopped; the library's lines only
 // when verbose.
-#include "HostTestSupport.h"
+#include "tests/host/HostTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "HostTestSupport.h"
+#include "tests/host/HostTestSupport.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
 #include "host/TemporaryOutput.h"

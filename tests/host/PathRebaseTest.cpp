@@ -1,6 +1,6 @@
 // Files that travel: convert rebases relative FilePaths to the output's folder, so a
 // converted copy in another folder still resolves its components.
-#include "HostTestSupport.h"
+#include "tests/host/HostTestSupport.h"
 #include "host/PathRebase.h"
 
 namespace {

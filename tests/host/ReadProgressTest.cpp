@@ -1,4 +1,4 @@
-#include "HostTestSupport.h"
+#include "tests/host/HostTestSupport.h"
 #include "host/ReadProgress.h"
 
 namespace {

@@ -1,0 +1,109 @@
+#include "host/commands/CommandRun.h"
+
+#include <CLI/CLI.hpp>
+
+#include "frame/TORVEBOMEntryPoints.h"
+#include "host/CommandLine.h"
+#include "host/HostMessageSink.h"
+#include "host/Units.h"
+#include "host/batch/BatchWorker.h"
+#include "host/output/ErrorStream.h"
+
+namespace ebomhost {
+namespace {
+
+// The library is initialised once for the run, with its messages routed to stderr.
+class LibrarySession {
+ public:
+  explicit LibrarySession(Verbosity verbosity) : m_sink(verbosity) { TORVEBOMInitialize(); }
+  ~LibrarySession() { TORVEBOMFinalize(); }
+  LibrarySession(const LibrarySession&) = delete;
+  LibrarySession& operator=(const LibrarySession&) = delete;
+  HostMessageSink& Sink() { return m_sink; }
+
+ private:
+  HostMessageSink m_sink;
+};
+
+// The common options understood into `given.host`; false (said on stderr) for an
+// unknown unit.
+bool Understand(CommonOptions& given) {
+  HostOptions& options = given.host;
+  options.verbosity = given.quiet ? Verbosity::kQuiet : given.verbose ? Verbosity::kVerbose : Verbosity::kNormal;
+  if (!given.unit.empty() && !ParseUnit(given.unit, options.unit)) {
+    ErrorStream::WriteLine("ebom: unknown unit \"" + given.unit + "\" (see ebom --help)");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+CommandRun::CommandRun(int argc, char** argv)
+    : m_argc(argc), m_argv(argv), m_listGiven(BatchRun::ListGiven(argc, argv)) {}
+
+void CommandRun::AddCommonOptions(CLI::App& command, CommonOptions& common) {
+  command.add_option("--unit", common.unit, "Lengths in this unit: MILLIMETER, INCH, METER, ... or mm, in, m, ...");
+  command.add_flag("--keep-missing", common.host.keepMissing,
+                   "Keep missing components (the user option EnableMissingComponentsData)");
+  CLI::Option* quiet = command.add_flag("-q,--quiet", common.quiet, "Show no warnings or progress, only errors");
+  CLI::Option* verbose = command.add_flag("-v,--verbose", common.verbose, "Also show information messages");
+  quiet->excludes(verbose);
+}
+
+CLI::App* CommandRun::AddManyFileCommand(CLI::App& app, const char* name, const char* description,
+                                         CommonOptions& common, BatchSettings& batch) const {
+  CLI::App* command = app.add_subcommand(name, description);
+  // FILE is required unless a list gives the files, as CLI11 leaves a required
+  // positional its value when an option before it takes several.
+  command->add_option("FILE", batch.files, "E-BOM files (.xml)")->required(!m_listGiven);
+  BatchRun::AddOptions(*command, batch);
+  AddCommonOptions(*command, common);
+  return command;
+}
+
+CLI::App* CommandRun::AddOneFileCommand(CLI::App& app, const char* name, const char* description,
+                                        CommonOptions& common, std::string& file) {
+  CLI::App* command = app.add_subcommand(name, description);
+  command->add_option("FILE", file, "E-BOM file (.xml)")->required();
+  AddCommonOptions(*command, common);
+  return command;
+}
+
+void CommandRun::ChooseEachFile(const std::string& name, CommonOptions& common, BatchSettings& batch,
+                                PerFile run, std::function<void()> beforeBatch) {
+  m_chosen = [this, name, &common, &batch, run = std::move(run), beforeBatch = std::move(beforeBatch)] {
+    if (!Understand(common)) return static_cast<int>(ExitCode::kUsageOrInput);
+    if (!batch.worker && BatchRun::Wanted(batch))
+      return Guarded([&]() -> CommandResult {
+        if (beforeBatch) beforeBatch();
+        return BatchRun::Run(name, batch, m_argc, m_argv);
+      });
+    return Guarded([&]() -> CommandResult {
+      if (batch.files.empty() && !batch.worker)
+        throw HostFailure("FILE is required: give E-BOM files or --files-from LIST");
+      LibrarySession session(common.host.verbosity);
+      if (!batch.worker) return run(batch.files[0], session.Sink());
+      return static_cast<ExitCode>(BatchWorker::Serve([&](const std::string& file) {
+        return GuardedResult([&] { return run(file, session.Sink()); });
+      }));
+    });
+  };
+}
+
+void CommandRun::ChooseWhole(CommonOptions& common, Whole run) {
+  m_chosen = [&common, run = std::move(run)] {
+    if (!Understand(common)) return static_cast<int>(ExitCode::kUsageOrInput);
+    return Guarded([&] {
+      LibrarySession session(common.host.verbosity);
+      return run(session.Sink());
+    });
+  };
+}
+
+void CommandRun::ChoosePlain(Plain run) {
+  m_chosen = [run = std::move(run)] { return Guarded(run); };
+}
+
+int CommandRun::Execute() const { return m_chosen ? m_chosen() : static_cast<int>(ExitCode::kUsageOrInput); }
+
+}  // namespace ebomhost

@@ -1,0 +1,215 @@
+#include "host/commands/DiffCommand.h"
+
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "bom/TORVEBOMBomDiff.h"
+#include "host/commands/BomCommand.h"
+#include "host/commands/Choice.h"
+#include "host/commands/CommandRun.h"
+#include "host/output/BomJson.h"
+#include "host/HeldMessages.h"
+#include "host/FileFormats.h"
+#include "host/ReadingDocument.h"
+#include "host/output/SafeText.h"
+#include "plugins/assembly/TORVEBOMAssemblyTree.h"
+
+namespace ebomhost {
+namespace {
+struct DiffArguments {
+  CommonOptions common;
+  std::string a;
+  std::string b;
+  double tolerance = 1e-9;
+  bool bom = false;
+  std::string format = "text";
+  bool json = false;
+  RuleFlags rules;
+};
+
+// The library's messages while the two files load, kept per file and phase: the
+// process has one message sink, so each thread says which file it reads.
+struct KeptMessages {
+  std::vector<HeldMessages::Message> header[2];
+  std::vector<HeldMessages::Message> load[2];
+};
+
+thread_local int t_file = -1;
+thread_local bool t_load = false;
+
+class ThreadMessages : public TORVMessageSink {
+ public:
+  explicit ThreadMessages(KeptMessages& kept) : m_kept(kept), m_previous(TORVMessages::SetSink(this)) {}
+  ~ThreadMessages() override { TORVMessages::SetSink(m_previous); }
+  ThreadMessages(const ThreadMessages&) = delete;
+  ThreadMessages& operator=(const ThreadMessages&) = delete;
+  static void Belong(int file, bool load) {
+    t_file = file;
+    t_load = load;
+  }
+  void Receive(TORVMessageKind kind, const char* text) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (t_file < 0) {
+      if (m_previous != nullptr) m_previous->Receive(kind, text);
+      return;
+    }
+    auto& list = t_load ? m_kept.load[t_file] : m_kept.header[t_file];
+    list.emplace_back(kind, text != nullptr ? text : "");
+  }
+
+ private:
+  KeptMessages& m_kept;
+  TORVMessageSink* m_previous;
+  std::mutex m_mutex;
+};
+
+// One file's messages into a holder, as a reading of that file alone holds them.
+void Hold(HeldMessages& held, const KeptMessages& kept, int file) {
+  for (const HeldMessages::Message& message : kept.header[file]) held.Receive(message.first, message.second.c_str());
+  held.BeginLoad();
+  for (const HeldMessages::Message& message : kept.load[file]) held.Receive(message.first, message.second.c_str());
+}
+
+// What a reading of the file alone would show and throw: a load that gave no model
+// makes its sentence of the messages now at hand, as that reading does.
+[[noreturn]] void Fail(const std::exception_ptr& failure, const ReadingDocument* reading, const KeptMessages& kept,
+                       int file, Verbosity verbosity) {
+  HeldMessages held;
+  Hold(held, kept, file);
+  if (reading == nullptr || reading->Failure() == nullptr) {
+    held.ReleaseAfterLoad();
+    std::rethrow_exception(failure);
+  }
+  LoadFailure load = *reading->Failure();
+  load.messages = held.Held();
+  if (verbosity == Verbosity::kVerbose)
+    held.ReleaseAll();
+  else
+    held.Discard();
+  throw HostFailure(LoadFailureText(load));
+}
+
+// Reads the two files side by side. The headers are read first on this thread: they
+// set the process-wide translation options, which the loads then only read. A file
+// that fails gives the sentence and messages a single reading gives.
+void ReadBoth(const std::string& a, const std::string& b, const HostOptions& options, TORVEBOMAssemblyTree& treeA,
+              TORVEBOMAssemblyTree& treeB) {
+  // A file of another format is read on its own road, one after the other.
+  if (FormatOfPath(a) != FileFormat::kEbom || FormatOfPath(b) != FileFormat::kEbom) {
+    ReadTree(a, options, options.keepMissing, treeA);
+    ReadTree(b, options, options.keepMissing, treeB);
+    return;
+  }
+  // Each model is freed on its own thread as soon as its tree is made, so the two
+  // teardowns overlap as the two loads do.
+  auto readingA = std::make_unique<ReadingDocument>(a, options.verbosity);
+  auto readingB = std::make_unique<ReadingDocument>(b, options.verbosity);
+  readingA->PassMessagesThrough();
+  readingB->PassMessagesThrough();
+  KeptMessages kept;
+  std::exception_ptr failure[2];
+  {
+    ThreadMessages sink(kept);
+    ThreadMessages::Belong(0, false);
+    readingA->ReadHeader(options.keepMissing);
+    ThreadMessages::Belong(1, false);
+    readingB->ReadHeader(options.keepMissing);
+    std::thread second([&] {
+      ThreadMessages::Belong(1, true);
+      try {
+        readingB->ReadModel(false);
+        readingB->Import(treeB);
+        readingB.reset();
+      } catch (...) {
+        failure[1] = std::current_exception();
+      }
+    });
+    ThreadMessages::Belong(0, true);
+    try {
+      readingA->ReadModel(options.verbosity != Verbosity::kQuiet);
+      readingA->Import(treeA);
+      readingA.reset();
+    } catch (...) {
+      failure[0] = std::current_exception();
+    }
+    second.join();
+    ThreadMessages::Belong(-1, false);
+  }
+  const ReadingDocument* readings[2] = {readingA.get(), readingB.get()};
+  for (int f = 0; f < 2; ++f)
+    if (failure[f]) Fail(failure[f], readings[f], kept, f, options.verbosity);
+  for (int f = 0; f < 2; ++f) {
+    HeldMessages held;
+    Hold(held, kept, f);
+    held.ReleaseAfterLoad();
+  }
+}
+
+void WriteJson(const std::string& a, const std::string& b, const std::vector<TORVEBOMBomChange>& changes,
+               const DiffArguments& arguments) {
+  std::cout << "{\"a\":" << JsonString(a) << ",\"b\":" << JsonString(b)
+            << ",\"compared\":" << (arguments.bom ? "\"quantities\"" : "\"structure\"")
+            << ",\"same\":" << (changes.empty() ? "true" : "false") << ",\"changes\":[";
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const TORVEBOMBomChange& change = changes[i];
+    std::cout << (i == 0 ? "\n" : ",\n") << "{\"kind\":" << JsonString(TORVEBOMBomDiff::KindName(change.kind))
+              << ",\"path\":" << JsonString(change.path);
+    if (!change.fromPath.empty()) std::cout << ",\"fromPath\":" << JsonString(change.fromPath);
+    if (!change.detail.empty()) std::cout << ",\"detail\":" << JsonString(change.detail);
+    std::cout << ",\"before\":";
+    WriteJsonValue(std::cout, change.before);
+    std::cout << ",\"after\":";
+    WriteJsonValue(std::cout, change.after);
+    std::cout << '}';
+  }
+  std::cout << "]}\n";
+}
+
+CommandResult RunDiff(const DiffArguments& arguments) {
+  const std::string& a = arguments.a;
+  const std::string& b = arguments.b;
+  const HostOptions& options = arguments.common.host;
+  TORVEBOMAssemblyTree treeA;
+  TORVEBOMAssemblyTree treeB;
+  ReadBoth(a, b, options, treeA, treeB);
+  TORVEBOMBomDiffOptions diffOptions;
+  diffOptions.tolerance = arguments.tolerance;
+  diffOptions.rules = arguments.rules.Rules();
+  const std::vector<TORVEBOMBomChange> changes = arguments.bom
+                                                     ? TORVEBOMBomDiff::CompareQuantities(treeA, treeB, diffOptions)
+                                                     : TORVEBOMBomDiff::CompareStructure(treeA, treeB, diffOptions);
+  if (arguments.json) {
+    WriteJson(a, b, changes, arguments);
+  } else {
+    for (const TORVEBOMBomChange& change : changes) std::cout << TerminalText(TORVEBOMBomDiff::Describe(change)) << '\n';
+  }
+  return changes.empty() ? ExitCode::kOk : ExitCode::kProblemFound;
+}
+}  // namespace
+
+void AddDiffCommand(CLI::App& app, CommandRun& run) {
+  auto options = std::make_shared<DiffArguments>();
+  CLI::App* diff = app.add_subcommand("diff", "Compare two revisions: exit 0 the same, 1 different, 2 trouble");
+  diff->add_option("A", options->a, "The older E-BOM file")->required();
+  diff->add_option("B", options->b, "The newer E-BOM file")->required();
+  CommandRun::AddCommonOptions(*diff, options->common);
+  diff->add_option("--tolerance", options->tolerance,
+                   "Transform values closer than this are equal, in the unit of A (default 1e-9)")
+      ->check(CLI::NonNegativeNumber);
+  diff->add_flag("--bom", options->bom, "Compare the consolidated quantities per document instead");
+  AddChoice(*diff, "--format", options->format, options->json, {{"text", false}, {"json", true}},
+            "text (default) or json");
+  AddRuleOptions(*diff, options->rules);
+  diff->callback([&run, options] {
+    run.ChooseWhole(options->common, [options](HostMessageSink&) { return RunDiff(*options); });
+  });
+}
+
+}  // namespace ebomhost

@@ -1,0 +1,231 @@
+#include "host/output/BomTableOutput.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "bom/TORVEBOMBomDelimited.h"
+#include "bom/TORVEBOMBomParameter.h"
+#include "bom/TORVEBOMBomTable.h"
+#include "host/output/BomJson.h"
+#include "host/output/BomXlsxWriter.h"
+#include "host/output/ErrorStream.h"
+#include "host/output/SafeText.h"
+#include "plugins/assembly/TORVEBOMAssemblyTree.h"
+
+namespace ebomhost {
+namespace {
+
+constexpr std::size_t kMaxWidth = 48;
+
+std::string MetadataLine(const TORVEBOMBomTable& table) {
+  std::string line;
+  for (const auto& [key, value] : table.GetMetadata()) line += (line.empty() ? "" : "; ") + key + " " + value;
+  return line;
+}
+
+std::string RefLinkOf(const TORVEBOMBomTable& table, int occurrence) {
+  const TORVEBOMBomWalk& walk = *table.GetWalk();
+  const int node = walk.GetOccurrences()[static_cast<std::size_t>(occurrence)].node;
+  return walk.GetTree().GetNode(node)->refLinkId.toUTF8();
+}
+
+// The parameter of a roll-up, looked up once (the lookup scans the tree).
+TORVEBOMBomParameter Parameter(const TORVEBOMBomTable& table, const TORVEBOMBomRollUp& rollUp) {
+  TORVEBOMBomParameter found;
+  TORVEBOMBomParameter::Find(table.GetWalk()->GetTree(), rollUp.parameter, found);
+  return found;
+}
+
+// The value that made a leaf's roll-up value no number.
+std::string RawValue(const TORVEBOMBomTable& table, const TORVEBOMBomParameter& parameter, int occurrence) {
+  const TORVEBOMBomWalk& walk = *table.GetWalk();
+  const TORVEBOMAssemblyParam* param =
+      parameter.OfNode(walk.GetTree(), walk.GetOccurrences()[static_cast<std::size_t>(occurrence)].node);
+  return param != nullptr ? param->value.toUTF8() : std::string();
+}
+
+// The roll-ups and the instances left out, as lines for a person.
+std::vector<std::string> Summary(const TORVEBOMBomTable& table) {
+  std::vector<std::string> lines;
+  for (const TORVEBOMBomRollUp& rollUp : table.GetRollUps()) {
+    lines.push_back("total " + rollUp.parameter + ": " + TORVEBOMBomValueText(TORVEBOMBomNumber(rollUp.total)));
+    for (int o : rollUp.lacking) lines.push_back("  not counted, no value: " + table.GetPath(o));
+    const TORVEBOMBomParameter parameter = Parameter(table, rollUp);
+    for (int o : rollUp.notNumeric)
+      lines.push_back("  not counted, not a number: " + table.GetPath(o) + " (\"" + RawValue(table, parameter, o) + "\")");
+  }
+  for (int o : table.GetUnresolved())
+    lines.push_back("unresolved, listed apart: " + table.GetPath(o) + " (RefLink \"" + RefLinkOf(table, o) + "\")");
+  return lines;
+}
+
+// UTF-8 characters from `from` on, for lining up columns; ASCII words are counted
+// eight bytes at a time.
+std::size_t Width(const std::string& text, std::size_t from = 0) {
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  auto lead = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+  std::size_t width = 0;
+  std::size_t at = from;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & kHighs) == 0)
+      width += 8;
+    else
+      width += static_cast<std::size_t>(std::count_if(text.data() + at, text.data() + at + 8, lead));
+  }
+  return width + static_cast<std::size_t>(std::count_if(text.data() + at, text.data() + text.size(), lead));
+}
+
+// Appends the cell as the terminal shows it (indented by level in the name column) and
+// answers its width.
+std::size_t AppendTextCell(std::string& out, const TORVEBOMBomTable& table, int row, int column, int nameColumn) {
+  const std::size_t start = out.size();
+  if (column == nameColumn) out.append(static_cast<std::size_t>(2 * table.GetRowLevel(row)), ' ');
+  table.AppendCellText(row, column, out);
+  if (IsPrintableAscii(out, start)) return out.size() - start;
+  EscapeTerminalTail(out, start);
+  return Width(out, start);
+}
+
+constexpr std::size_t kBlock = 1 << 16;
+
+void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
+  const int columns = table.GetColumnCount();
+  int nameColumn = -1;
+  for (int c = 0; c < columns; ++c)
+    if (table.GetColumn(c).title == "Name") nameColumn = c;
+  std::vector<std::string> titles(static_cast<std::size_t>(columns));
+  std::vector<std::size_t> widths(static_cast<std::size_t>(columns));
+  for (int c = 0; c < columns; ++c) {
+    titles[static_cast<std::size_t>(c)] = TerminalText(table.GetColumn(c).title);
+    widths[static_cast<std::size_t>(c)] = Width(titles[static_cast<std::size_t>(c)]);
+  }
+  // A column at the widest it may be needs none of its cells measured.
+  if (table.GetRowCount() > 0)
+    for (std::size_t& width : widths) width = std::min(kMaxWidth, width);
+  // Columns whose cells follow the row's document are measured once per document.
+  const std::size_t documents = static_cast<std::size_t>(table.GetWalk()->GetTree().GetDocumentCount()) + 1;
+  std::vector<std::vector<bool>> measured(static_cast<std::size_t>(columns));
+  for (int c = 0; c < columns; ++c)
+    if (table.GetColumn(c).perDocument) measured[static_cast<std::size_t>(c)].assign(documents, false);
+  std::string cell;
+  for (int r = 0; r < table.GetRowCount(); ++r) {
+    const std::size_t document = static_cast<std::size_t>(table.GetRowDocument(r) + 1);  // 0 for none
+    for (int c = 0; c < columns; ++c) {
+      std::size_t& width = widths[static_cast<std::size_t>(c)];
+      if (width >= kMaxWidth) continue;
+      std::vector<bool>& seen = measured[static_cast<std::size_t>(c)];
+      if (!seen.empty()) {
+        if (seen[document]) continue;
+        seen[document] = true;
+      }
+      cell.clear();
+      width = std::min(kMaxWidth, std::max(width, AppendTextCell(cell, table, r, c, nameColumn)));
+    }
+  }
+  // Lines gather in one buffer that goes out in large blocks.
+  std::string text = TerminalText(MetadataLine(table));
+  text += '\n';
+  text.reserve(kBlock + 4096);
+  auto line = [&](auto cell) {
+    const std::size_t begin = text.size();
+    for (int c = 0; c < columns; ++c) {
+      const std::size_t width = cell(c);
+      if (c + 1 < columns) {
+        const std::size_t column = widths[static_cast<std::size_t>(c)];
+        text.append((column > width ? column - width : 0) + 2, ' ');  // the padding and the gap
+      }
+    }
+    while (text.size() > begin && text.back() == ' ') text.pop_back();
+    text += '\n';
+    if (text.size() >= kBlock) {
+      out << text;
+      text.clear();
+    }
+  };
+  line([&](int c) {
+    text += titles[static_cast<std::size_t>(c)];
+    return Width(titles[static_cast<std::size_t>(c)]);
+  });
+  for (int r = 0; r < table.GetRowCount(); ++r) line([&](int c) { return AppendTextCell(text, table, r, c, nameColumn); });
+  out << text;
+  for (const std::string& summary : Summary(table)) out << TerminalText(summary) << '\n';
+}
+
+// With `parameter`, each entry also gives the value the parameter has there.
+void WriteOccurrenceList(const TORVEBOMBomTable& table, const std::vector<int>& occurrences, std::ostream& out,
+                         const TORVEBOMBomParameter* parameter) {
+  out << '[';
+  for (std::size_t i = 0; i < occurrences.size(); ++i) {
+    out << (i == 0 ? "" : ",") << "{\"path\":" << JsonString(table.GetPath(occurrences[i]));
+    if (parameter != nullptr) out << ",\"value\":" << JsonString(RawValue(table, *parameter, occurrences[i]));
+    out << '}';
+  }
+  out << ']';
+}
+
+void WriteJson(const TORVEBOMBomTable& table, const TableOutputSettings& settings, std::ostream& out) {
+  out << "{\"file\":" << JsonString(settings.file) << ",\"metadata\":{";
+  const auto& metadata = table.GetMetadata();
+  for (std::size_t i = 0; i < metadata.size(); ++i)
+    out << (i == 0 ? "" : ",") << JsonString(metadata[i].first) << ':' << JsonString(metadata[i].second);
+  out << "},\n\"columns\":[";
+  for (int c = 0; c < table.GetColumnCount(); ++c)
+    out << (c == 0 ? "" : ",") << "{\"key\":" << JsonString(table.GetColumn(c).key)
+        << ",\"title\":" << JsonString(table.GetColumn(c).title) << '}';
+  out << "],\n\"rows\":[";
+  for (int r = 0; r < table.GetRowCount(); ++r) {
+    out << (r == 0 ? "\n[" : ",\n[");
+    for (int c = 0; c < table.GetColumnCount(); ++c) {
+      if (c > 0) out << ',';
+      WriteJsonValue(out, table.GetCell(r, c));
+    }
+    out << ']';
+  }
+  out << "],\n\"rollUps\":[";
+  const auto& rollUps = table.GetRollUps();
+  for (std::size_t i = 0; i < rollUps.size(); ++i) {
+    out << (i == 0 ? "" : ",") << "{\"parameter\":" << JsonString(rollUps[i].parameter) << ",\"total\":";
+    WriteJsonValue(out, TORVEBOMBomNumber(rollUps[i].total));
+    out << ",\"lacking\":";
+    WriteOccurrenceList(table, rollUps[i].lacking, out, nullptr);
+    out << ",\"notNumeric\":";
+    const TORVEBOMBomParameter parameter = Parameter(table, rollUps[i]);
+    WriteOccurrenceList(table, rollUps[i].notNumeric, out, &parameter);
+    out << '}';
+  }
+  out << "],\n\"unresolved\":";
+  WriteOccurrenceList(table, table.GetUnresolved(), out, nullptr);
+  out << "}\n";
+}
+
+}  // namespace
+
+void WriteTable(const TORVEBOMBomTable& table, const TableOutputSettings& settings, std::ostream& out,
+                const std::string& xlsxPath) {
+  switch (settings.format) {
+    case TableFormat::kText:
+      WriteText(table, out);
+      return;
+    case TableFormat::kJson:
+      WriteJson(table, settings, out);
+      return;
+    case TableFormat::kXlsx:
+      WriteXlsx(table, MetadataLine(table), Summary(table), xlsxPath);
+      return;
+    case TableFormat::kCsv:
+    case TableFormat::kTsv: {
+      TORVEBOMBomDelimitedFormat format;
+      format.separator = settings.format == TableFormat::kTsv ? '\t' : ',';
+      format.excel = settings.excel;
+      format.metadataLine = !settings.bare;
+      TORVEBOMBomDelimited::Write(table, format, out);
+      for (const std::string& line : Summary(table)) ErrorStream::WriteLine("ebom: " + TerminalText(line));
+      return;
+    }
+  }
+}
+
+}  // namespace ebomhost

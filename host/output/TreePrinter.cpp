@@ -1,0 +1,131 @@
+#include "host/output/TreePrinter.h"
+
+#include <string>
+
+#include "host/output/SafeText.h"
+#include "host/output/TreeText.h"
+#include "host/Units.h"
+#include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "plugins/assembly/TORVEBOMAssemblyWalker.h"
+
+namespace ebomhost {
+namespace {
+using Tree = TORVEBOMAssemblyTree;
+using Kind = TORVEBOMPropertySetKind;
+
+constexpr int kIndentedLevels = 40;
+
+const TORVEBOMAssemblyDocument* RootDocument(const Tree& tree) {
+  for (int i = 0; i < tree.GetDocumentCount(); ++i)
+    if (tree.GetDocument(i)->role == TORVEBOMDocumentRole::Root) return tree.GetDocument(i);
+  return nullptr;
+}
+
+void AppendSetNames(std::string& line, const char* label, const TORVEBOMAssemblyPropertySets& sets, Kind kind) {
+  for (int i = 0; i < sets.GetCount(kind); ++i) {
+    line += i == 0 ? label : ", ";
+    AppendUtf8(line, sets.GetSet(kind, i)->name);
+  }
+}
+
+void AppendDocument(std::string& line, const TORVEBOMAssemblyDocument& document) {
+  line += " -> ";
+  AppendUtf8(line, document.name);
+  if (!document.filePath.isEmpty()) {
+    line += " (";
+    AppendUtf8(line, document.filePath);
+    line += ')';
+  }
+  if (document.missing) line += " missing";
+}
+
+// Appends the line of one node (without indentation and line end).
+void AppendLine(std::string& line, const Tree& tree, int node, double factor) {
+  const std::size_t start = line.size();
+  const TORVEBOMAssemblyNode& values = *tree.GetNode(node);
+  if (values.name.isEmpty())
+    line += "(unnamed)";
+  else
+    AppendUtf8(line, values.name);
+  if (!values.identifier.isEmpty()) {
+    line += " [";
+    AppendUtf8(line, values.identifier);
+    line += ']';
+  }
+  const bool isRoot = node == tree.GetRoot();
+  if (const TORVEBOMAssemblyDocument* document = tree.GetDocument(values.document)) {
+    AppendDocument(line, *document);
+  } else if (!values.refLinkId.isEmpty()) {
+    line += " -> \"";
+    AppendUtf8(line, values.refLinkId);
+    line += values.reference == Tree::kNone ? "\" not registered" : "\" (a reference without document)";
+  } else if (isRoot && RootDocument(tree) != nullptr) {
+    AppendDocument(line, *RootDocument(tree));
+  }
+  const TORVEBOMTransform& t = values.transform;
+  if (!isRoot || t != TORVEBOMIdentityTransform()) {
+    line += "  at ";
+    AppendNumber(line, t[9] * factor);
+    line += ", ";
+    AppendNumber(line, t[10] * factor);
+    line += ", ";
+    AppendNumber(line, t[11] * factor);
+  }
+  if (values.layer != -1) line += "  layer " + std::to_string(values.layer);
+  if (values.hasColor) {
+    line += "  colour " + ColourHex(values);
+    std::string transparency = TransparencyHex(values);
+    if (!transparency.empty()) line += " transparency " + transparency;
+  }
+  if (!values.configName.isEmpty()) {
+    line += "  config ";
+    AppendUtf8(line, values.configName);
+  }
+  if (!values.visible) line += "  [hidden]";
+  if (values.suppressed) line += "  [suppressed]";
+  const TORVEBOMAssemblyPropertySets& sets = tree.GetNodePropertySets(node);
+  AppendSetNames(line, "  sets: ", sets, Kind::Ordinary);
+  AppendSetNames(line, "  BIM sets: ", sets, Kind::BIM);
+  EscapeTerminalTail(line, start);  // names from the file take one line however they are made
+}
+
+constexpr std::size_t kBlock = 1 << 16;
+}  // namespace
+
+std::string TreePrinter::Line(const TORVEBOMAssemblyTree& tree, int node, double factor) {
+  std::string line;
+  AppendLine(line, tree, node, factor);
+  return line;
+}
+
+void TreePrinter::Print(const TORVEBOMAssemblyTree& tree, const ShowSettings& settings, std::ostream& out) {
+  const TORVUnit unit = settings.unit != TORV_UNIT_NONE ? settings.unit : tree.GetUnit();
+  const double factor = UnitFactor(tree.GetUnit(), unit);
+  const int start = settings.start >= 0 ? settings.start : tree.GetRoot();
+  if (tree.GetNode(start) == nullptr) return;
+  out << "lengths in " << UnitName(unit) << "\n";
+  // Lines gather in one buffer that goes out in large blocks.
+  std::string text;
+  text.reserve(kBlock + 4096);
+  for (TORVEBOMAssemblyWalker walk(tree, start); walk.Next();) {
+    if (walk.GetStep() != TORVEBOMWalkStep::Enter) continue;
+    const int depth = walk.GetDepth();
+    const int node = walk.GetNode();
+    text.append(static_cast<std::size_t>(depth < kIndentedLevels ? depth : kIndentedLevels) * 2, ' ');
+    if (depth > kIndentedLevels) text += "(level " + std::to_string(depth) + ") ";
+    AppendLine(text, tree, node, factor);
+    if (settings.maxDepth >= 0 && depth >= settings.maxDepth) {
+      walk.SkipChildren();
+      int below = tree.GetChildCount(node);
+      if (below > 0) text += "  (+" + std::to_string(below) + (below == 1 ? " child)" : " children)");
+    }
+    text += '\n';
+    if (text.size() >= kBlock) {
+      out << text;
+      text.clear();
+    }
+  }
+  out << text;
+}
+
+}  // namespace ebomhost
