@@ -21,8 +21,9 @@ struct TORVEBOMStepReadReport {
 // file), every occurrence an instance placed by its CONTEXT_DEPENDENT_SHAPE_REPRESENTATION,
 // SHAPE_REPRESENTATION_RELATIONSHIP chains followed, DOCUMENT_FILEs the documents'
 // paths, user defined attributes property sets. Geometry is skipped, not parsed. No
-// recursion; a definition used under itself, or a structure that expands beyond
-// kMaxInstances, is an error.
+// recursion; a definition used under itself, or a structure that expands beyond a
+// million instances and a thousand for each occurrence in the file (kMaxInstances at
+// most), is an error found before any node is made.
 class TORVEBOMSTEP_EXPORT TORVEBOMStepReader {
  public:
   static constexpr std::int64_t kMaxInstances = 20000000;

@@ -106,6 +106,11 @@ void TORVEBOMStepText::AppendQuoted(std::string& out, const std::string& utf8) {
 std::string TORVEBOMStepText::Decode(const char* begin, const char* end) {
   std::string out;
   out.reserve(static_cast<std::size_t>(end - begin));
+  DecodeAppend(out, begin, end);
+  return out;
+}
+
+void TORVEBOMStepText::DecodeAppend(std::string& out, const char* begin, const char* end) {
   const char* p = begin;
   while (p < end) {
     const char c = *p;
@@ -172,5 +177,4 @@ std::string TORVEBOMStepText::Decode(const char* begin, const char* end) {
     out += c;
     ++p;
   }
-  return out;
 }

@@ -19,4 +19,6 @@ class TORVEBOMSTEP_EXPORT TORVEBOMStepText {
   // The UTF-8 text of the characters between the quotes of a string as the file holds
   // them (with quotes still doubled).
   static std::string Decode(const char* begin, const char* end);
+  // The same, appended to `out`.
+  static void DecodeAppend(std::string& out, const char* begin, const char* end);
 };

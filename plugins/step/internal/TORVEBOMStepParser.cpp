@@ -326,6 +326,17 @@ class Parser {
     m_model.texts.append(text, 0, value.aux);
   }
 
+  void PushDecoded(std::string& raw) {
+    Value& value = Push(Kind::String);
+    value.text = m_model.texts.size();
+    TORVEBOMStepText::DecodeAppend(m_model.texts, raw.data(), raw.data() + raw.size());
+    const std::size_t length = m_model.texts.size() - value.text;
+    if (length > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text");
+    value.aux = static_cast<std::uint32_t>(length);
+    // A long string's buffer goes at once rather than with the parse.
+    if (raw.capacity() > kBlock) std::string().swap(raw);
+  }
+
   // The members of a list whose '(' was read, up to its ')'; kept as values when `keep`.
   bool Parameters(bool keep) {
     std::vector<std::uint32_t> open;
@@ -370,7 +381,7 @@ class Parser {
       }
       if (c == '\'') {
         if (!String(keep, token)) return false;
-        if (keep) PushText(Kind::String, TORVEBOMStepText::Decode(token.data(), token.data() + token.size()));
+        if (keep) PushDecoded(token);
         continue;
       }
       if (c == '"') {

@@ -536,7 +536,11 @@ class Builder {
       const Entity& first = m.entities[m_occurrences.empty() ? m_definitions[0] : m_occurrences[0]];
       return Fail(first.line, "every PRODUCT_DEFINITION is placed in another: the NEXT_ASSEMBLY_USAGE_OCCURRENCEs make a cycle");
     }
-    for (auto& document : m_documents) m_tree.AddDocument(document);
+    if (!CheckExpansion(roots)) return false;
+    for (auto& document : m_documents) {
+      m_tree.AddDocument(document);
+      document = TORVEBOMAssemblyDocument();
+    }
     std::vector<char> onPath(m_definitions.size(), 0);
     std::vector<Frame> stack;
     auto descend = [&](std::int32_t definition, int node) {
@@ -567,6 +571,58 @@ class Builder {
       if (!descend(definition, node)) return false;
     }
     return true;
+  }
+
+  // Before any node is made: the definitions children first (no recursion), which
+  // finds a cycle, and the number of instances the roots expand to, which must stay
+  // within the limit (a definition used twice on each of 40 levels would make 2^40).
+  bool CheckExpansion(const std::vector<std::int32_t>& roots) {
+    const std::size_t count = m_definitions.size();
+    std::vector<std::uint32_t> pending(count, 0);
+    std::vector<std::uint32_t> parentStart(count + 1, 0);
+    for (std::size_t o = 0; o < m_occurrences.size(); ++o)
+      if (m_related[o] != kNone) ++parentStart[static_cast<std::size_t>(m_related[o]) + 1];
+    for (std::size_t d = 0; d < count; ++d) {
+      parentStart[d + 1] += parentStart[d];
+      pending[d] = m_childStart[d + 1] - m_childStart[d];
+    }
+    std::vector<std::uint32_t> parents(parentStart.back(), 0);
+    std::vector<std::uint32_t> fill(parentStart.begin(), parentStart.end() - 1);
+    for (std::size_t o = 0; o < m_occurrences.size(); ++o)
+      if (m_related[o] != kNone) parents[fill[static_cast<std::size_t>(m_related[o])]++] = static_cast<std::uint32_t>(o);
+    const std::int64_t limit = Limit();
+    std::vector<std::int64_t> size(count, 1);
+    std::vector<std::uint32_t> ready;
+    for (std::size_t d = 0; d < count; ++d)
+      if (pending[d] == 0) ready.push_back(static_cast<std::uint32_t>(d));
+    while (!ready.empty()) {
+      const std::uint32_t d = ready.back();
+      ready.pop_back();
+      for (std::uint32_t i = parentStart[d]; i < parentStart[d + 1]; ++i) {
+        const std::size_t parent = static_cast<std::size_t>(m_relating[parents[i]]);
+        size[parent] = std::min(size[parent] + size[d], limit + 1);
+        if (--pending[parent] == 0) ready.push_back(static_cast<std::uint32_t>(parent));
+      }
+    }
+    for (std::size_t o = 0; o < m_occurrences.size(); ++o) {
+      if (m_related[o] == kNone || pending[static_cast<std::size_t>(m_related[o])] == 0) continue;
+      const Entity& occurrence = m.entities[m_occurrences[o]];
+      return Fail(occurrence.line, "NEXT_ASSEMBLY_USAGE_OCCURRENCE #" + std::to_string(occurrence.id) +
+                                       " is part of a cycle: a PRODUCT_DEFINITION is placed inside itself");
+    }
+    std::int64_t total = roots.size() > 1 ? 1 : 0;
+    for (std::int32_t root : roots) total = std::min(total + size[static_cast<std::size_t>(root)], limit + 1);
+    if (total > limit)
+      return Fail(0, "the assembly expands to more than " + std::to_string(limit) +
+                         " instances (definitions used many times over); this reader stops there");
+    return true;
+  }
+
+  // A million instances always; beyond, a thousand for each occurrence in the file,
+  // up to kMaxInstances.
+  std::int64_t Limit() const {
+    const std::int64_t byFile = 1000 * static_cast<std::int64_t>(m_occurrences.size());
+    return std::min<std::int64_t>(TORVEBOMStepReader::kMaxInstances, std::max<std::int64_t>(1000000, byFile));
   }
 
   const Entity* ProductEntity(std::int32_t definition) const {
@@ -642,10 +698,6 @@ class Builder {
       if (onPath[static_cast<std::size_t>(child)])
         return Fail(occurrence.line, "NEXT_ASSEMBLY_USAGE_OCCURRENCE #" + std::to_string(occurrence.id) +
                                          " places a PRODUCT_DEFINITION inside itself (a cycle)");
-      if (++m_count > TORVEBOMStepReader::kMaxInstances)
-        return Fail(occurrence.line, "the assembly expands to more than " +
-                                         std::to_string(TORVEBOMStepReader::kMaxInstances) +
-                                         " instances (definitions used many times over)");
       TORVEBOMAssemblyNode values;
       values.identifier = FromUtf8(TextParam(occurrence, 0));
       values.name = FromUtf8(TextParam(occurrence, 1));
