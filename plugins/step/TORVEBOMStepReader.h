@@ -20,7 +20,8 @@ struct TORVEBOMStepReadReport {
 // NEXT_ASSEMBLY_USAGE_OCCURRENCE uses the root (several under one root named after the
 // file), every occurrence an instance placed by its CONTEXT_DEPENDENT_SHAPE_REPRESENTATION,
 // SHAPE_REPRESENTATION_RELATIONSHIP chains followed, DOCUMENT_FILEs the documents'
-// paths, user defined attributes property sets. Geometry is skipped, not parsed. No
+// paths, user defined attributes property sets; an instance's RefLink id is its
+// document's identifier unless the file records another. Geometry is skipped, not parsed. No
 // recursion; a definition used under itself, or a structure that expands beyond a
 // million instances and a thousand for each occurrence in the file (kMaxInstances at
 // most), is an error found before any node is made.

@@ -591,7 +591,10 @@ class StepFile {
     End();
     WritePropertySets(m_tree.GetNodePropertySets(node), occurrence);
     TORVEBOMStepRecord record;
-    AddNodeValues(values, record);
+    if (!values.configName.isEmpty()) record.Add("ConfigName", values.configName);
+    // A reader takes the document's identifier for the RefLink id: only another one is written.
+    const int d = DocumentOf(node);
+    if (values.refLinkId != (d >= 0 ? m_tree.GetDocument(d)->identifier : Empty())) record.Add("RefLinkId", values.refLinkId);
     WriteRecord(record, occurrence);
   }
 

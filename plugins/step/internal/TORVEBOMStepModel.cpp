@@ -5,6 +5,11 @@
 namespace stepmodel {
 
 const Entity* Model::Find(std::uint64_t id) const {
+  if (byId.empty()) {
+    auto entity = std::lower_bound(entities.begin(), entities.end(), id,
+                                   [](const Entity& e, std::uint64_t wanted) { return e.id < wanted; });
+    return entity == entities.end() || entity->id != id ? nullptr : &*entity;
+  }
   auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, std::uint32_t{0}));
   if (found == byId.end() || found->first != id) return nullptr;
   return &entities[found->second];

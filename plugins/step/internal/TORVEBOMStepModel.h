@@ -50,6 +50,13 @@ struct Value {
 };
 #pragma pack(pop)
 
+// The values of the entities the tree needs most often are kept in a short form of
+// their own: CARTESIAN_POINT and DIRECTION their numbers; AXIS2_PLACEMENT_3D its three
+// references ($ where the file has none); ITEM_DEFINED_TRANSFORMATION its two items;
+// a representation relationship its two representations and its transformation ($
+// for none); PRODUCT_DEFINITION_SHAPE, PRODUCT_DEFINITION and
+// PRODUCT_DEFINITION_FORMATION what they are of; NEXT_ASSEMBLY_USAGE_OCCURRENCE its id,
+// name, relating and related definition. Every other kept entity keeps its parameters.
 struct Entity {
   std::uint64_t id;
   std::uint32_t line;
@@ -62,7 +69,8 @@ struct Model {
   std::vector<Entity> entities;
   std::vector<Value> values;
   std::string texts;
-  // (id, index into entities), sorted by id.
+  // (id, index into entities), sorted by id; empty when the file numbers its entities
+  // in increasing order, which entities then are themselves.
   std::vector<std::pair<std::uint64_t, std::uint32_t>> byId;
 
   // The entity with that number, null when the file has none.

@@ -1,5 +1,7 @@
 #include "plugins/step/internal/TORVEBOMStepParser.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -112,6 +114,14 @@ std::string Shown(int c) {
 class Parser {
  public:
   Parser(Input& input, Model& model, ParseFailure& failure) : m_in(input), m_model(model), m_failure(failure) {}
+
+  // Room for what a file of `bytes` most likely holds, taken at once: the pages are
+  // only used as they fill, and the arrays never double (and copy) on the way.
+  void Reserve(std::uint64_t bytes) {
+    constexpr std::uint64_t kMaxValues = std::numeric_limits<std::uint32_t>::max() / 2;
+    m_model.values.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(bytes / 8 + 1024, kMaxValues)));
+    m_model.entities.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(bytes / 40 + 256, kMaxValues)));
+  }
 
   bool Run() {
     std::string keyword;
@@ -268,10 +278,12 @@ class Parser {
     entity.line = static_cast<std::uint32_t>(std::min<std::uint64_t>(line, std::numeric_limits<std::uint32_t>::max()));
     const std::size_t valuesBefore = m_model.values.size();
     const std::size_t textsBefore = m_model.texts.size();
+    bool complex = false;
     if (m_in.Peek() == '(') {
       // A complex entity: its partial entities, kept when one of them is wanted.
       m_in.Get();
       if (!Parameters(true)) return false;
+      complex = true;
       entity.type = ComplexType(valuesBefore);
       if (entity.type == Type::Other) {
         m_model.values.resize(valuesBefore);
@@ -283,16 +295,109 @@ class Parser {
       entity.type = TypeOf(keyword);
       if (!Parameters(entity.type != Type::Other)) return false;
     }
-    if (entity.type != Type::Other) {
-      // The outer list's members.
-      entity.first = static_cast<std::uint32_t>(valuesBefore + 1);
-      entity.last = static_cast<std::uint32_t>(m_model.values.size());
-    }
+    if (entity.type != Type::Other) Compact(entity, complex, valuesBefore, textsBefore);
     if (!Expect(';')) return false;
-    if (!m_model.byId.empty() && id <= m_model.byId.back().first) m_sorted = false;
-    m_model.byId.emplace_back(id, static_cast<std::uint32_t>(m_model.entities.size()));
+    if (!m_model.entities.empty() && id <= m_model.entities.back().id) m_sorted = false;
     m_model.entities.push_back(entity);
     return true;
+  }
+
+  // The member n of the list at `list` (0 past its end).
+  std::uint32_t Member(std::uint32_t list, int n) const {
+    const std::uint32_t end = m_model.values[list].aux;
+    std::uint32_t index = list + 1;
+    for (int i = 0; i < n && index < end; ++i) index = m_model.Next(index);
+    return index < end ? index : 0;
+  }
+  // The list of the partial entity `name` of a complex entity's outer list, 0 for none.
+  std::uint32_t PartialList(std::uint32_t outer, const char* name) const {
+    const std::uint32_t end = m_model.values[outer].aux;
+    for (std::uint32_t i = outer + 1; i < end; i = m_model.Next(i))
+      if (m_model.values[i].kind == Kind::Typed && m_model.Text(m_model.values[i]) == name && i + 1 < end) return i + 1;
+    return 0;
+  }
+
+  // Puts the entity's values, parsed from `before` on, into their kept form.
+  void Compact(Entity& entity, bool complex, std::size_t before, std::size_t textsBefore) {
+    auto& values = m_model.values;
+    const std::uint32_t outer = static_cast<std::uint32_t>(before);
+    std::vector<std::uint32_t>& kept = m_kept;
+    kept.clear();
+    bool shortForm = true;
+    switch (entity.type) {
+      case Type::CartesianPoint:
+      case Type::Direction: {
+        const std::uint32_t list = Member(outer, 1);
+        if (list != 0 && values[list].kind == Kind::List)
+          for (std::uint32_t i = list + 1; i < values[list].aux && kept.size() < 3; i = m_model.Next(i)) kept.push_back(i);
+        break;
+      }
+      case Type::Axis2Placement3D:
+        kept = {Member(outer, 1), Member(outer, 2), Member(outer, 3)};
+        break;
+      case Type::ItemDefinedTransformation:
+        kept = {Member(outer, 2), Member(outer, 3)};
+        break;
+      case Type::RepresentationRelationship:
+        if (complex) {
+          const std::uint32_t relationship = PartialList(outer, "REPRESENTATION_RELATIONSHIP");
+          const std::uint32_t with = PartialList(outer, "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION");
+          kept = {relationship != 0 ? Member(relationship, 2) : 0, relationship != 0 ? Member(relationship, 3) : 0,
+                  with != 0 ? Member(with, 0) : 0};
+        } else {
+          kept = {Member(outer, 2), Member(outer, 3), 0};
+        }
+        break;
+      case Type::DefinitionShape:
+      case Type::Definition:
+      case Type::Formation:
+        kept = {Member(outer, 2)};
+        break;
+      case Type::Occurrence:
+        kept = {Member(outer, 0), Member(outer, 1), Member(outer, 3), Member(outer, 4)};
+        break;
+      default:
+        shortForm = false;
+        break;
+    }
+    if (!shortForm) {
+      // The outer list itself goes; the members move down by one.
+      values.erase(values.begin() + static_cast<std::ptrdiff_t>(before));
+      for (std::size_t i = before; i < values.size(); ++i)
+        if (values[i].kind == Kind::List) --values[i].aux;
+      entity.first = outer;
+      entity.last = static_cast<std::uint32_t>(values.size());
+      return;
+    }
+    // Only single values are kept: a list or typed value where one is expected is $.
+    std::vector<Value>& copy = m_copy;
+    copy.clear();
+    std::string& text = m_text;
+    text.clear();
+    for (std::uint32_t index : kept) {
+      Value value{};
+      value.kind = Kind::Unset;
+      if (index != 0) {
+        const Value& found = values[index];
+        if (found.kind == Kind::String || found.kind == Kind::Enum) {
+          value = found;
+          value.text = text.size();
+          text.append(m_model.texts, found.text, found.aux);
+        } else if (found.kind != Kind::List && found.kind != Kind::Typed) {
+          value = found;
+        }
+      }
+      copy.push_back(value);
+    }
+    values.resize(before);
+    m_model.texts.resize(textsBefore);
+    for (Value& value : copy) {
+      if (value.kind == Kind::String || value.kind == Kind::Enum) value.text += textsBefore;
+      values.push_back(value);
+    }
+    m_model.texts += text;
+    entity.first = outer;
+    entity.last = static_cast<std::uint32_t>(values.size());
   }
 
   Type ComplexType(std::size_t first) {
@@ -483,7 +588,11 @@ class Parser {
 
   bool Finish() {
     auto& byId = m_model.byId;
-    if (!m_sorted) std::sort(byId.begin(), byId.end());
+    if (!m_sorted) {
+      byId.reserve(m_model.entities.size());
+      for (std::uint32_t i = 0; i < m_model.entities.size(); ++i) byId.emplace_back(m_model.entities[i].id, i);
+      std::sort(byId.begin(), byId.end());
+    }
     for (std::size_t i = 1; i < byId.size(); ++i)
       if (byId[i].first == byId[i - 1].first) {
         const Entity& first = m_model.entities[std::min(byId[i].second, byId[i - 1].second)];
@@ -507,6 +616,9 @@ class Parser {
   Model& m_model;
   ParseFailure& m_failure;
   bool m_sorted = true;
+  std::vector<std::uint32_t> m_kept;
+  std::vector<Value> m_copy;
+  std::string m_text;
 };
 
 }  // namespace
@@ -522,6 +634,8 @@ bool Parse(const std::string& path, Model& model, ParseFailure& failure) {
   Parser parser(input, model, failure);
   bool parsed = false;
   try {
+    struct stat info;
+    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0) parser.Reserve(static_cast<std::uint64_t>(info.st_size));
     parsed = parser.Run();
   } catch (const std::length_error&) {
     failure.line = input.Line();
@@ -535,6 +649,7 @@ bool ParseBytes(const char* data, std::size_t size, Model& model, ParseFailure& 
   Input input(data, size);
   Parser parser(input, model, failure);
   try {
+    parser.Reserve(size);
     return parser.Run();
   } catch (const std::length_error&) {
     failure.line = input.Line();

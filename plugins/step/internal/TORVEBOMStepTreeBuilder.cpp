@@ -107,13 +107,12 @@ class Builder {
     else return false;
     return true;
   }
+  // A point's or direction's numbers (two or three).
   bool Triple(const Entity* entity, std::array<double, 3>& out) const {
     if (entity == nullptr) return false;
-    std::uint32_t first, end;
-    if (!ListAt(Param(*entity, 1), first, end)) return false;
     out = {0.0, 0.0, 0.0};
     std::size_t i = 0;
-    for (std::uint32_t index = first; index < end && i < 3; index = m.Next(index), ++i)
+    for (std::uint32_t index = entity->first; index < entity->last && i < 3; ++index, ++i)
       if (!Number(m.values[index], out[i])) return false;
     return i >= 2;
   }
@@ -137,8 +136,8 @@ class Builder {
     m_definitionProduct.assign(m_definitions.size(), kNone);
     for (std::size_t d = 0; d < m_definitions.size(); ++d) {
       const Entity& definition = m.entities[m_definitions[d]];
-      const Entity* formation = RefParam(definition, 2, Type::Formation);
-      const Entity* product = formation != nullptr ? RefParam(*formation, 2, Type::Product) : nullptr;
+      const Entity* formation = RefParam(definition, 0, Type::Formation);
+      const Entity* product = formation != nullptr ? RefParam(*formation, 0, Type::Product) : nullptr;
       if (product != nullptr) m_definitionProduct[d] = m_ordinal[IndexOf(product)];
     }
   }
@@ -322,7 +321,7 @@ class Builder {
     if (entity == nullptr) return kNone;
     if (entity->type == Type::Product) return m_ordinal[IndexOf(entity)];
     if (entity->type == Type::Formation) {
-      const Entity* product = RefParam(*entity, 2, Type::Product);
+      const Entity* product = RefParam(*entity, 0, Type::Product);
       return product != nullptr ? m_ordinal[IndexOf(product)] : kNone;
     }
     const std::int32_t definition = DefinitionOrdinal(entity);
@@ -339,8 +338,8 @@ class Builder {
     std::size_t skipped = 0;
     for (std::size_t o = 0; o < count; ++o) {
       const Entity& occurrence = m.entities[m_occurrences[o]];
-      const std::int32_t relating = DefinitionOrdinal(RefParam(occurrence, 3, Type::Definition));
-      const std::int32_t related = DefinitionOrdinal(RefParam(occurrence, 4, Type::Definition));
+      const std::int32_t relating = DefinitionOrdinal(RefParam(occurrence, 2, Type::Definition));
+      const std::int32_t related = DefinitionOrdinal(RefParam(occurrence, 3, Type::Definition));
       if (relating == kNone || related == kNone) {
         ++skipped;
         continue;
@@ -394,9 +393,9 @@ class Builder {
     transform = TORVEBOMIdentityTransform();
     if (placement == nullptr || placement->type != Type::Axis2Placement3D) return false;
     TORVEBOMStepAxes axes;
-    if (!Triple(RefParam(*placement, 1, Type::CartesianPoint), axes.origin)) return false;
-    const Entity* axis = RefParam(*placement, 2, Type::Direction);
-    const Entity* reference = RefParam(*placement, 3, Type::Direction);
+    if (!Triple(RefParam(*placement, 0, Type::CartesianPoint), axes.origin)) return false;
+    const Entity* axis = RefParam(*placement, 1, Type::Direction);
+    const Entity* reference = RefParam(*placement, 2, Type::Direction);
     if (axis != nullptr && !Triple(axis, axes.axis)) return false;
     if (reference != nullptr) {
       if (!Triple(reference, axes.refDirection)) return false;
@@ -409,21 +408,15 @@ class Builder {
   }
 
   void ReadPlacements() {
-    m_placement.assign(m_occurrences.size(), TORVEBOMIdentityTransform());
+    m_placementOf.assign(m_occurrences.size(), kNoPlacement);
     // Which definition each shape representation stands for, along plain relationship chains.
     UnionFind chains;
     for (const Entity& entity : m.entities) {
       if (entity.type != Type::RepresentationRelationship) continue;
-      const Value* partial = Partial(entity, "REPRESENTATION_RELATIONSHIP");
-      if (partial != nullptr) {
-        if (Partial(entity, "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION") != nullptr) continue;
-        const Value* a = Member(partial, 2);
-        const Value* b = Member(partial, 3);
-        if (a != nullptr && b != nullptr && a->kind == Kind::Ref && b->kind == Kind::Ref) chains.Join(a->ref, b->ref);
-        continue;
-      }
-      const Value* a = Param(entity, 2);
-      const Value* b = Param(entity, 3);
+      const Value* with = Param(entity, 2);
+      if (with != nullptr && with->kind != Kind::Unset) continue;
+      const Value* a = Param(entity, 0);
+      const Value* b = Param(entity, 1);
       if (a != nullptr && b != nullptr && a->kind == Kind::Ref && b->kind == Kind::Ref) chains.Join(a->ref, b->ref);
     }
     std::unordered_map<std::uint64_t, std::int32_t> owner;
@@ -432,7 +425,7 @@ class Builder {
       const Entity* shape = RefParam(entity, 0, Type::DefinitionShape);
       const Value* representation = Param(entity, 1);
       if (shape == nullptr || representation == nullptr || representation->kind != Kind::Ref) continue;
-      const std::int32_t definition = DefinitionOrdinal(RefParam(*shape, 2, Type::Definition));
+      const std::int32_t definition = DefinitionOrdinal(RefParam(*shape, 0, Type::Definition));
       if (definition != kNone) owner.emplace(chains.Find(representation->ref), definition);
     }
     auto ownerOf = [&](const Value* representation) -> std::int32_t {
@@ -440,38 +433,49 @@ class Builder {
       auto found = owner.find(chains.Find(representation->ref));
       return found == owner.end() ? kNone : found->second;
     };
-    std::vector<char> placed(m_occurrences.size(), 0);
     std::size_t unread = 0;
     for (const Entity& entity : m.entities) {
       if (entity.type != Type::ContextDependentShapeRepresentation) continue;
       const Entity* relationship = RefParam(entity, 0, Type::RepresentationRelationship);
       const Entity* shape = RefParam(entity, 1, Type::DefinitionShape);
-      const Entity* occurrence = shape != nullptr ? RefParam(*shape, 2, Type::Occurrence) : nullptr;
+      const Entity* occurrence = shape != nullptr ? RefParam(*shape, 0, Type::Occurrence) : nullptr;
       if (relationship == nullptr || occurrence == nullptr) continue;
       const std::size_t o = static_cast<std::size_t>(m_ordinal[IndexOf(occurrence)]);
-      const Value* partial = Partial(*relationship, "REPRESENTATION_RELATIONSHIP");
-      const Value* with = Partial(*relationship, "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION");
-      const Entity* transformation = with != nullptr ? RefOf(Member(with, 0), Type::ItemDefinedTransformation) : nullptr;
+      const Entity* transformation = RefParam(*relationship, 2, Type::ItemDefinedTransformation);
       TORVEBOMTransform first, second;
-      if (partial == nullptr || transformation == nullptr || !Axes(RefParam(*transformation, 2, Type::Other), first) ||
-          !Axes(RefParam(*transformation, 3, Type::Other), second)) {
+      if (transformation == nullptr || !Axes(RefParam(*transformation, 0, Type::Other), first) ||
+          !Axes(RefParam(*transformation, 1, Type::Other), second)) {
         ++unread;
         continue;
       }
-      // The transformation takes the first item onto the second; the first
-      // representation is the component's, unless the file has them the other way.
-      const std::int32_t one = ownerOf(Member(partial, 2));
-      const std::int32_t two = ownerOf(Member(partial, 3));
+      // Which way round the relationship is: worked out once here, the placement made
+      // again as each instance is made (no array of placements beside the tree).
+      const std::int32_t one = ownerOf(Param(*relationship, 0));
+      const std::int32_t two = ownerOf(Param(*relationship, 1));
       const bool reversed = one != kNone && one == m_relating[o] && two == m_related[o];
-      const TORVEBOMTransform& to = reversed ? first : second;
-      const TORVEBOMTransform& from = reversed ? second : first;
-      const TORVEBOMTransform placement =
-          from == TORVEBOMIdentityTransform() ? to : TORVEBOMStepPlacement::Compose(to, TORVEBOMStepPlacement::InverseRigid(from));
-      m_placement[o] = placement;
-      placed[o] = 1;
+      m_placementOf[o] = IndexOf(relationship) * 2 + (reversed ? 1u : 0u);
     }
     if (unread > 0)
       Note(std::to_string(unread) + " placements are not ITEM_DEFINED_TRANSFORMATIONs of AXIS2_PLACEMENT_3Ds and are read as the identity");
+  }
+
+  TORVEBOMTransform Placement(std::size_t o) const {
+    if (m_placementOf[o] == kNoPlacement) return TORVEBOMIdentityTransform();
+    const Entity& relationship = m.entities[m_placementOf[o] / 2];
+    const bool reversed = (m_placementOf[o] & 1u) != 0;
+    const Entity* transformation = RefParam(relationship, 2, Type::ItemDefinedTransformation);
+    TORVEBOMTransform first, second;
+    if (transformation == nullptr || !Axes(RefParam(*transformation, 0, Type::Other), first) ||
+        !Axes(RefParam(*transformation, 1, Type::Other), second))
+      return TORVEBOMIdentityTransform();
+    {
+      // The transformation takes the first item onto the second; the first
+      // representation is the component's, unless the file has them the other way.
+      const TORVEBOMTransform& to = reversed ? first : second;
+      const TORVEBOMTransform& from = reversed ? second : first;
+      return from == TORVEBOMIdentityTransform() ? to
+                                                 : TORVEBOMStepPlacement::Compose(to, TORVEBOMStepPlacement::InverseRigid(from));
+    }
   }
 
   // --- unit -----------------------------------------------------------------------
@@ -637,7 +641,7 @@ class Builder {
       for (const auto& entry : m_targets.byEntity) {
         const Entity& shape = m.entities[entry.first];
         if (shape.type != Type::DefinitionShape) continue;
-        const Value* target = Param(shape, 2);
+        const Value* target = Param(shape, 0);
         if (target != nullptr && target->kind == Kind::Ref) m_shapes[target->ref].push_back(entry.first);
       }
       for (auto& entry : m_shapes) std::sort(entry.second.begin(), entry.second.end());
@@ -703,7 +707,10 @@ class Builder {
       values.name = FromUtf8(TextParam(occurrence, 1));
       values.document = DocumentOfDefinition(child);
       values.sourceDocument = values.document;
-      values.transform = m_placement[o];
+      // An instance links to its document by the document's identifier, unless its
+      // record says otherwise.
+      if (values.document != kNone) values.refLinkId = m_tree.GetDocument(values.document)->identifier;
+      values.transform = Placement(o);
       const std::uint32_t target = m_occurrences[o];
       const bool recorded = m_targets.byEntity.count(target) > 0;
       if (recorded) {
@@ -733,7 +740,8 @@ class Builder {
   std::vector<std::int32_t> m_relating, m_related;
   std::vector<char> m_used;
   std::vector<std::uint32_t> m_childStart, m_childList;
-  std::vector<TORVEBOMTransform> m_placement;
+  static constexpr std::uint32_t kNoPlacement = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> m_placementOf;  // the relationship's entity index times 2, plus 1 when reversed
   std::int64_t m_count = 0;
   bool m_shapesIndexed = false;
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_shapes;
