@@ -58,7 +58,7 @@ void CheckOutput(const std::string& input, const std::string& output, FileFormat
   const bool exists = ::stat(output.c_str(), &info) == 0;
   if (format == FileFormat::kEbom && (!exists || S_ISREG(info.st_mode)) && !HasXmlName(output))
     throw HostFailure("refusing to write " + output +
-                      ": an E-BOM file's name ends in .xml, and ebom reads no other; give OUT a .xml name");
+                      ": an E-BOM file's name ends in .xml, a STEP file's in .stp or .step; give OUT one of them (or --to)");
 }
 // The "Header" and "Assembly" export plug-ins and DoSave into `path`; the header comes
 // from the reading document when the tree was read from an E-BOM file.

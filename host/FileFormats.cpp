@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "host/ErrorStream.h"
+#include "host/output/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
