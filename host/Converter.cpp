@@ -7,6 +7,7 @@
 #include "frame/TORVEBOMDocument.h"
 #include "host/CountedDocument.h"
 #include "host/FileFormats.h"
+#include "host/output/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
 #include "host/PathRebase.h"
@@ -17,6 +18,7 @@
 #include "platform/base/TORVDocumentInformation.h"
 #include "platform/calyx/TORVExportRepresentation.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "plugins/assembly/TORVEBOMAssemblyUnreadText.h"
 
 namespace ebomhost {
 namespace {
@@ -126,6 +128,22 @@ void Converter::Convert(const std::string& input, const std::string& output, con
   else
     WriteOtherFormat(tree, format, written.Path(), output, options);
   written.Commit();
+  if (options.verbosity == Verbosity::kQuiet) return;
+  // STEP keeps the root's identity in its record.
+  const std::string lost = format == FileFormat::kEbom ? RootIdentityNotCarried(tree) : std::string();
+  if (!lost.empty()) ErrorStream::WriteLine(output + ": " + lost);
+  const std::string unread = TORVEBOMUnreadNamesText(tree);
+  if (!unread.empty()) ErrorStream::WriteLine(output + ": not carried, as the reading does not take them: " + unread);
+}
+
+std::string Converter::RootIdentityNotCarried(const TORVEBOMAssemblyTree& tree) {
+  const TORVEBOMAssemblyNode* root = tree.GetNode(tree.GetRoot());
+  if (root == nullptr) return std::string();
+  std::string names;
+  if (!root->pid.isEmpty()) names = "PID";
+  if (!root->pname.isEmpty()) names += names.empty() ? "PName" : " and PName";
+  if (names.empty()) return std::string();
+  return "the Root element's " + names + " not carried: an E-BOM Root is written with a GUID only";
 }
 
 }  // namespace ebomhost

@@ -6,6 +6,7 @@
 
 #include "frame/TORVEBOMDocument.h"
 #include "host/FileFormats.h"
+#include "host/output/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
 #include "host/ReadProgress.h"
@@ -66,7 +67,12 @@ void ReadingDocument::ReadModel(bool progress) {
   throw HostFailure(LoadFailureText(failure));
 }
 
-void ReadingDocument::Import(TORVEBOMAssemblyTree& tree) { ImportTree(m_document.Get(), m_path, tree); }
+void ReadingDocument::Import(TORVEBOMAssemblyTree& tree) {
+  const std::string dropped = ebomhost::DroppedLine(ImportTree(m_document.Get(), m_path, tree));
+  if (dropped.empty() || m_verbosity == Verbosity::kQuiet) return;
+  m_droppedLine = m_path + ": " + dropped;
+  if (m_holdMessages) ErrorStream::WriteLine(m_droppedLine);
+}
 
 void ReadTree(const std::string& file, const HostOptions& options, bool keepMissing, TORVEBOMAssemblyTree& tree) {
   if (ReadOtherFormat(file, options, tree)) return;

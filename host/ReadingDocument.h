@@ -30,8 +30,12 @@ class ReadingDocument {
   // progress when `progress` is set.
   void ReadModel(bool progress);
   // Fills `tree` through the document's import representation, which releases the
-  // model's instances as it copies them (the document's model keeps no children).
+  // model's instances as it copies them (the document's model keeps no children), and
+  // marks the missing components; a reading that dropped some says how many on stderr
+  // (unless quiet; when its messages pass through, the caller shows DroppedLine).
   void Import(TORVEBOMAssemblyTree& tree);
+  // After Import: the line that says what the reading dropped; empty when nothing.
+  const std::string& DroppedLine() const { return m_droppedLine; }
   // Before ReadHeader: the library's messages go straight to the installed sink, not
   // held. For files read on several threads at once, whose messages one process-wide
   // sink cannot hold apart (and held sinks would be installed and removed out of order).
@@ -53,6 +57,7 @@ class ReadingDocument {
   bool m_holdMessages = true;
   std::unique_ptr<HeldMessages> m_held;  // from ReadHeader to the end of ReadModel; released before the document
   std::unique_ptr<LoadFailure> m_failure;
+  std::string m_droppedLine;
 };
 
 // The whole reading road for one file: its reading document, Load and Import into

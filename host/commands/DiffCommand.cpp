@@ -15,6 +15,7 @@
 #include "host/commands/Choice.h"
 #include "host/commands/CommandRun.h"
 #include "host/output/BomJson.h"
+#include "host/output/ErrorStream.h"
 #include "host/HeldMessages.h"
 #include "host/FileFormats.h"
 #include "host/ReadingDocument.h"
@@ -115,6 +116,7 @@ void ReadBoth(const std::string& a, const std::string& b, const HostOptions& opt
   readingB->PassMessagesThrough();
   KeptMessages kept;
   std::exception_ptr failure[2];
+  std::string dropped[2];  // shown in the files' order, once both are read
   {
     ThreadMessages sink(kept);
     ThreadMessages::Belong(0, false);
@@ -126,6 +128,7 @@ void ReadBoth(const std::string& a, const std::string& b, const HostOptions& opt
       try {
         readingB->ReadModel(false);
         readingB->Import(treeB);
+        dropped[1] = readingB->DroppedLine();
         readingB.reset();
       } catch (...) {
         failure[1] = std::current_exception();
@@ -135,6 +138,7 @@ void ReadBoth(const std::string& a, const std::string& b, const HostOptions& opt
     try {
       readingA->ReadModel(options.verbosity != Verbosity::kQuiet);
       readingA->Import(treeA);
+      dropped[0] = readingA->DroppedLine();
       readingA.reset();
     } catch (...) {
       failure[0] = std::current_exception();
@@ -150,6 +154,8 @@ void ReadBoth(const std::string& a, const std::string& b, const HostOptions& opt
     Hold(held, kept, f);
     held.ReleaseAfterLoad();
   }
+  for (const std::string& line : dropped)
+    if (!line.empty()) ErrorStream::WriteLine(line);
 }
 
 void WriteJson(const std::string& a, const std::string& b, const std::vector<TORVEBOMBomChange>& changes,

@@ -552,6 +552,13 @@ class StepFile {
   static void AddNodeValues(const TORVEBOMAssemblyNode& values, TORVEBOMStepRecord& record) {
     if (!values.configName.isEmpty()) record.Add("ConfigName", values.configName);
     if (!values.refLinkId.isEmpty()) record.Add("RefLinkId", values.refLinkId);
+    AddIdentity(values, record);
+  }
+  // The instance's identity as its file gave it.
+  static void AddIdentity(const TORVEBOMAssemblyNode& values, TORVEBOMStepRecord& record) {
+    if (!values.pid.isEmpty()) record.Add("PID", values.pid);
+    if (!values.pname.isEmpty()) record.Add("PName", values.pname);
+    if (!values.guid.isEmpty()) record.Add("GUID", values.guid);
   }
 
   void WriteInstance(int node, Level& parent, const Definition& definition) {
@@ -573,7 +580,8 @@ class StepFile {
     shapeText += "PRODUCT_DEFINITION_SHAPE('Placement','Placement of an item',";
     AppendId(shapeText, occurrence);
     End();
-    const Id placement = Axes(TORVEBOMStepPlacement::ToAxes(values.transform));
+    // An instance the file gave no Position is placed where its parent is; its record says so.
+    const Id placement = Axes(values.hasPosition ? TORVEBOMStepPlacement::ToAxes(values.transform) : TORVEBOMStepAxes{});
     parent.placements.push_back(placement);
     const Id transformation = NewId();
     Begin(transformation) += "ITEM_DEFINED_TRANSFORMATION('','',#" + std::to_string(m_origin) + ",#" +
@@ -595,6 +603,10 @@ class StepFile {
     // A reader takes the document's identifier for the RefLink id: only another one is written.
     const int d = DocumentOf(node);
     if (values.refLinkId != (d >= 0 ? m_tree.GetDocument(d)->identifier : Empty())) record.Add("RefLinkId", values.refLinkId);
+    AddIdentity(values, record);
+    if (!values.hasPosition) record.Add("NoPosition", TORVString(u"true"));
+    // Why the reading found the component missing, as it found it.
+    if (const char* missing = TORVEBOMInstanceMissingText(values.missing)) record.Add("Missing", TORVString(missing));
     WriteRecord(record, occurrence);
   }
 
@@ -643,6 +655,7 @@ std::string TORVEBOMStepWriter::RefusedPlacements(const TORVEBOMAssemblyTree& tr
   int count = 0;
   for (int n = 0; n < tree.GetNodeCount(); ++n) {
     if (n == tree.GetRoot()) continue;  // the root's placement goes to its record
+    if (!tree.GetNode(n)->hasPosition) continue;  // no placement of its own: a record says so
     const char* code = TORVEBOMStepPlacement::Refusal(tree.GetNode(n)->transform);
     if (code == nullptr) continue;
     if (++count <= kNamedRefusals) {

@@ -56,7 +56,7 @@ AssemblyRef ReadAssembly(const std::string& path, bool keepMissing, TORVUnit uni
     if (!document) throw RoadFailure::Other("cannot open a document for " + path + ": out of memory");
     Load(document.Get(), path, keepMissing, messages);
     try {
-      ebomhost::ImportTree(document.Get(), path, data->tree);
+      data->droppedLine = ebomhost::DroppedLine(ebomhost::ImportTree(document.Get(), path, data->tree));
     } catch (const ebomhost::HostFailure& failure) {
       throw RoadFailure::Other(failure.what());
     }

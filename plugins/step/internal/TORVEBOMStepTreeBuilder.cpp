@@ -680,11 +680,18 @@ class Builder {
       if (const TORVString* transform = Record(shape, "Transform"))
         TORVEBOMStepRecord::ParseNumbers(transform->toUTF8(), values.transform);
       if (RecordFlag(shape, "DocumentLinked")) values.document = values.sourceDocument = document;
+      ReadIdentity(shape, values);
     }
     const int root = m_tree.AddNode(Tree::kNone, values);
     for (std::uint32_t shape : shapes) AddSets(shape, *m_tree.EditNodePropertySets(root));
     ++m_count;
     return root;
+  }
+
+  void ReadIdentity(std::uint32_t target, TORVEBOMAssemblyNode& values) const {
+    if (const TORVString* pid = Record(target, "PID")) values.pid = *pid;
+    if (const TORVString* pname = Record(target, "PName")) values.pname = *pname;
+    if (const TORVString* guid = Record(target, "GUID")) values.guid = *guid;
   }
 
   bool Walk(std::vector<Frame>& stack, std::vector<char>& onPath) {
@@ -716,6 +723,16 @@ class Builder {
       if (recorded) {
         if (const TORVString* config = Record(target, "ConfigName")) values.configName = *config;
         if (const TORVString* link = Record(target, "RefLinkId")) values.refLinkId = *link;
+        ReadIdentity(target, values);
+        if (const TORVString* missing = Record(target, "Missing")) {
+          for (TORVEBOMInstanceMissing reason : {TORVEBOMInstanceMissing::MarkedMissing, TORVEBOMInstanceMissing::FileNotFound})
+            if (missing->toUTF8() == TORVEBOMInstanceMissingText(reason)) values.missing = reason;
+        }
+        if (RecordFlag(target, "NoPosition")) {
+          // As the E-BOM reading leaves an instance without a Position.
+          values.hasPosition = false;
+          values.transform.fill(0.0);
+        }
       }
       const int parent = frame.node;
       const int node = m_tree.AddNode(parent, std::move(values));

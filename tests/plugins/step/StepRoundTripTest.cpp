@@ -2,7 +2,8 @@
 // STEP file, and of the E-BOM file written back from it, give the example's tree in
 // everything STEP's product structure carries (names, identifiers, placements,
 // documents and their paths, property sets with their types, configurations, RefLink
-// ids); only what the writer says it leaves out differs.
+// ids, PID, PName and GUID, an instance without a Position); only what the writer says
+// it leaves out differs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,8 +22,10 @@ void DropUncarried(json& model, bool missingFlags) {
   model.erase("references");
   for (json& node : model["nodes"])
     for (const char* key : {"color", "layer", "visible", "suppressed", "reference"}) node.erase(key);
-  if (missingFlags)
+  if (missingFlags) {
     for (json& document : model["documents"]) document.erase("missing");
+    for (json& node : model["nodes"]) node.erase("missing");
+  }
 }
 
 // Differences as lines; numbers equal within 1e-12 (a placement's y axis is computed
@@ -79,7 +82,7 @@ class Examples : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Examples, ComeBackWholeInWhatStepCarries) {
   torvtest::ScratchFolder scratch("torvebom-step-round");
-  const std::string xml = std::string(TORVEBOM_TEST_DATA "/../../examples/") + GetParam();
+  const std::string xml = std::string(TORVEBOM_TEST_DATA "/") + GetParam();
   const std::string step = scratch.File("model.stp");
   const std::string back = scratch.File("back.xml");
   steptest::Run run = Ebom({"convert", "--keep-paths", xml, step});
@@ -87,28 +90,37 @@ TEST_P(Examples, ComeBackWholeInWhatStepCarries) {
   run = Ebom({"convert", "--keep-paths", step, back});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
 
+  // What the E-BOM writer itself carries is the measure of the file written back.
+  const std::string direct = scratch.File("direct.xml");
+  run = Ebom({"convert", "-q", "--keep-paths", xml, direct});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+
   json original = Model({"json", xml});
   json read = Model({"json", step});
   json written = Model({"json", "--keep-missing", back});
-  ASSERT_FALSE(original.is_discarded() || read.is_discarded() || written.is_discarded());
+  json rewritten = Model({"json", "--keep-missing", direct});
+  ASSERT_FALSE(original.is_discarded() || read.is_discarded() || written.is_discarded() || rewritten.is_discarded());
   DropUncarried(original, false);
   DropUncarried(read, false);
   std::vector<std::string> lines;
   Differ(original, read, "step", lines);
   EXPECT_TRUE(lines.empty()) << Lines(lines);
-  // The components' files are not beside the scratch file: only their flag may differ.
-  DropUncarried(original, true);
+  // The components' files are not beside the scratch files: only their flags may differ.
+  DropUncarried(rewritten, true);
   DropUncarried(written, true);
   lines.clear();
-  Differ(original, written, "back", lines);
+  Differ(rewritten, written, "back", lines);
   EXPECT_TRUE(lines.empty()) << Lines(lines);
 }
 
+// Every example, and a file with identity attributes and an instance without a Position.
 INSTANTIATE_TEST_SUITE_P(All, Examples,
-                         ::testing::Values("bracket/bracket.xml", "machine/machine.xml", "building/building.xml"),
+                         ::testing::Values("../../examples/bracket/bracket.xml", "../../examples/machine/machine.xml",
+                                           "../../examples/building/building.xml", "reader/identity_attributes.xml"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                           const std::string path(info.param);
-                           return path.substr(0, path.find('/'));
+                           std::string name(info.param);
+                           name = name.substr(name.rfind('/') + 1);
+                           return name.substr(0, name.find('.'));
                          });
 
 TEST(StepConvert, RebasesRelativePathsToTheOutputsFolder) {
@@ -148,7 +160,7 @@ TEST(StepConvert, SaysOnceWhatStepCannotCarry) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.errors,
             "ebom: warning: " + scratch.File("machine.stp") +
-                ": STEP's product structure cannot carry 1 hidden instance, 1 suppressed instance, 10 layers, 5 "
+                ": STEP's product structure cannot carry 1 hidden instance, 1 suppressed instance, 12 layers, 5 "
                 "colours, 11 references with their shapes; they are not written\n");
 }
 
