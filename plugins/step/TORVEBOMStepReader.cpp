@@ -25,7 +25,7 @@ std::string Stem(const std::string& path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-bool Finish(bool parsed, const stepmodel::Model& model, const stepmodel::ParseFailure& failure,
+bool Finish(bool parsed, stepmodel::Model& model, const stepmodel::ParseFailure& failure,
             const std::string& name, TORVEBOMAssemblyTree& tree, TORVEBOMStepReadReport& report) {
   if (!parsed) {
     report.error = failure.message;

@@ -37,7 +37,7 @@ struct Targets {
 
 class Builder {
  public:
-  Builder(const Model& model, const std::string& name, Tree& tree, TORVEBOMStepReadReport& report)
+  Builder(Model& model, const std::string& name, Tree& tree, TORVEBOMStepReadReport& report)
       : m(model), m_name(name), m_tree(tree), m_report(report) {}
 
   bool Build() {
@@ -547,34 +547,68 @@ class Builder {
     }
     std::vector<char> onPath(m_definitions.size(), 0);
     std::vector<Frame> stack;
-    auto descend = [&](std::int32_t definition, int node) {
-      stack.push_back(Frame{definition, node, m_childStart[static_cast<std::size_t>(definition)]});
-      onPath[static_cast<std::size_t>(definition)] = 1;
-      return Walk(stack, onPath);
-    };
-    if (roots.size() == 1) return descend(roots[0], AddRoot(roots[0]));
-    Note("the file has " + std::to_string(roots.size()) + " root assemblies; they are read under one root named \"" +
-         m_name + "\"");
-    TORVEBOMAssemblyNode made;
-    made.name = FromUtf8(m_name);
-    made.identifier = made.name;
-    const int root = m_tree.AddNode(Tree::kNone, made);
-    ++m_count;
-    for (std::int32_t definition : roots) {
-      TORVEBOMAssemblyNode values;
-      if (const Entity* product = ProductEntity(definition)) {
-        values.name = FromUtf8(TextParam(*product, 1));
-        values.identifier = FromUtf8(TextParam(*product, 0));
+    // The roots first, then the file's values go and only the instances' texts and
+    // placements stay: the tree does not grow beside the whole file.
+    std::vector<std::pair<std::int32_t, int>> tops;
+    if (roots.size() == 1) {
+      tops.emplace_back(roots[0], AddRoot(roots[0]));
+    } else {
+      Note("the file has " + std::to_string(roots.size()) + " root assemblies; they are read under one root named \"" +
+           m_name + "\"");
+      TORVEBOMAssemblyNode made;
+      made.name = FromUtf8(m_name);
+      made.identifier = made.name;
+      const int root = m_tree.AddNode(Tree::kNone, made);
+      for (std::int32_t definition : roots) {
+        TORVEBOMAssemblyNode values;
+        if (const Entity* product = ProductEntity(definition)) {
+          values.name = FromUtf8(TextParam(*product, 1));
+          values.identifier = FromUtf8(TextParam(*product, 0));
+        }
+        values.document = DocumentOfDefinition(definition);
+        values.sourceDocument = values.document;
+        const int node = m_tree.AddNode(root, values);
+        if (node == Tree::kNone) return Fail(0, "out of memory");
+        for (std::uint32_t shape : ShapesOf(definition)) AddSets(shape, *m_tree.EditNodePropertySets(node));
+        tops.emplace_back(definition, node);
       }
-      values.document = DocumentOfDefinition(definition);
-      values.sourceDocument = values.document;
-      const int node = m_tree.AddNode(root, values);
-      if (node == Tree::kNone) return Fail(0, "out of memory");
-      for (std::uint32_t shape : ShapesOf(definition)) AddSets(shape, *m_tree.EditNodePropertySets(node));
-      ++m_count;
-      if (!descend(definition, node)) return false;
+    }
+    ReleaseModel();
+    for (const auto& top : tops) {
+      stack.push_back(Frame{top.first, top.second, m_childStart[static_cast<std::size_t>(top.first)]});
+      onPath[static_cast<std::size_t>(top.first)] = 1;
+      if (!Walk(stack, onPath)) return false;
     }
     return true;
+  }
+
+  // What the instances need of the file, taken out of it; then the file's entities and
+  // values go (their texts stay, the instances' names are among them).
+  void ReleaseModel() {
+    std::vector<std::int32_t>().swap(m_ordinal);  // not needed for what is taken out
+    m_instanceTexts.resize(m_occurrences.size());
+    m_transforms.resize(m_occurrences.size());
+    for (std::size_t o = 0; o < m_occurrences.size(); ++o) {
+      const Entity& occurrence = m.entities[m_occurrences[o]];
+      InstanceTexts& texts = m_instanceTexts[o];
+      if (const Value* id = Param(occurrence, 0); id != nullptr && id->kind == Kind::String) {
+        texts.id = id->text;
+        texts.idLength = id->aux;
+      }
+      if (const Value* name = Param(occurrence, 1); name != nullptr && name->kind == Kind::String) {
+        texts.name = name->text;
+        texts.nameLength = name->aux;
+      }
+      m_transforms[o] = Placement(o);
+    }
+    std::vector<Entity>().swap(m.entities);
+    std::vector<Value>().swap(m.values);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(m.byId);
+    std::vector<std::uint32_t>().swap(m_placementOf);
+  }
+
+  TORVString Text(std::uint64_t offset, std::uint32_t length) const {
+    return TORVString(m.texts.data() + offset, length, "UTF-8");
   }
 
   // Before any node is made: the definitions children first (no recursion), which
@@ -684,7 +718,6 @@ class Builder {
     }
     const int root = m_tree.AddNode(Tree::kNone, values);
     for (std::uint32_t shape : shapes) AddSets(shape, *m_tree.EditNodePropertySets(root));
-    ++m_count;
     return root;
   }
 
@@ -705,19 +738,18 @@ class Builder {
       }
       const std::uint32_t o = m_childList[frame.next++];
       const std::int32_t child = m_related[o];
-      const Entity& occurrence = m.entities[m_occurrences[o]];
-      if (onPath[static_cast<std::size_t>(child)])
-        return Fail(occurrence.line, "NEXT_ASSEMBLY_USAGE_OCCURRENCE #" + std::to_string(occurrence.id) +
-                                         " places a PRODUCT_DEFINITION inside itself (a cycle)");
+      // CheckExpansion found every cycle before; this only guards the walk.
+      if (onPath[static_cast<std::size_t>(child)]) return Fail(0, "a PRODUCT_DEFINITION is placed inside itself (a cycle)");
       TORVEBOMAssemblyNode values;
-      values.identifier = FromUtf8(TextParam(occurrence, 0));
-      values.name = FromUtf8(TextParam(occurrence, 1));
+      const InstanceTexts& texts = m_instanceTexts[o];
+      values.identifier = Text(texts.id, texts.idLength);
+      values.name = Text(texts.name, texts.nameLength);
       values.document = DocumentOfDefinition(child);
       values.sourceDocument = values.document;
       // An instance links to its document by the document's identifier, unless its
       // record says otherwise.
       if (values.document != kNone) values.refLinkId = m_tree.GetDocument(values.document)->identifier;
-      values.transform = Placement(o);
+      values.transform = m_transforms[o];
       const std::uint32_t target = m_occurrences[o];
       const bool recorded = m_targets.byEntity.count(target) > 0;
       if (recorded) {
@@ -744,7 +776,7 @@ class Builder {
     return true;
   }
 
-  const Model& m;
+  Model& m;
   std::string m_name;
   Tree& m_tree;
   TORVEBOMStepReadReport& m_report;
@@ -757,16 +789,23 @@ class Builder {
   std::vector<std::int32_t> m_relating, m_related;
   std::vector<char> m_used;
   std::vector<std::uint32_t> m_childStart, m_childList;
+  struct InstanceTexts {
+    std::uint64_t id = 0;
+    std::uint64_t name = 0;
+    std::uint32_t idLength = 0;
+    std::uint32_t nameLength = 0;
+  };
+  std::vector<InstanceTexts> m_instanceTexts;
+  std::vector<TORVEBOMTransform> m_transforms;
   static constexpr std::uint32_t kNoPlacement = 0xFFFFFFFFu;
   std::vector<std::uint32_t> m_placementOf;  // the relationship's entity index times 2, plus 1 when reversed
-  std::int64_t m_count = 0;
   bool m_shapesIndexed = false;
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_shapes;
 };
 
 }  // namespace
 
-bool BuildTree(const Model& model, const std::string& name, TORVEBOMAssemblyTree& tree, TORVEBOMStepReadReport& report) {
+bool BuildTree(Model& model, const std::string& name, TORVEBOMAssemblyTree& tree, TORVEBOMStepReadReport& report) {
   tree.Clear();
   Builder builder(model, name, tree, report);
   if (builder.Build()) return true;

@@ -66,7 +66,7 @@ TEST(StepReader, FeedsEveryReadingSubcommand) {
   const std::string step = Fixture("other_system_assembly.stp");
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"bom", step}, {"check", step}, {"html", step}, {"json", step},
-        {"where-used", step, "PIN-2"}}) {
+        {"where-used", step, "PIN-2"}, {"bench", step}, {"dot", step}}) {
     const steptest::Run run = steptest::Ebom(arguments);
     EXPECT_LE(run.exitCode, 1) << arguments[0] << ": " << run.errors;
     EXPECT_EQ(run.errors.find("cannot read"), std::string::npos) << arguments[0] << ": " << run.errors;
