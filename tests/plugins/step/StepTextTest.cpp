@@ -28,6 +28,8 @@ const TextCase kCases[] = {
     {"empty", u"", "''"},
 };
 
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.label; }
+
 class Strings : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(Strings, AreWrittenEscapedAndReadBack) {

@@ -61,6 +61,8 @@ const RefusedCase kRefused[] = {
     {"mirrored", {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0}, "T204"},
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.label; }
+
 class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(Refused, PlacementsWriteNothingAndNameTheInstance) {
