@@ -38,6 +38,9 @@ constexpr AddCommand kCommands[] = {
 // CLI11 may put more than one line into a message; stderr gets one.
 std::string OneLine(std::string text) {
   std::replace(text.begin(), text.end(), '\n', ' ');
+  // "--jobs: must be at least 1" (NumberLimit) reads as a sentence without the colon.
+  const std::size_t rule = text.find(": must be ");
+  if (rule != std::string::npos) text.erase(rule, 1);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }

@@ -7,7 +7,7 @@ packages=(
   ca-certificates cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev
   libcli11-dev nlohmann-json3-dev libxml2-utils
-  libxlsxwriter-dev
+  libxlsxwriter-dev libminizip-dev
   clang libclang-rt-14-dev binutils locales
 )
 # The Python module: Debian's interpreter with pybind11, its tests (pytest, NumPy, pandas,
@@ -29,6 +29,9 @@ fi
 packages+=(graphviz)
 # Open CASCADE: the STEP judge (tests/plugins/step) reads and writes STEP assemblies with it.
 packages+=(libocct-data-exchange-dev)
+# The BOM workbook is read back as its users read it: openpyxl (styles, freeze panes,
+# outline levels, values) and a headless spreadsheet converting it to CSV.
+packages+=(python3-openpyxl libreoffice-calc-nogui)
 
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"

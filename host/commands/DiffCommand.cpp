@@ -21,6 +21,7 @@
 #include "host/ReadingDocument.h"
 #include "host/output/SafeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "host/commands/NumberLimit.h"
 
 namespace ebomhost {
 namespace {
@@ -208,7 +209,7 @@ void AddDiffCommand(CLI::App& app, CommandRun& run) {
   CommandRun::AddCommonOptions(*diff, options->common);
   diff->add_option("--tolerance", options->tolerance,
                    "Transform values closer than this are equal, in the unit of A (default 1e-9)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(NumberLimit(0.0, true, "0"));
   diff->add_flag("--bom", options->bom, "Compare the consolidated quantities per document instead");
   AddChoice(*diff, "--format", options->format, options->json, {{"text", false}, {"json", true}},
             "text (default) or json");

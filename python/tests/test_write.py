@@ -1,5 +1,6 @@
 """Assembly.write and the builder: files the host reads back as they were made."""
 import os
+import pathlib
 
 import pytest
 
@@ -107,3 +108,18 @@ def test_failed_write_keeps_the_old_file(built, tmp_path):
     with pytest.raises(IsADirectoryError):
         built.write(tmp_path / "dir.xml")
     assert not [name for name in os.listdir(tmp_path) if name.startswith(".")]
+
+
+def test_refuses_to_write_over_its_own_input_unless_asked(tmp_path, example_files):
+    source = tmp_path / "machine.xml"
+    source.write_bytes(pathlib.Path(example_files[0]).read_bytes())
+    before = source.read_bytes()
+    assembly = torvebom.open(source)
+    with pytest.raises(ValueError, match="it is the file this assembly was read from"):
+        assembly.write(source)
+    with pytest.raises(ValueError):
+        assembly.write(tmp_path / "." / "machine.xml")
+    assert source.read_bytes() == before
+    assert not [name for name in os.listdir(tmp_path) if name.startswith(".")]
+    assembly.write(source, overwrite=True)
+    assert torvebom.open(source, keep_missing=True).root.name == assembly.root.name
