@@ -7,6 +7,7 @@
 #include "frame/TORVEBOMDocument.h"
 #include "host/CountedDocument.h"
 #include "host/FileFormats.h"
+#include "host/GltfConverter.h"
 #include "host/output/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
@@ -60,8 +61,9 @@ void CheckOutput(const std::string& input, const std::string& output, FileFormat
   const bool exists = ::stat(output.c_str(), &info) == 0;
   if (format == FileFormat::kEbom && (!exists || S_ISREG(info.st_mode)) && !HasXmlName(output))
     throw HostFailure("refusing to write " + output +
-                      ": an E-BOM file's name ends in .xml, a STEP file's in .stp or .step; give OUT one of them (or --to)");
+                      ": an E-BOM file's name ends in .xml, a STEP file's in .stp or .step; give OUT one of them (or .gltf, .glb for a scene)");
 }
+
 // The "Header" and "Assembly" export plug-ins and DoSave into `path`; the header comes
 // from the reading document when the tree was read from an E-BOM file.
 void WriteEbom(TORVEBOMAssemblyTree& tree, const std::string& path, const std::string& output,
@@ -82,15 +84,18 @@ void WriteEbom(TORVEBOMAssemblyTree& tree, const std::string& path, const std::s
   if (writing->DoSave().IsFailure()) throw HostFailure("cannot write " + output + ": the file is not complete");
 }
 
+// OUT's format: --to, else its name (E-BOM for any name but .stp/.step).
 FileFormat OutputFormat(const std::string& output, const HostOptions& options) {
   FileFormat format = FormatOfPath(output);
-  if (!options.outputFormat.empty() && !FormatByName(options.outputFormat, format))
-    throw HostFailure("unknown output format \"" + options.outputFormat + "\" (--to takes step or xml)");
+  if (!options.to.empty() && !FormatByName(options.to, format))
+    throw HostFailure("unknown output format \"" + options.to + "\" (--to takes xml, step, gltf or glb)");
   return format;
 }
 }  // namespace
 
 void Converter::Convert(const std::string& input, const std::string& output, const HostOptions& options) {
+  // The one place that chooses the writer of OUT.
+  if (GltfConverter::Writes(output, options)) return GltfConverter::Convert(input, output, options);
   Convert(input, output, options, [&](TORVEBOMAssemblyTree& tree) {
     if (!options.keepPaths) PathRebase::RebaseTree(tree, input, output, options.verbosity != Verbosity::kQuiet);
   });

@@ -226,8 +226,12 @@ TEST(BomCommand, ADeepChainGivesRowsOfBoundedSize) {
   EXPECT_EQ(rows.back().substr(rows.back().find(',') - 21, 22), "/" + name + ",");
   EXPECT_EQ(rows.back().substr(rows.back().find(','), 8), ",....1.1");
   // Paths longer than 4 KiB from level 195 on ("Top" and 21 bytes a level).
-  EXPECT_EQ(paths.err, "ebom: 4806 instance path(s) or item number(s) longer than 4 KiB are shortened to \".../\" "
-                       "(\"...\") and their end\n");
+  // The rules line comes first; the shortening is said once, last.
+  const std::string said = "ebom: 4806 instance path(s) or item number(s) longer than 4 KiB are shortened to \".../\" "
+                           "(\"...\") and their end\n";
+  ASSERT_GE(paths.err.size(), said.size());
+  EXPECT_EQ(paths.err.substr(paths.err.size() - said.size()), said);
+  EXPECT_EQ(paths.err.find("shortened"), paths.err.rfind("shortened"));
 }
 
 }  // namespace
