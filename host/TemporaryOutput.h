@@ -21,6 +21,10 @@ class TemporaryOutput {
   TemporaryOutput& operator=(const TemporaryOutput&) = delete;
 
   const std::string& Path() const { return m_path; }
+  // Makes SIGINT, SIGTERM and SIGHUP remove every temporary file still open before
+  // the process ends by that signal as it would have. For a program's main; the Python
+  // module leaves the interpreter's signals alone.
+  static void RemoveOnSignals();
   // Throws FileFailure when the rename fails (the temporary file is removed then).
   void Commit();
 
@@ -29,6 +33,7 @@ class TemporaryOutput {
   std::string m_path;
   bool m_committed = false;
   bool m_inPlace = false;
+  int m_slot = -1;  // in the list the signal handler removes
 };
 
 }  // namespace ebomhost

@@ -41,7 +41,9 @@
   const end = new Int32Array(count);        // one past the last node of the subtree
   const childCount = new Int32Array(count);
   const position = new Int32Array(count);   // place under the parent, for unnamed nodes
+  const shared = new Uint8Array(count);     // an earlier sibling has the same name
   (function link() {
+    const seen = new Set();  // parent and name of the siblings met so far
     const stack = [];
     for (let i = 0; i < count; i++) {
       let d = nodes.depth[i];
@@ -50,6 +52,11 @@
       depth[i] = d;
       parent[i] = d > 0 ? stack[d - 1] : -1;
       if (d > 0) position[i] = childCount[parent[i]]++;
+      if (d > 0 && names[i] !== '') {
+        const key = parent[i] + '\u0000' + names[i];
+        if (seen.has(key)) shared[i] = 1;
+        else seen.add(key);
+      }
       stack.push(i);
     }
     while (stack.length) end[stack.pop()] = count;
@@ -73,7 +80,12 @@
   }
 
   const identOf = (i) => (idents[i] === 0 ? names[i] : idents[i]);
-  const componentOf = (i) => (names[i] !== '' ? names[i] : '[' + position[i] + ']');
+  // A path component as ebom writes it: '\\', '/' and '[' of a name escaped with a
+  // backslash, "[i]" for a node without a name or of a name an earlier sibling has.
+  const escapeName = (name) => name.replace(/[\\/[]/g, (c) => '\\' + c);
+  const componentText = (i, name) =>
+    escapeName(name) + (names[i] === '' || shared[i] ? '[' + (depth[i] > 0 ? position[i] : 0) + ']' : '');
+  const componentOf = (i) => componentText(i, names[i]);
   function pathOf(i) {
     const parts = [];
     for (let n = i; n >= 0; n = parent[n]) parts.push(componentOf(n));
@@ -377,7 +389,7 @@
   function pathHits(q, found) {
     const stack = [];
     for (let i = 0; i < count; i++) {
-      const component = names[i] !== '' ? lowerNames[i] : '[' + position[i] + ']';
+      const component = componentText(i, lowerNames[i]);
       stack.length = depth[i];
       const path = depth[i] > 0 ? stack[depth[i] - 1] + '/' + component : component;
       stack.push(path);

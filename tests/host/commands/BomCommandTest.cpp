@@ -182,6 +182,58 @@ TEST(BomCommand, BadInputGivesOneLineAndExitTwo) {
   }
 }
 
+// A chain `depth` deep, each instance named `name` and of one part document.
+std::string Chain(const ScratchFolder& scratch, int depth, const std::string& name) {
+  std::string text = "<E-BOM>\n<Document Name=\"Top\" Identifier=\"top\" FilePath=\"top.asm\">\n<Structure>\n"
+                     "<Root Name=\"Top\" Identifier=\"Top\" Unit=\"MILLIMETER\">\n";
+  text.reserve(text.size() + static_cast<std::size_t>(depth) * (name.size() + 48));
+  for (int i = 0; i < depth; ++i) text += "<Child Name=\"" + name + "\"><RefLink Id=\"P\"/>";
+  for (int i = 0; i < depth; ++i) text += "</Child>";
+  text += "\n</Root>\n</Structure>\n</Document>\n<Document Name=\"P\" Identifier=\"P\" FilePath=\"p.prt\"/>\n</E-BOM>\n";
+  scratch.Write("p.prt", "part\n");
+  scratch.Write("top.asm", "top\n");
+  return scratch.Write("chain" + std::to_string(depth) + ".xml", text);
+}
+
+// Deep trees cost their size, not its square: paths are made from the parent's, and a
+// path or item number beyond 4 KiB is shortened with a marker and said once.
+TEST(BomCommand, ADeepChainGivesRowsOfBoundedSize) {
+  ScratchFolder scratch;
+  const std::string deep = Chain(scratch, 100000, "N");
+  Outcome consolidated = Ebom({"bom", "--view", "consolidated", "--format", "csv", "--bare", deep});
+  EXPECT_EQ(consolidated.code, 0) << consolidated.err;
+  EXPECT_EQ(Lines(consolidated.out).size(), 2u);
+  Outcome levels = Ebom({"bom", "--columns", "level,name", deep});
+  EXPECT_EQ(levels.code, 0) << levels.err;
+  EXPECT_LT(levels.out.size(), std::size_t(100001) * 200);
+  Outcome self = Ebom({"diff", deep, deep});
+  EXPECT_EQ(self.code, 0) << self.err;
+  EXPECT_EQ(self.out, "");
+  Outcome used = Ebom({"where-used", deep, "P"});
+  EXPECT_EQ(used.code, 0) << used.err;
+  EXPECT_LT(used.out.size(), std::size_t(100001) * 4300);
+
+  // Names of 20 bytes: written in full, the Path column of 5,000 levels would take
+  // 250 MB; shortened, each row stays within 4 KiB and ends as the full path ends.
+  const std::string name(20, 'x');
+  const std::string chain = Chain(scratch, 5000, name);
+  Outcome paths = Ebom({"bom", "--columns", "path,item", "--format", "csv", "--bare", chain});
+  EXPECT_EQ(paths.code, 0) << paths.err;
+  const std::vector<std::string> rows = Lines(paths.out);
+  ASSERT_EQ(rows.size(), 5002u);
+  for (const std::string& row : rows) EXPECT_LE(row.size(), 2u * 4096 + 8);
+  EXPECT_EQ(rows.back().substr(0, 4), ".../");
+  EXPECT_EQ(rows.back().substr(rows.back().find(',') - 21, 22), "/" + name + ",");
+  EXPECT_EQ(rows.back().substr(rows.back().find(','), 8), ",....1.1");
+  // Paths longer than 4 KiB from level 195 on ("Top" and 21 bytes a level).
+  // The rules line comes first; the shortening is said once, last.
+  const std::string said = "ebom: 4806 instance path(s) or item number(s) longer than 4 KiB are shortened to \".../\" "
+                           "(\"...\") and their end\n";
+  ASSERT_GE(paths.err.size(), said.size());
+  EXPECT_EQ(paths.err.substr(paths.err.size() - said.size()), said);
+  EXPECT_EQ(paths.err.find("shortened"), paths.err.rfind("shortened"));
+}
+
 }  // namespace
 }  // namespace hosttest
 
