@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/MessageWords.h"
+
 namespace ebomhost {
 namespace {
 
@@ -51,12 +53,18 @@ std::string LoadFailureText(const LoadFailure& failure) {
   if (!failure.hasModel) {
     const std::string notEBom = failure.path + ": not an E-BOM file: ";
     if (failure.size == 0) return notEBom + "it is empty";
+    if (stop.found && IsEntityExpansionLimit(stop.reason))
+      return "cannot read " + failure.path + ": " + EntityExpansionRefused(stop.line, stop.column);
     if (stop.found) return notEBom + Describe(stop, "not well-formed");
     for (const HeldMessages::Message& message : failure.messages)
       if (message.first == TORVMessageKind::Error && message.second.find("XML Parsing of ") != 0)
         return "cannot read " + failure.path + ": it holds no E-BOM model";
+    const std::string namespaced = NamespacedRootWords(failure.path);
+    if (!namespaced.empty()) return notEBom + namespaced;
     return notEBom + "well-formed XML without an E-BOM element";
   }
+  if (stop.found && IsEntityExpansionLimit(stop.reason))
+    return "cannot read " + failure.path + ": " + EntityExpansionRefused(stop.line, stop.column);
   if (stop.found)
     return "cannot read " + failure.path + ": it is not a well-formed E-BOM file: " + Describe(stop, "parsing stopped");
   if (failure.result.GetCode() == TORV_E_NOTREADY) return "cannot read " + failure.path + ": it has no root assembly";

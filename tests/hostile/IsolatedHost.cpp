@@ -51,6 +51,7 @@ HostReport RunHostInChild(const std::vector<std::string>& arguments, int deadlin
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
   report.errors = torvtest::ReadBytes(errors);
   report.finished = !killed;
+  report.peakKiB = usage.ru_maxrss;
   report.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return report;
 }

@@ -11,7 +11,7 @@ struct HostReport {
   int exitCode = -1;      // the exit status, or 128 + the signal that ended it
   std::string errors;     // what it wrote to stderr
   long milliseconds = 0;
-  long peakKiB = 0;       // the child's peak resident memory
+  long peakKiB = 0;  // the child's peak resident memory
 };
 
 // `output` names a file for stdout; empty: thrown away.

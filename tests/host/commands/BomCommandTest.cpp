@@ -57,10 +57,15 @@ TEST(BomCommand, EachViewOfThePressAsCsv) {
 }
 
 TEST(BomCommand, MetadataLineExcelAndTsv) {
-  Outcome csv = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--columns", "document,quantity"}, kPress));
-  EXPECT_EQ(Lines(csv.out)[0],
-            "# view flat; unit MILLIMETER; suppressed left out; hidden counted; missing counted and marked; "
-            "unresolved listed apart\r");
+  const std::string rules =
+      "view flat; unit MILLIMETER; suppressed left out; hidden counted; missing counted and marked; "
+      "unresolved listed apart; quantity 1 per instance; uom EA";
+  Outcome plain = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--columns", "document,quantity"}, kPress));
+  EXPECT_EQ(Lines(plain.out)[0], "Document,Quantity\r");  // the header in row 1
+  EXPECT_NE(plain.err.find("ebom: " + rules + "\n"), std::string::npos) << plain.err;
+  Outcome csv = Ebom(
+      With({"bom", "--view", "flat", "--format", "csv", "--comment", "--columns", "document,quantity"}, kPress));
+  EXPECT_EQ(Lines(csv.out)[0], "# " + rules + "\r");
   Outcome excel = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--excel", "--bare", "--columns",
                              "document,quantity,Material.Mass_kg"},
                             kPress));
@@ -228,8 +233,125 @@ TEST(BomCommand, ADeepChainGivesRowsOfBoundedSize) {
   EXPECT_EQ(rows.back().substr(rows.back().find(',') - 21, 22), "/" + name + ",");
   EXPECT_EQ(rows.back().substr(rows.back().find(',')), ",..." + Joined(std::vector<std::string>(33, ""), ".1") + "\r");
   // Paths longer than 4 KiB from level 195 on ("Top" and 21 bytes a level).
-  EXPECT_EQ(paths.err, "ebom: 4806 instance path(s) or item number(s) longer than 4 KiB are shortened to \".../\" "
-                       "(\"...\") and their last 32 levels\n");
+  // The rules line comes first; the shortening is said once, last.
+  const std::string said = "ebom: 4806 instance path(s) or item number(s) longer than 4 KiB are shortened to \".../\" "
+                           "(\"...\") and their last 32 levels\n";
+  ASSERT_GE(paths.err.size(), said.size());
+  EXPECT_EQ(paths.err.substr(paths.err.size() - said.size()), said);
+  EXPECT_EQ(paths.err.find("shortened"), paths.err.rfind("shortened"));
+}
+
+}  // namespace
+}  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+const std::string kCart = TORVEBOM_TEST_DATA "/bom/cart.xml";
+
+// The cart's answers are written by hand in tests/data/bom (see its README).
+TEST(BomRoleOptions, FlatAndMultiLevelOfTheCartAreTheHandWrittenTables) {
+  for (const char* view : {"flat", "multi-level"}) {
+    Outcome run = Ebom(With({"bom", "--view", view, "--format", "csv"}, kCart));
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, ReadBytes(TORVEBOM_TEST_DATA "/bom/cart." + std::string(view) + ".csv")) << view;
+  }
+}
+
+TEST(BomRoleOptions, BadQuantitiesTwoUnitsMissingRolesAndSharedPartNumbersAreFindings) {
+  Outcome run = Ebom(With({"bom", "--view", "flat", "--format", "csv"}, kCart));
+  for (const char* line :
+       {"ebom: finding quantity-not-a-count: Cart/Label.1: quantity \"abc\" (Engineering.Quantity) is not a number of "
+        "at least 0; counted as 1",
+        "ebom: finding quantity-not-a-count: Cart/Label.2: quantity \"-2\" (Engineering.Quantity) is not a number of at "
+        "least 0; counted as 1",
+        "ebom: finding quantity-not-a-count: Cart/Label.3: quantity \"NaN\" (Engineering.Quantity) is not a number of "
+        "at least 0; counted as 1",
+        "ebom: finding two-units-of-measure: Cable is counted in 2 units of measure (m, EA): one row each, never added up",
+        "ebom: finding role-missing: revision Catalogue.Rev is missing on 2 of 6 documents: Cable, Washer",
+        "ebom: finding part-number-shared: part number \"LB-1\" is shared by 2 documents: Label, Spacer"})
+    EXPECT_NE(run.err.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << run.err;
+}
+
+TEST(BomRoleOptions, DifferingValuesAreShownAndSplitByMakesOneRowPerValue) {
+  Outcome mixed = Ebom(With({"bom", "--view", "flat", "--format", "json", "--columns", "document,quantity,Purchasing.Supplier"}, kCart));
+  nlohmann::json bom = nlohmann::json::parse(mixed.out);
+  EXPECT_EQ(bom["rows"][0], nlohmann::json::parse(R"(["Screw",14,[{"value":"Nordwerk","count":2},{"value":"Acme","count":1}]])"));
+  Outcome text = Ebom(With({"bom", "--view", "flat", "--columns", "document,Purchasing.Supplier"}, kCart));
+  EXPECT_TRUE(text.Has("Screw     (2 values)")) << text.out;
+  Outcome split = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--columns", "document,quantity", "--split-by",
+                             "Purchasing.Supplier"}, kCart));
+  EXPECT_EQ(Lines(split.out)[1], "Screw,10,Nordwerk\r");
+  EXPECT_EQ(Lines(split.out)[2], "Screw,4,Acme\r");
+}
+
+TEST(BomRoleOptions, NamedRolesSettingsFileAndUnknownColumns) {
+  ScratchFolder scratch;
+  const std::string file = scratch.Write("cart.xml", ReadBytes(kCart));
+  scratch.Write("ebom-roles.conf", "# roles of the cart\npart-number = Catalogue.Description\nquantity = none\n");
+  Outcome run = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--columns", "part-number,quantity"}, file));
+  EXPECT_EQ(Lines(run.out)[1], "'@SUM(A1) _x000D_ literal,3\r") << run.out << run.err;
+  Outcome named = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--part-number", "Catalogue.Rev",
+                             "--columns", "part-number"}, file));
+  EXPECT_EQ(Lines(named.out)[1], "A\r");
+  Outcome unknown = Ebom(With({"bom", "--columns", "item,Catalogue.PartNo"}, kCart));
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.err.find("did you mean Catalogue.PartNumber"), std::string::npos) << unknown.err;
+  Outcome list = Ebom(With({"bom", "--list-columns"}, kCart));
+  EXPECT_TRUE(list.Has("Engineering.Quantity          10          0  text, integer, real")) << list.out;
+}
+
+TEST(BomRoleOptions, RefusedRequestsSayWhyWithExitTwo) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string lastLine;
+  };
+  const Case cases[] = {
+      {{"bom", "--split-by", "Purchasing.Supplier", kCart},
+       "ebom: " + kCart + ": the indented view has one row per instance already; split a grouped view"},
+      {{"bom", "--view", "flat", "--split-by", "Purchasing.Suplier", kCart},
+       "ebom: " + kCart + ": no property set of the file has the parameter \"Purchasing.Suplier\" to split by; did you "
+       "mean Purchasing.Supplier? (ebom bom --list-columns lists them all)"},
+      {{"bom", "--view", "multi-level", "--sum", "Engineering.Quantity", kCart},
+       "ebom: " + kCart + ": the multi-level view gives quantities per parent; roll up sums in another view"},
+      {{"bom", "--quantity", "Engineering.Qty", kCart},
+       "ebom: " + kCart + ": no property set of the file has the parameter \"Engineering.Qty\" (quantity); did you mean "
+       "Engineering.Quantity? (ebom bom --list-columns lists them all)"},
+      {{"bom", "--settings", "/nonexistent/roles.conf", kCart}, "ebom: cannot read the settings file /nonexistent/roles.conf"},
+      {{"bom", "--format", "xlsx", "-o", "/tmp/never.xlsx", kCart, kPress},
+       "ebom: XLSX takes one file; write CSV, TSV or JSON for several"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = Ebom(c.words);
+    EXPECT_EQ(run.code, 2) << c.words[1];
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_FALSE(lines.empty()) << c.words[1];
+    EXPECT_EQ(lines.back(), c.lastLine);
+  }
+  Outcome json = Ebom({"bom", "--list-columns", "--format", "json", kCart});
+  ASSERT_EQ(json.code, 0) << json.err;
+  nlohmann::json columns = nlohmann::json::parse(json.out)["columns"];
+  EXPECT_EQ(columns[0], nlohmann::json::parse(
+                            R"({"name":"Catalogue.PartNumber","instances":0,"documents":5,"valueTypes":["text"]})"));
+}
+
+TEST(BomRoleOptions, SeveralFilesMakeOneTableWithAFileColumn) {
+  ScratchFolder scratch;
+  const std::string out = scratch / "both.csv";
+  Outcome run = Ebom({"bom", "--keep-missing", "--view", "flat", "--format", "csv", "--columns", "document,quantity",
+                      "-o", out, kCart, kPress});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<std::string> lines = Lines(ReadBytes(out));
+  EXPECT_EQ(lines[0], "File,Document,Quantity\r");
+  EXPECT_EQ(lines[1], kCart + ",Screw,14\r");
+  EXPECT_EQ(lines[8], kPress + ",Piston,3\r");
+}
+
+TEST(BomRoleOptions, WhereUsedByPartNumberOverSeveralFiles) {
+  Outcome run = Ebom({"where-used", "--keep-missing", "CB-7", kCart, kPress});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(run.Has(kCart + ": CB-7: Cable (parts/cable.prt), quantity 5 m and 6 EA in 2 instances")) << run.out;
+  EXPECT_TRUE(run.Has(kPress + ": CB-7: names no document or part number of the file")) << run.out;
 }
 
 }  // namespace

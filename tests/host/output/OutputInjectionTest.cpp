@@ -80,9 +80,10 @@ TEST(OutputInjection, AWorkbookHoldsNoFormulaAsASpreadsheetReadsIt) {
   const std::string script = scratch.Write("read.py",
                                            "import sys, openpyxl\n"
                                            "book = openpyxl.load_workbook(sys.argv[1])\n"
-                                           "formulas = [c.coordinate for s in book for r in s.iter_rows() for c in r\n"
-                                           "            if c.data_type == 'f' or (isinstance(c.value, str) and\n"
-                                           "            c.value[:1] in ('=', '+', '-', '@', '\\t', '\\r'))]\n"
+                                           "cells = [c for s in book for r in s.iter_rows() for c in r]\n"
+                                           "formulas = [c.coordinate for c in cells if c.data_type == 'f' or\n"
+                                           "            (isinstance(c.value, str) and c.value[:1] in '=+-@\\t\\r'\n"
+                                           "             and c.number_format != '@')]\n"
                                            "print(len(formulas), formulas[:5])\n");
   const std::string answer = scratch / "answer";
   ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + workbook + "' > '" + answer + "' 2>&1").c_str()), 0)
