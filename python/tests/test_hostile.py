@@ -1,4 +1,4 @@
-"""The module on hostile files: every file opens or raises ParseError/OSError, and what
+"""The module on hostile files: every file opens or raises torvebom.Error or OSError, and what
 opens gives its BOM, its checks and a file written elsewhere; deep and wide structures
 are generated here."""
 import os
@@ -39,7 +39,7 @@ def test_every_hostile_file_opens_or_raises_a_clear_error(tmp_path):
         for keep in (False, True):
             try:
                 assembly = torvebom.open(path, keep_missing=keep)
-            except (torvebom.ParseError, OSError) as error:
+            except (torvebom.Error, OSError) as error:  # ParseError, or a refusal
                 assert str(error), path
                 continue
             opened += 1
