@@ -136,7 +136,9 @@ TEST(OutputInjection, JsonGivesTheNamesBackAndKeepsEachRecordOnItsLine) {
       if (value->is_structured())
         for (const Json& inner : *value) stack.push_back(&inner);
     }
-    if (c.words[0] == "json" || c.words[0] == "bom") EXPECT_EQ(found, names);
+    if (c.words[0] == "json" || c.words[0] == "bom") {
+      EXPECT_EQ(found, names);
+    }
     EXPECT_FALSE(found.empty());
   }
 }
