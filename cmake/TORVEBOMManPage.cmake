@@ -12,6 +12,8 @@ function(_ebom_output out)
   if(NOT _result EQUAL 0)
     message(FATAL_ERROR "ebom ${ARGN} failed (${_result}): ${_error}")
   endif()
+  # The help's pointer to this page has no place in it.
+  string(REGEX REPLACE "\nMore in man ebom[^\n]*\n" "\n" _text "${_text}")
   set(${out} "${_text}" PARENT_SCOPE)
 endfunction()
 

@@ -78,6 +78,7 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App app("ebom: read, check and translate E-BOM XML files (engineering bills of materials).", "ebom");
   app.set_version_flag("--version", "ebom 1.0.1");
   app.require_subcommand(1);
+  app.footer("More in man ebom; ebom check --list-codes says what each finding code means.");
   for (AddCommand add : kCommands) add(app, run);
 
   // CLI11 would only say that a subcommand is required.

@@ -6,6 +6,7 @@
 
 #include "frame/TORVEBOMDocument.h"
 #include "host/CountedDocument.h"
+#include "host/FileFormats.h"
 #include "host/GltfConverter.h"
 #include "host/output/ErrorStream.h"
 #include "host/HostFailure.h"
@@ -51,16 +52,44 @@ bool HasXmlName(const std::string& path) {
   return TORVFilePath(FromUtf8(path), false).HasLastExtensionIgnoringCase(TORVString(u"xml"));
 }
 
-void CheckOutput(const std::string& input, const std::string& output) {
+void CheckOutput(const std::string& input, const std::string& output, FileFormat format) {
   if (output.empty()) throw HostFailure("no output file given");
   if (IsSameFile(input, output))
     throw HostFailure("refusing to write " + output + ": it is the input file; give another output file");
   // A device or a pipe is written as it is; a folder is refused by the output itself.
   struct stat info;
   const bool exists = ::stat(output.c_str(), &info) == 0;
-  if ((!exists || S_ISREG(info.st_mode)) && !HasXmlName(output))
+  if (format == FileFormat::kEbom && (!exists || S_ISREG(info.st_mode)) && !HasXmlName(output))
     throw HostFailure("refusing to write " + output +
-                      ": an E-BOM file's name ends in .xml, and ebom reads no other; give OUT a .xml name (or .gltf, .glb for a scene)");
+                      ": an E-BOM file's name ends in .xml, a STEP file's in .stp or .step; give OUT one of them (or .gltf, .glb for a scene)");
+}
+
+// The "Header" and "Assembly" export plug-ins and DoSave into `path`; the header comes
+// from the reading document when the tree was read from an E-BOM file.
+void WriteEbom(TORVEBOMAssemblyTree& tree, const std::string& path, const std::string& output,
+               const HostOptions& options, ReadingDocument* reading) {
+  WritingDocument writing(path);
+  writing->SetUserOption(TORVString(u"EnableMissingComponentsData"), TORVValue(options.keepMissing));
+  writing->ProcessUserOptions();
+  TORVDocumentInformation* header = nullptr;
+  if (reading != nullptr) {
+    writing->SetInputDocumentOptions(&reading->Get());  // as the framework pairs the two documents
+    if (reading->Get().GetFileHeader(header).IsSuccess() && header != nullptr) {
+      if (writing.Representation(u"Header", output)->Export(header).IsFailure())
+        throw HostFailure("cannot write " + output + ": its header record could not be made");
+    }
+  }
+  std::unique_ptr<TORVExportRepresentation> assembly = writing.Representation(u"Assembly", output);
+  if (assembly->Export(&tree).IsFailure()) throw HostFailure("cannot write " + output);
+  if (writing->DoSave().IsFailure()) throw HostFailure("cannot write " + output + ": the file is not complete");
+}
+
+// OUT's format: --to, else its name (E-BOM for any name but .stp/.step).
+FileFormat OutputFormat(const std::string& output, const HostOptions& options) {
+  FileFormat format = FormatOfPath(output);
+  if (!options.to.empty() && !FormatByName(options.to, format))
+    throw HostFailure("unknown output format \"" + options.to + "\" (--to takes xml, step, gltf or glb)");
+  return format;
 }
 }  // namespace
 
@@ -74,8 +103,24 @@ void Converter::Convert(const std::string& input, const std::string& output, con
 
 void Converter::Convert(const std::string& input, const std::string& output, const HostOptions& options,
                         const TreeEdit& edit) {
+  const FileFormat format = OutputFormat(output, options);
+  if (FormatOfPath(input) != FileFormat::kEbom) {
+    CheckInputFile(input);
+    CheckOutput(input, output, format);
+    TemporaryOutput written(output);
+    TORVEBOMAssemblyTree tree;
+    ReadOtherFormat(input, options, tree);
+    ChangeUnit(tree, options.unit);
+    edit(tree);
+    if (format == FileFormat::kEbom)
+      WriteEbom(tree, written.Path(), output, options, nullptr);
+    else
+      WriteOtherFormat(tree, format, written.Path(), output, options);
+    written.Commit();
+    return;
+  }
   ReadingDocument reading(input, options.verbosity);  // checks the input file
-  CheckOutput(input, output);
+  CheckOutput(input, output, format);
   TemporaryOutput written(output);
 
   reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
@@ -83,24 +128,14 @@ void Converter::Convert(const std::string& input, const std::string& output, con
   reading.Import(tree);
   ChangeUnit(tree, options.unit);
   edit(tree);
-
-  WritingDocument writing(written.Path());
-  writing->SetUserOption(TORVString(u"EnableMissingComponentsData"), TORVValue(options.keepMissing));
-  writing->ProcessUserOptions();
-  writing->SetInputDocumentOptions(&reading.Get());  // as the framework pairs the two documents
-  TORVDocumentInformation* header = nullptr;
-  if (reading.Get().GetFileHeader(header).IsSuccess() && header != nullptr) {
-    if (writing.Representation(u"Header", output)->Export(header).IsFailure())
-      throw HostFailure("cannot write " + output + ": its header record could not be made");
-  }
-  {
-    std::unique_ptr<TORVExportRepresentation> assembly = writing.Representation(u"Assembly", output);
-    if (assembly->Export(&tree).IsFailure()) throw HostFailure("cannot write " + output);
-    if (writing->DoSave().IsFailure()) throw HostFailure("cannot write " + output + ": the file is not complete");
-  }
+  if (format == FileFormat::kEbom)
+    WriteEbom(tree, written.Path(), output, options, &reading);
+  else
+    WriteOtherFormat(tree, format, written.Path(), output, options);
   written.Commit();
   if (options.verbosity == Verbosity::kQuiet) return;
-  const std::string lost = RootIdentityNotCarried(tree);
+  // STEP keeps the root's identity in its record.
+  const std::string lost = format == FileFormat::kEbom ? RootIdentityNotCarried(tree) : std::string();
   if (!lost.empty()) ErrorStream::WriteLine(output + ": " + lost);
   const std::string unread = TORVEBOMUnreadNamesText(tree);
   if (!unread.empty()) ErrorStream::WriteLine(output + ": not carried, as the reading does not take them: " + unread);

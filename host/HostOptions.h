@@ -17,8 +17,10 @@ struct HostOptions {
   Verbosity verbosity = Verbosity::kNormal;
   // `convert`: write relative FilePaths as they stand instead of rebasing them.
   bool keepPaths = false;
-  // `convert`: the format of OUT ("xml", "gltf" or "glb"); empty: from OUT's name.
+  // `convert`: the format of OUT ("xml", "step", "gltf" or "glb"); empty: from OUT's name.
   std::string to;
+  // `convert` to STEP: the schema written ("AP242" or "AP214").
+  std::string stepSchema = "AP242";
   // `convert` to glTF: the tree's up axis ('z' or 'y'), whether suppressed instances
   // stay, and the depth below which the structure is flattened (-1: not flattened).
   char up = 'z';

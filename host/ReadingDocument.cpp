@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "frame/TORVEBOMDocument.h"
+#include "host/FileFormats.h"
 #include "host/output/ErrorStream.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
@@ -74,6 +75,7 @@ void ReadingDocument::Import(TORVEBOMAssemblyTree& tree) {
 }
 
 void ReadTree(const std::string& file, const HostOptions& options, bool keepMissing, TORVEBOMAssemblyTree& tree) {
+  if (ReadOtherFormat(file, options, tree)) return;
   ReadingDocument reading(file, options.verbosity);
   reading.Load(keepMissing, options.verbosity != Verbosity::kQuiet);
   reading.Import(tree);

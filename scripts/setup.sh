@@ -28,6 +28,8 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
 fi
 # Graphviz: the host tests draw every example's `ebom dot` picture with a real dot.
 packages+=(graphviz)
+# Open CASCADE: the STEP judge (tests/plugins/step) reads and writes STEP assemblies with it.
+packages+=(libocct-data-exchange-dev)
 # The BOM workbook is read back as its users read it: openpyxl (styles, freeze panes,
 # outline levels, values) and a headless spreadsheet converting it to CSV.
 packages+=(python3-openpyxl libreoffice-calc-nogui)

@@ -10,6 +10,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "host/FileFormats.h"
+#include "host/InputFile.h"
 #include "host/ReadingDocument.h"
 #include "host/commands/CommandRun.h"
 #include "host/output/SafeText.h"
@@ -45,6 +47,23 @@ BenchResult LoadBenchmark::Run(const std::string& file, const HostOptions& optio
   result.file = file;
   result.peakBytesBefore = PeakResidentBytes();
   const Clock::time_point start = Clock::now();
+  if (FormatOfPath(file) != FileFormat::kEbom) {
+    // Another format's road reads straight into the tree: all of it counts as the load.
+    result.bytes = CheckInputFile(file);
+    auto tree = std::make_unique<TORVEBOMAssemblyTree>();
+    ReadOtherFormat(file, options, *tree);
+    const Clock::time_point loaded = Clock::now();
+    result.loadSeconds = Seconds(start, loaded);
+    result.instances = tree->GetNodeCount() > 0 ? tree->GetNodeCount() - 1 : 0;
+    result.documents = tree->GetDocumentCount();
+    result.references = tree->GetReferenceCount();
+    result.peakBytes = PeakResidentBytes();
+    tree.reset();
+    const Clock::time_point end = Clock::now();
+    result.releaseSeconds = Seconds(loaded, end);
+    result.totalSeconds = Seconds(start, end);
+    return result;
+  }
   auto reading = std::make_unique<ReadingDocument>(file, options.verbosity);
   result.bytes = reading->Size();
   Clock::time_point mark = Clock::now();

@@ -17,6 +17,7 @@
 #include "host/output/BomJson.h"
 #include "host/output/ErrorStream.h"
 #include "host/HeldMessages.h"
+#include "host/FileFormats.h"
 #include "host/ReadingDocument.h"
 #include "host/output/SafeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
@@ -102,6 +103,12 @@ void Hold(HeldMessages& held, const KeptMessages& kept, int file) {
 // that fails gives the sentence and messages a single reading gives.
 void ReadBoth(const std::string& a, const std::string& b, const HostOptions& options, TORVEBOMAssemblyTree& treeA,
               TORVEBOMAssemblyTree& treeB) {
+  // A file of another format is read on its own road, one after the other.
+  if (FormatOfPath(a) != FileFormat::kEbom || FormatOfPath(b) != FileFormat::kEbom) {
+    ReadTree(a, options, options.keepMissing, treeA);
+    ReadTree(b, options, options.keepMissing, treeB);
+    return;
+  }
   // Each model is freed on its own thread as soon as its tree is made, so the two
   // teardowns overlap as the two loads do.
   auto readingA = std::make_unique<ReadingDocument>(a, options.verbosity);

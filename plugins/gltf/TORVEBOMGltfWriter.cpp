@@ -1,6 +1,8 @@
 #include "plugins/gltf/TORVEBOMGltfWriter.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <new>
 
 #include "platform/base/TORVUnitValue.h"
@@ -9,6 +11,7 @@
 #include "plugins/gltf/internal/TORVEBOMGltfExtras.h"
 #include "plugins/gltf/internal/TORVEBOMGltfGeometry.h"
 #include "plugins/gltf/internal/TORVEBOMGltfJson.h"
+#include "plugins/gltf/internal/TORVEBOMGltfMeshTable.h"
 #include "plugins/gltf/internal/TORVEBOMGltfPlacement.h"
 #include "plugins/gltf/internal/TORVEBOMGltfSink.h"
 
@@ -208,10 +211,10 @@ class SceneWriter {
       out += "{\"name\":";
       Json::AppendString(out, values.name, m_report.replacedTexts);
       if (!Placement::IsIdentity(matrix)) AppendMatrix(out, matrix);
-      const int mesh = geometry.MeshOf(values.document);
-      if (mesh >= 0) {
+      const int shape = geometry.MeshOf(values.document);
+      if (shape >= 0) {
         out += ",\"mesh\":";
-        Json::AppendInteger(out, mesh);
+        Json::AppendInteger(out, m_meshTable.MeshFor(shape, values));
       }
       WriteChildren(numbering, node, index, depth);
       if (!values.visible) out += ",\"extensions\":{\"KHR_node_visibility\":{\"visible\":false}}";
@@ -254,18 +257,29 @@ class SceneWriter {
     const std::vector<TORVEBOMGltfMesh>& meshes = geometry.Meshes();
     if (meshes.empty()) return;
     std::string& out = m_sink.Text();
-    out += ",\"meshes\":[";
-    for (std::size_t m = 0; m < meshes.size(); ++m) {
-      if (m > 0) out += ',';
-      out += "{\"name\":";
-      Json::AppendString(out, m_tree.GetDocument(meshes[m].document)->name, m_report.replacedTexts);
-      out += ",\"primitives\":[{\"attributes\":{\"POSITION\":";
-      Json::AppendInteger(out, static_cast<long long>(2 * m));
-      out += ",\"NORMAL\":";
-      Json::AppendInteger(out, static_cast<long long>(2 * m + 1));
-      out += "},\"mode\":4}]}";
+    const std::vector<TORVEBOMGltfMeshTable::Mesh>& used = m_meshTable.Meshes();
+    if (!used.empty()) {
+      out += ",\"meshes\":[";
+      for (std::size_t m = 0; m < used.size(); ++m) {
+        const std::size_t g = static_cast<std::size_t>(used[m].geometry);
+        if (m > 0) out += ',';
+        out += "{\"name\":";
+        Json::AppendString(out, m_tree.GetDocument(meshes[g].document)->name, m_report.replacedTexts);
+        out += ",\"primitives\":[{\"attributes\":{\"POSITION\":";
+        Json::AppendInteger(out, static_cast<long long>(2 * g));
+        out += ",\"NORMAL\":";
+        Json::AppendInteger(out, static_cast<long long>(2 * g + 1));
+        out += '}';
+        if (used[m].material >= 0) {
+          out += ",\"material\":";
+          Json::AppendInteger(out, used[m].material);
+        }
+        out += ",\"mode\":4}]}";
+      }
+      out += ']';
     }
-    out += "],\"accessors\":[";
+    WriteMaterials();
+    out += ",\"accessors\":[";
     for (std::size_t m = 0; m < meshes.size(); ++m) {
       const TORVEBOMGltfMesh& mesh = meshes[m];
       for (int attribute = 0; attribute < 2; ++attribute) {
@@ -303,7 +317,32 @@ class SceneWriter {
     }
     out += "],\"buffers\":[{\"byteLength\":";
     Json::AppendInteger(out, static_cast<long long>(geometry.BufferBytes()));
-    m_report.meshes = static_cast<int>(meshes.size());
+    m_report.meshes = static_cast<int>(used.size());
+  }
+
+  void WriteMaterials() {
+    const std::vector<std::array<double, 4>>& materials = m_meshTable.Materials();
+    if (materials.empty()) return;
+    std::string& out = m_sink.Text();
+    out += ",\"materials\":[";
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+      if (m > 0) out += ',';
+      const std::array<double, 4>& colour = m_meshTable.Colours()[m];
+      char name[16];
+      auto channel = [](double value) { return static_cast<unsigned>(std::lround(std::fmin(1.0, std::fmax(0.0, value)) * 255.0)); };
+      std::snprintf(name, sizeof name, "#%02X%02X%02X", channel(colour[0]), channel(colour[1]), channel(colour[2]));
+      out += "{\"name\":\"";
+      out += name;
+      out += "\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[";
+      for (std::size_t i = 0; i < 4; ++i) {
+        if (i > 0) out += ',';
+        Json::AppendNumber(out, materials[m][i]);
+      }
+      out += "],\"metallicFactor\":0,\"roughnessFactor\":0.6}";
+      if (materials[m][3] < 1.0) out += ",\"alphaMode\":\"BLEND\"";
+      out += '}';
+    }
+    out += ']';
   }
 
   const Tree& m_tree;
@@ -311,6 +350,7 @@ class SceneWriter {
   TORVEBOMGltfReport& m_report;
   TORVEBOMGltfSink& m_sink;
   double m_metres = 0.001;
+  TORVEBOMGltfMeshTable m_meshTable;
 };
 
 void PutU32(unsigned char* bytes, std::uint32_t value) {

@@ -344,11 +344,20 @@ are recognised by their common names). ``split_by`` makes one row per value of a
 
   module.def(
       "diff",
-      [](const AssemblyRef& a, const AssemblyRef& b, double tolerance, bool bom) { return Diff(a, b, tolerance, bom); },
+      [](const py::object& a, const py::object& b, double tolerance, bool bom) {
+        // A path (str or os.PathLike) is opened as torvebom.open does by default.
+        auto revision = [](const py::object& given) {
+          if (py::isinstance<AssemblyData>(given)) return py::cast<AssemblyRef>(given);
+          return py::cast<AssemblyRef>(py::module_::import("torvebom").attr("open")(given));
+        };
+        return Diff(revision(a), revision(b), tolerance, bom);
+      },
       py::arg("a"), py::arg("b"), py::arg("tolerance") = 1e-9, py::arg("bom") = false,
       R"(The changes from revision ``a`` to ``b``, as ``ebom diff`` reports them: a list of Change.
+Each of ``a`` and ``b`` is an Assembly or a path, opened as torvebom.open opens it.
 
-Instances are matched by their path of identifiers (by document and name without one),
+Instances are matched by their GUID when both revisions carry GUIDs, else by their path
+of identifiers (by document and name without one),
 repeated siblings in file order. Transform values and colour components within
 ``tolerance`` (in a's unit) are equal. With ``bom=True`` the consolidated quantities per
 document are compared instead. An empty list: the revisions are the same.)");

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/MessageWords.h"
+
 namespace torvebompy {
 namespace {
 
@@ -47,8 +49,11 @@ void MessageCapture::Add(TORVMessageKind kind, const char* text) { m_messages.pu
 std::vector<std::string> MessageCapture::Lines() const {
   std::vector<std::string> lines;
   lines.reserve(m_messages.size());
-  for (const Message& message : m_messages)
-    lines.push_back(std::string(TORVMessages::KindName(message.kind)) + ": " + WithoutLineEnd(message.text));
+  for (const Message& message : m_messages) {
+    std::string text = WithoutLineEnd(message.text);
+    if (message.kind == TORVMessageKind::Warning) text = ebomhost::ExternalEntityWords(text);
+    lines.push_back(std::string(TORVMessages::KindName(message.kind)) + ": " + text);
+  }
   return lines;
 }
 

@@ -9,6 +9,7 @@
 #include "frame/TORVEBOMDocument.h"
 #include "host/CountedDocument.h"
 #include "host/InputFile.h"
+#include "host/MessageWords.h"
 #include "host/TreeImport.h"
 
 namespace torvebompy {
@@ -31,9 +32,15 @@ void Load(TORVEBOMDocument& document, const std::string& path, bool keepMissing,
   int line = 0;
   int column = 0;
   std::string where;
-  if (messages.FindPosition(line, column, where)) throw RoadFailure::Parse(where, path, line, column);
+  if (messages.FindPosition(line, column, where)) {
+    if (ebomhost::IsEntityExpansionLimit(where))
+      throw RoadFailure::Other("cannot read " + path + ": " + ebomhost::EntityExpansionRefused(line, column));
+    throw RoadFailure::Parse(where, path, line, column);
+  }
   TORVEBOMObject* model = nullptr;
   document.GetEBOMObject(model);
+  const std::string namespaced = model == nullptr ? ebomhost::NamespacedRootWords(path) : std::string();
+  if (!namespaced.empty()) throw RoadFailure::Other(path + ": not an E-BOM file: " + namespaced);
   if (model != nullptr && loaded.GetCode() == TORV_E_NOTREADY)
     throw RoadFailure::Other("cannot read " + path + ": it has no root assembly");
   throw RoadFailure::Other("cannot read " + path + ": " + Reason(messages, "it is not a well-formed E-BOM file"));

@@ -155,10 +155,10 @@ async function renderPicture(browser) {
     const scene = new THREE.Scene();
     scene.background = new THREE.Color(0xf4f5f7);
     scene.add(gltf.scene);
-    gltf.scene.traverse((object) => {
-      if (object.isMesh && object.userData.colour)
-        object.material = new THREE.MeshStandardMaterial({ color: object.userData.colour.rgb, metalness: 0.3, roughness: 0.55 });
-    });
+    // Drawn with the scene's own materials (the instances' colours).
+    const colours = [];
+    gltf.scene.traverse((object) => { if (object.isMesh) colours.push('#' + object.material.color.getHexString(THREE.SRGBColorSpace)); });
+    window.drawnColours = colours;
     scene.add(new THREE.HemisphereLight(0xffffff, 0x8090a0, 1.6));
     const sun = new THREE.DirectionalLight(0xffffff, 2.2);
     sun.position.set(0.2, 0.35, 0.25);
@@ -173,8 +173,11 @@ async function renderPicture(browser) {
     renderer.render(scene, camera);
   });
   await screenshot(tab, 'bracket_mesh');
+  const colours = await tab.evaluate(() => window.drawnColours);
   await tab.close();
   assert.deepEqual(trouble, []);
+  // Plate, the two bolts and the nut in the colours the file gives them.
+  assert.deepEqual(colours.sort(), ['#2b2b2b', '#2b2b2b', '#8c9399', '#c9a227']);
 }
 
 run({

@@ -64,7 +64,7 @@ TEST(EbomBadUse, AnswersWithOneLineAndLeavesTheInputAlone) {
       {"output in a missing folder", {"convert", "IN", "@/no/out.xml"},
        "ebom: cannot write @/no/out.xml: the folder @/no does not exist"},
       {"output not named .xml", {"convert", "IN", "@/out.txt"},
-       "ebom: refusing to write @/out.txt: an E-BOM file's name ends in .xml, and ebom reads no other"},
+       "ebom: refusing to write @/out.txt: an E-BOM file's name ends in .xml, a STEP file's in .stp or .step"},
       {"output named .xml.bak", {"convert", "IN", "@/out.xml.bak"}, "ebom: refusing to write @/out.xml.bak"},
       {"output below a file", {"convert", "IN", "@/plain/out.xml"}, "ebom: cannot write @/plain/out.xml: Not a"},
       {"output is a folder", {"convert", "IN", "@"}, "ebom: cannot write @: it is a folder"},

@@ -206,6 +206,34 @@ TEST(GltfWriter, WritesGlbWithOneMeshPerStlDocumentSharedByItsInstances) {
   EXPECT_EQ(binLength, 6u * 24u);
   EXPECT_EQ(scene["buffers"][0]["byteLength"], 6 * 24);
   EXPECT_EQ(bytes.size(), 20u + header.jsonLength + 8u + binLength);
+  EXPECT_FALSE(scene.contains("materials"));
+
+  // Colours: a mesh per document and colour, sharing the document's accessors.
+  tree.AddNode(0, *tree.GetNode(2));
+  tree.GetNode(2)->hasColor = true;
+  tree.GetNode(2)->rgba = {1.0, 0.5, 0.0, 0.0};  // no transparency given: opaque
+  tree.GetNode(3)->hasColor = true;
+  tree.GetNode(3)->rgba = {1.0, 0.5, 0.0, 0.5};
+  ASSERT_TRUE(TORVEBOMGltfWriter::Write(tree, path, settings).written);
+  const std::string coloured = Slurp(path);
+  std::memcpy(&header, coloured.data(), sizeof header);
+  const Json withColours = Json::parse(coloured.substr(20, header.jsonLength));
+  EXPECT_EQ(withColours["nodes"][2]["mesh"], 0);
+  EXPECT_EQ(withColours["nodes"][3]["mesh"], 1);
+  EXPECT_EQ(withColours["nodes"][4]["mesh"], 2);
+  ASSERT_EQ(withColours["meshes"].size(), 3u);
+  for (const Json& mesh : withColours["meshes"])
+    EXPECT_EQ(mesh["primitives"][0]["attributes"], Json::parse(R"({"POSITION":0,"NORMAL":1})"));
+  EXPECT_FALSE(withColours["meshes"][0]["primitives"][0].contains("material"));
+  EXPECT_EQ(withColours["meshes"][2]["primitives"][0]["material"], 1);
+  ASSERT_EQ(withColours["materials"].size(), 2u);
+  EXPECT_EQ(withColours["materials"][0]["name"], "#FF8000");
+  const Json factor = withColours["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"];
+  EXPECT_EQ(factor[0], 1.0);
+  EXPECT_NEAR(factor[1].get<double>(), 0.214, 0.001);  // sRGB 0.5 as linear
+  EXPECT_EQ(factor[3], 1.0);
+  EXPECT_FALSE(withColours["materials"][0].contains("alphaMode"));
+  EXPECT_EQ(withColours["materials"][1]["alphaMode"], "BLEND");
 }
 
 TEST(GltfWriter, WritesTheStructureWhenAGeometryFileIsBad) {

@@ -37,6 +37,25 @@ TEST(EbomCheck, ListCodesAndTheManPageSayWhatEachCodeMeans) {
     EXPECT_NE(page.find(std::string("\n") + code.code + "  "), std::string::npos) << code.code;
 }
 
+// An instance whose RefLink is empty or absent names no document: an error of check,
+// counted as unresolved, as bom lists it apart.
+TEST(EbomCheck, AnEmptyOrAbsentRefLinkIsAnErrorCountedAsUnresolved) {
+  const std::string file = TORVEBOM_TEST_DATA "/check/reflink_empty_or_absent.xml";
+  Outcome run = Ebom({"check", file});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.out, file + ": 2 instances, 0 linked to a document, 2 unresolved; 1 documents, 0 references, 0 of 0 "
+                            "representations bound to a shape document\n"
+                            "  not registered: T/Empty.1: the instance has no RefLink id, empty or absent: it names no "
+                            "document [L107]\n"
+                            "  not registered: T/None.1: the instance has no RefLink id, empty or absent: it names no "
+                            "document [L107]\n");
+  Outcome bom = Ebom({"bom", "--view", "flat", file});
+  EXPECT_EQ(bom.code, 0);
+  const std::string shown = bom.out + bom.err;
+  EXPECT_NE(shown.find("unresolved, listed apart: T/Empty.1 (RefLink \"\")"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("unresolved, listed apart: T/None.1 (RefLink \"\")"), std::string::npos) << shown;
+}
+
 TEST(EbomCheck, ReportsMissingComponentsWithExitCodeOne) {
   Outcome clean = Ebom({"check", kBracket});
   EXPECT_EQ(clean.code, 0);
