@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+
 #include "frame/TORVEBOMDocument.h"
 #include "host/output/ErrorStream.h"
+#include "host/FileFormats.h"
 #include "host/HostFailure.h"
 #include "host/InputFile.h"
 #include "host/PathRebase.h"
@@ -66,7 +69,14 @@ bool GltfConverter::Writes(const std::string& output, const HostOptions& options
 }
 
 void GltfConverter::Convert(const std::string& input, const std::string& output, const HostOptions& options) {
-  ReadingDocument reading(input, options.verbosity);  // checks the input file
+  // An E-BOM file goes through its reading document; another format (STEP) through
+  // its reader.
+  const bool ebom = FormatOfPath(input) == FileFormat::kEbom;
+  std::unique_ptr<ReadingDocument> reading;
+  if (ebom)
+    reading = std::make_unique<ReadingDocument>(input, options.verbosity);  // checks the input file
+  else
+    CheckInputFile(input);
   if (output.empty()) throw HostFailure("no output file given");
   if (IsSameFile(input, output))
     throw HostFailure("refusing to write " + output + ": it is the input file; give another output file");
@@ -77,9 +87,13 @@ void GltfConverter::Convert(const std::string& input, const std::string& output,
                       ": a GLB file has its lengths written last, so it goes to a regular file; use --to gltf for a "
                       "pipe or a device");
   TemporaryOutput written(output);
-  reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
   TORVEBOMAssemblyTree tree;
-  reading.Import(tree);
+  if (ebom) {
+    reading->Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
+    reading->Import(tree);
+  } else {
+    ReadOtherFormat(input, options, tree);
+  }
   if (!options.keepPaths) PathRebase::RebaseTree(tree, input, output, options.verbosity != Verbosity::kQuiet);
   if (options.unit != TORV_UNIT_NONE) Say(options, "--unit has no effect on a glTF scene: its lengths are in metres");
 
@@ -88,7 +102,7 @@ void GltfConverter::Convert(const std::string& input, const std::string& output,
   if (!report.written) throw HostFailure(TerminalText(report.error), ExitCode::kProblemFound);
   SayWhatIsLeftOut(report, options);
   TORVDocumentInformation* header = nullptr;
-  if (reading.Get().GetFileHeader(header).IsSuccess() && header != nullptr)
+  if (reading && reading->Get().GetFileHeader(header).IsSuccess() && header != nullptr)
     Say(options, "the file's header record is not carried into the glTF scene");
   const std::string unread = TORVEBOMUnreadNamesText(tree);
   if (!unread.empty()) Say(options, output + ": not carried, as the reading does not take them: " + TerminalText(unread));
