@@ -1,65 +1,12 @@
 #include "host/Converter.h"
 
-#include <sys/stat.h>
-
-#include <memory>
-
-#include "frame/TORVEBOMDocument.h"
-#include "host/CountedDocument.h"
 #include "host/HostFailure.h"
-#include "host/InputFile.h"
 #include "host/PathRebase.h"
-#include "host/ReadingDocument.h"
-#include "host/TemporaryOutput.h"
-#include "host/output/TreeText.h"
-#include "host/Units.h"
-#include "platform/base/TORVDocumentInformation.h"
-#include "platform/calyx/TORVExportRepresentation.h"
+#include "host/ReadTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "road/TORVEBOMRoad.h"
 
 namespace ebomhost {
-namespace {
-
-// A writing document with its export representations.
-class WritingDocument {
- public:
-  explicit WritingDocument(const std::string& path) : m_document(CountedDocument::Kind::kWriting, path) {
-    if (!m_document) throw HostFailure("cannot write " + path + ": out of memory");
-  }
-
-  std::unique_ptr<TORVExportRepresentation> Representation(const char16_t* type, const std::string& output) {
-    TORVRepType repType{TORVString(type)};
-    TORVExportRepresentation* made = nullptr;
-    TORVResult result = m_document->GetKestrelExportRep(repType, made);
-    std::unique_ptr<TORVExportRepresentation> rep(made);
-    if (result.IsFailure() || rep == nullptr)
-      throw HostFailure("cannot write " + output + ": the export plug-in for \"" + Utf8(TORVString(type)) +
-                        "\" is not available");
-    return rep;
-  }
-  TORVEBOMDocument* operator->() const { return m_document.operator->(); }
-
- private:
-  CountedDocument m_document;
-};
-
-// What ebom (and the library) reads back: a name whose last extension is .xml.
-bool HasXmlName(const std::string& path) {
-  return TORVFilePath(FromUtf8(path), false).HasLastExtensionIgnoringCase(TORVString(u"xml"));
-}
-
-void CheckOutput(const std::string& input, const std::string& output) {
-  if (output.empty()) throw HostFailure("no output file given");
-  if (IsSameFile(input, output))
-    throw HostFailure("refusing to write " + output + ": it is the input file; give another output file");
-  // A device or a pipe is written as it is; a folder is refused by the output itself.
-  struct stat info;
-  const bool exists = ::stat(output.c_str(), &info) == 0;
-  if ((!exists || S_ISREG(info.st_mode)) && !HasXmlName(output))
-    throw HostFailure("refusing to write " + output +
-                      ": an E-BOM file's name ends in .xml, and ebom reads no other; give OUT a .xml name");
-}
-}  // namespace
 
 void Converter::Convert(const std::string& input, const std::string& output, const HostOptions& options) {
   Convert(input, output, options, [&](TORVEBOMAssemblyTree& tree) {
@@ -69,31 +16,21 @@ void Converter::Convert(const std::string& input, const std::string& output, con
 
 void Converter::Convert(const std::string& input, const std::string& output, const HostOptions& options,
                         const TreeEdit& edit) {
-  ReadingDocument reading(input, options.verbosity);  // checks the input file
-  CheckOutput(input, output);
-  TemporaryOutput written(output);
-
-  reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
-  TORVEBOMAssemblyTree tree;
-  reading.Import(tree);
-  ChangeUnit(tree, options.unit);
-  edit(tree);
-
-  WritingDocument writing(written.Path());
-  writing->SetUserOption(TORVString(u"EnableMissingComponentsData"), TORVValue(options.keepMissing));
-  writing->ProcessUserOptions();
-  writing->SetInputDocumentOptions(&reading.Get());  // as the framework pairs the two documents
-  TORVDocumentInformation* header = nullptr;
-  if (reading.Get().GetFileHeader(header).IsSuccess() && header != nullptr) {
-    if (writing.Representation(u"Header", output)->Export(header).IsFailure())
-      throw HostFailure("cannot write " + output + ": its header record could not be made");
+  TORVEBOMRoadOptions road = RoadOptions(options.keepMissing);
+  road.unit = options.unit;
+  ProgressLine line(input, options);
+  line.Attach(road);
+  try {
+    ShowMessages(TORVEBOMRoad::Translate(input, output, road, [&](TORVEBOMAssemblyTree& tree, const TORVEBOMRoadRead& read) {
+      line.Clear();
+      ShowMessages(read);
+      edit(tree);
+    }));
+  } catch (const TORVEBOMRoadError& error) {
+    line.Clear();
+    ShowMessages(error.Failure(), options.verbosity);
+    throw HostFailure(error.what());
   }
-  {
-    std::unique_ptr<TORVExportRepresentation> assembly = writing.Representation(u"Assembly", output);
-    if (assembly->Export(&tree).IsFailure()) throw HostFailure("cannot write " + output);
-    if (writing->DoSave().IsFailure()) throw HostFailure("cannot write " + output + ": the file is not complete");
-  }
-  written.Commit();
 }
 
 }  // namespace ebomhost

@@ -11,7 +11,7 @@
 #include "host/commands/CommandRun.h"
 #include "host/output/BomTableOutput.h"
 #include "host/output/CommandOutput.h"
-#include "host/ReadingDocument.h"
+#include "host/ReadTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {

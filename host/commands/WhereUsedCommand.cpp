@@ -13,7 +13,7 @@
 #include "host/commands/Choice.h"
 #include "host/commands/CommandRun.h"
 #include "host/output/BomJson.h"
-#include "host/ReadingDocument.h"
+#include "host/ReadTree.h"
 #include "host/output/SafeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 

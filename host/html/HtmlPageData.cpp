@@ -7,7 +7,7 @@
 
 #include "host/output/CheckReportText.h"
 #include "host/output/TreeText.h"
-#include "host/Units.h"
+#include "road/TORVEBOMRoadUnits.h"
 #include "host/html/HtmlJsonWriter.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
@@ -151,8 +151,8 @@ void SparseValues(const Tree& tree, const std::vector<int>& order, HtmlJsonWrite
   list(
       "color", [](int, const TORVEBOMAssemblyNode& node) { return node.hasColor; },
       [&](int, const TORVEBOMAssemblyNode& node) {
-        json.String(ColourHex(node));
-        const std::string transparency = TransparencyHex(node);
+        json.String(TORVEBOMRoadColour::Hex(node));
+        const std::string transparency = TORVEBOMRoadColour::TransparencyHex(node);
         if (transparency.empty())
           json.Null();
         else
@@ -235,12 +235,12 @@ void HtmlPageData::WriteMembers(const TORVEBOMAssemblyTree& tree, const TORVEBOM
   json.Key("made");
   json.String(settings.made);
   json.Key("unit");
-  json.String(UnitName(shown));
+  json.String(TORVEBOMRoadUnits::Name(shown));
   json.Key("keptMissing");
   json.Bool(settings.keptMissing);
   Counts(report, json);
   Documents(tree, json);
-  Columns(tree, order, depths, UnitFactor(tree.GetUnit(), shown), json);
+  Columns(tree, order, depths, TORVEBOMRoadUnits::Factor(tree.GetUnit(), shown), json);
   SparseValues(tree, order, json);
   Marks(report, rank, json);
 }

@@ -4,7 +4,7 @@
 
 #include "host/output/SafeText.h"
 #include "host/output/TreeText.h"
-#include "host/Units.h"
+#include "road/TORVEBOMRoadUnits.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 
@@ -73,8 +73,8 @@ void AppendLine(std::string& line, const Tree& tree, int node, double factor) {
   }
   if (values.layer != -1) line += "  layer " + std::to_string(values.layer);
   if (values.hasColor) {
-    line += "  colour " + ColourHex(values);
-    std::string transparency = TransparencyHex(values);
+    line += "  colour " + TORVEBOMRoadColour::Hex(values);
+    std::string transparency = TORVEBOMRoadColour::TransparencyHex(values);
     if (!transparency.empty()) line += " transparency " + transparency;
   }
   if (!values.configName.isEmpty()) {
@@ -100,10 +100,10 @@ std::string TreePrinter::Line(const TORVEBOMAssemblyTree& tree, int node, double
 
 void TreePrinter::Print(const TORVEBOMAssemblyTree& tree, const ShowSettings& settings, std::ostream& out) {
   const TORVUnit unit = settings.unit != TORV_UNIT_NONE ? settings.unit : tree.GetUnit();
-  const double factor = UnitFactor(tree.GetUnit(), unit);
+  const double factor = TORVEBOMRoadUnits::Factor(tree.GetUnit(), unit);
   const int start = settings.start >= 0 ? settings.start : tree.GetRoot();
   if (tree.GetNode(start) == nullptr) return;
-  out << "lengths in " << UnitName(unit) << "\n";
+  out << "lengths in " << TORVEBOMRoadUnits::Name(unit) << "\n";
   // Lines gather in one buffer that goes out in large blocks.
   std::string text;
   text.reserve(kBlock + 4096);

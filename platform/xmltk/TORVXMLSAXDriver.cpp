@@ -17,6 +17,8 @@ struct FileCloser {
   void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+thread_local int t_readThreads = 0;  // what a driver's 0 means on this thread
 }  // namespace
 
 TORVXMLSAXDriver::~TORVXMLSAXDriver() = default;
@@ -25,7 +27,16 @@ int TORVXMLSAXDriver::GetCurrentLine() const noexcept {
   return m_active != nullptr ? torvsax::LineOf(m_active) : m_eventLine;
 }
 
+void TORVXMLSAXDriver::SetThreadReadThreads(int threads) noexcept {
+  t_readThreads = threads == 1 || threads == 2 ? threads : 0;
+}
+
+TORVXMLParseEnd TORVXMLSAXDriver::GetLastParseEnd() noexcept { return torvsax::LastEnd(); }
+
+void TORVXMLSAXDriver::ForgetLastParseEnd() noexcept { torvsax::ForgetEnd(); }
+
 TORVResult TORVXMLSAXDriver::Parse(TORVFilePath& path) {
+  torvsax::ForgetEnd();
   try {
     return ParseFile(path);
   } catch (const std::bad_alloc&) {
@@ -53,7 +64,7 @@ TORVResult TORVXMLSAXDriver::ParseFile(TORVFilePath& path) {
     return TORV_E_NOTDONE;
   }
   try {
-    if (torvsax::ChooseReadThreads(m_readThreads, file.get()) == 2) {
+    if (torvsax::ChooseReadThreads(m_readThreads != 0 ? m_readThreads : t_readThreads, file.get()) == 2) {
       m_threadsUsed = 2;
       bool started = false;
       TORVResult result = torvsax::ParseOnTwoThreads(*m_handler, file.get(), path.GetString(), shown.c_str(),

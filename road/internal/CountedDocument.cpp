@@ -1,10 +1,10 @@
-#include "host/CountedDocument.h"
+#include "road/internal/CountedDocument.h"
 
 #include "frame/TORVEBOMDocument.h"
 #include "frame/TORVEBOMEntryPoints.h"
 #include "platform/base/TORVFile.h"
 
-namespace ebomhost {
+namespace torvroad {
 
 CountedDocument::CountedDocument(Kind kind, const std::string& path) {
   TORVDocument* created = nullptr;
@@ -20,4 +20,4 @@ CountedDocument::~CountedDocument() {
   if (m_document != nullptr) m_document->LowerReference();
 }
 
-}  // namespace ebomhost
+}  // namespace torvroad

@@ -1,5 +1,5 @@
 #include "tests/host/HostTestSupport.h"
-#include "host/Units.h"
+#include "road/TORVEBOMRoadUnits.h"
 
 namespace {
 
@@ -15,11 +15,11 @@ TEST(Units, ParsesUnitNamesAndAbbreviations) {
                         {"furlong", false, TORV_UNIT_NONE}, {"", false, TORV_UNIT_NONE}};
   for (const Case& c : cases) {
     TORVUnit unit = TORV_UNIT_NONE;
-    EXPECT_EQ(ebomhost::ParseUnit(c.text, unit), c.known) << c.text;
+    EXPECT_EQ(TORVEBOMRoadUnits::Parse(c.text, unit), c.known) << c.text;
     EXPECT_EQ(unit, c.unit) << c.text;
   }
-  EXPECT_DOUBLE_EQ(ebomhost::UnitFactor(TORV_UNIT_INCH, TORV_UNIT_MILLIMETER), 25.4);
-  EXPECT_DOUBLE_EQ(ebomhost::UnitFactor(TORV_UNIT_NONE, TORV_UNIT_METER), 1.0);
+  EXPECT_DOUBLE_EQ(TORVEBOMRoadUnits::Factor(TORV_UNIT_INCH, TORV_UNIT_MILLIMETER), 25.4);
+  EXPECT_DOUBLE_EQ(TORVEBOMRoadUnits::Factor(TORV_UNIT_NONE, TORV_UNIT_METER), 1.0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "OptionGate.h"
+#include "road/internal/OptionGate.h"
 
-namespace torvebompy {
+namespace torvroad {
 
 OptionGate& OptionGate::Instance() {
   static OptionGate gate;
@@ -36,4 +36,4 @@ OptionGate::Pass::~Pass() {
   m_gate.m_changed.notify_all();
 }
 
-}  // namespace torvebompy
+}  // namespace torvroad

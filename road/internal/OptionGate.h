@@ -2,7 +2,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace torvebompy {
+namespace torvroad {
 
 // The library keeps "EnableMissingComponentsData" in a process-wide static that the
 // link pass and the writer read while they run. Loads and saves that want the same
@@ -36,4 +36,4 @@ class OptionGate {
   bool m_applying = false;
 };
 
-}  // namespace torvebompy
+}  // namespace torvroad

@@ -1,4 +1,4 @@
-#include "host/TemporaryOutput.h"
+#include "road/TORVEBOMRoadOutputFile.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,8 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "road/TORVEBOMRoadFailure.h"
 
-namespace ebomhost {
+
 namespace {
 // The mode a new file gets from the process's umask, or the mode of the file replaced.
 mode_t ModeFor(const std::string& output) {
@@ -20,18 +21,22 @@ mode_t ModeFor(const std::string& output) {
   ::umask(mask);
   return 0666 & ~mask;
 }
+
+[[noreturn]] void Fail(const std::string& output, const std::string& sentence, int error) {
+  throw TORVEBOMRoadError(TORVEBOMRoadFailureKind::Write, output, sentence, error);
+}
 }  // namespace
 
-TemporaryOutput::TemporaryOutput(const std::string& output, Special special) : m_output(output) {
+TORVEBOMRoadOutputFile::TORVEBOMRoadOutputFile(const std::string& output, Special special) : m_output(output) {
   const std::size_t slash = output.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : output.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
-  if (name.empty()) throw FileFailure("cannot write " + output + ": no file name given", 0);
+  if (name.empty()) Fail(output, "cannot write " + output + ": no file name given", 0);
   struct stat info;
   if (::stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    throw FileFailure("cannot write " + output + ": it is a folder", EISDIR);
+    Fail(output, "cannot write " + output + ": it is a folder", EISDIR);
   if (::stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    if (special == Special::kRefuse) throw FileFailure("cannot write " + output + ": it is not a regular file", 0);
+    if (special == Special::kRefuse) Fail(output, "cannot write " + output + ": it is not a regular file", 0);
     m_path = output;
     m_inPlace = true;
     return;
@@ -43,28 +48,26 @@ TemporaryOutput::TemporaryOutput(const std::string& output, Special special) : m
   const int error = errno;
   if (descriptor < 0 && error == ENOENT) {
     const std::string missing = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-    throw FileFailure("cannot write " + output + ": the folder " + missing + " does not exist", error);
+    Fail(output, "cannot write " + output + ": the folder " + missing + " does not exist", error);
   }
-  if (descriptor < 0) throw FileFailure("cannot write " + output + ": " + std::strerror(error), error);
+  if (descriptor < 0) Fail(output, "cannot write " + output + ": " + std::strerror(error), error);
   m_path = path.data();
   ::fchmod(descriptor, ModeFor(output));
   ::close(descriptor);
 }
 
-TemporaryOutput::~TemporaryOutput() {
+TORVEBOMRoadOutputFile::~TORVEBOMRoadOutputFile() {
   if (!m_committed && !m_inPlace) std::remove(m_path.c_str());
 }
 
-void TemporaryOutput::Commit() {
+void TORVEBOMRoadOutputFile::Commit() {
   if (m_inPlace) {
     m_committed = true;
     return;
   }
   if (std::rename(m_path.c_str(), m_output.c_str()) != 0) {
     const int error = errno;
-    throw FileFailure("cannot write " + m_output + ": " + std::strerror(error), error);
+    Fail(m_output, "cannot write " + m_output + ": " + std::strerror(error), error);
   }
   m_committed = true;
 }
-
-}  // namespace ebomhost

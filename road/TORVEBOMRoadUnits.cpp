@@ -1,10 +1,9 @@
-#include "host/Units.h"
+#include "road/TORVEBOMRoadUnits.h"
 
 #include <cctype>
 
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
-namespace ebomhost {
 namespace {
 
 struct Abbreviation {
@@ -25,13 +24,13 @@ std::string Lower(std::string text) {
 }
 }  // namespace
 
-std::string UnitName(TORVUnit unit) {
+std::string TORVEBOMRoadUnits::Name(TORVUnit unit) {
   TORVString name;
   if (TORVUnitValue::GetUnitAsString(unit, name).IsSuccess()) return name.toUTF8();
   return "unit " + std::to_string(static_cast<int>(unit));
 }
 
-bool ParseUnit(const std::string& text, TORVUnit& unit) {
+bool TORVEBOMRoadUnits::Parse(const std::string& text, TORVUnit& unit) {
   for (const Abbreviation& abbreviation : kAbbreviations) {
     if (Lower(text) == abbreviation.text) {
       unit = abbreviation.unit;
@@ -41,14 +40,14 @@ bool ParseUnit(const std::string& text, TORVUnit& unit) {
   return TORVUnitValue::GetUnitFromString(unit, TORVString(text.data(), text.size(), "UTF-8")).IsSuccess();
 }
 
-double UnitFactor(TORVUnit from, TORVUnit to) {
+double TORVEBOMRoadUnits::Factor(TORVUnit from, TORVUnit to) {
   double fromMillimetres = TORVUnitValue::GetMillimetersPerUnit(from);
   double toMillimetres = TORVUnitValue::GetMillimetersPerUnit(to);
   if (fromMillimetres <= 0.0 || toMillimetres <= 0.0) return 1.0;
   return fromMillimetres / toMillimetres;
 }
 
-void ChangeUnit(TORVEBOMAssemblyTree& tree, TORVUnit unit) {
+void TORVEBOMRoadUnits::Change(TORVEBOMAssemblyTree& tree, TORVUnit unit) {
   const double from = TORVUnitValue::GetMillimetersPerUnit(tree.GetUnit());
   const double to = TORVUnitValue::GetMillimetersPerUnit(unit);
   if (unit == tree.GetUnit() || !(from > 0.0) || !(to > 0.0)) return;
@@ -57,5 +56,3 @@ void ChangeUnit(TORVEBOMAssemblyTree& tree, TORVUnit unit) {
     for (std::size_t i = 9; i < 12; ++i) tree.GetNode(node)->transform[i] *= factor;
   tree.SetUnit(unit);
 }
-
-}  // namespace ebomhost

@@ -4,12 +4,11 @@
 class TORVEBOMAssemblyTree;
 class TORVEBOMDocument;
 
-namespace ebomhost {
+namespace torvroad {
 
 // Fills `tree` from a loaded reading document through its import representation,
 // letting the model's instances go as they are copied (the caller keeps only the
-// tree). Throws HostFailure with a sentence that names `path`. Shared by the host and
-// the Python module.
+// tree). Throws TORVEBOMRoadError with a sentence that names `path`.
 void ImportTree(TORVEBOMDocument& document, const std::string& path, TORVEBOMAssemblyTree& tree);
 
-}  // namespace ebomhost
+}  // namespace torvroad

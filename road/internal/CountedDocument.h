@@ -3,7 +3,7 @@
 
 class TORVEBOMDocument;
 
-namespace ebomhost {
+namespace torvroad {
 
 // A reading or writing document from the library's factory, given its file and
 // counted while the holder lives. A factory that makes none leaves the holder empty
@@ -25,4 +25,4 @@ class CountedDocument {
   TORVEBOMDocument* m_document = nullptr;
 };
 
-}  // namespace ebomhost
+}  // namespace torvroad
