@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "bom/TORVEBOMBomWalk.h"
+#include "bom/internal/TORVEBOMBomTrail.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 
@@ -33,16 +34,28 @@ const TORVString& DocumentKey(const Tree& tree, const TORVEBOMAssemblyNode& node
   return document == nullptr ? kNone : document->identifier.isEmpty() ? document->name : document->identifier;
 }
 
-// An instance is known by its identifier, or without one by its document and name.
-std::uint64_t KeyHash(const Tree& tree, int node) {
+// Whether a GUID stands for the instance: only when both revisions carry GUIDs.
+bool HasGuid(const TORVEBOMAssemblyNode& values, bool byGuid) { return byGuid && !values.guid.isEmpty(); }
+
+bool CarriesGuids(const Tree& tree) {
+  for (int node = 0; node < tree.GetNodeCount(); ++node)
+    if (!tree.GetNode(node)->guid.isEmpty()) return true;
+  return false;
+}
+
+// An instance is known by its GUID (when both revisions carry them), else by its
+// identifier, or without one by its document and name.
+std::uint64_t KeyHash(const Tree& tree, int node, bool byGuid) {
   const TORVEBOMAssemblyNode& values = *tree.GetNode(node);
+  if (HasGuid(values, byGuid)) return Hash(values.guid, 1099511628211ull);
   if (!values.identifier.isEmpty()) return Hash(values.identifier, 14695981039346656037ull);
   return Hash(values.name, Hash(DocumentKey(tree, values), 1469598103934665603ull));
 }
 
-bool SameKey(const Tree& a, int x, const Tree& b, int y) {
+bool SameKey(const Tree& a, int x, const Tree& b, int y, bool byGuid) {
   const TORVEBOMAssemblyNode& p = *a.GetNode(x);
   const TORVEBOMAssemblyNode& q = *b.GetNode(y);
+  if (HasGuid(p, byGuid) || HasGuid(q, byGuid)) return p.guid == q.guid;
   if (!p.identifier.isEmpty() || !q.identifier.isEmpty()) return p.identifier == q.identifier;
   return p.name == q.name && DocumentKey(a, p) == DocumentKey(b, q);
 }
@@ -52,13 +65,14 @@ struct Keyed {
   int node;
 };
 
-void KeyedChildren(const Tree& tree, int parent, std::vector<Keyed>& children) {
+void KeyedChildren(const Tree& tree, int parent, bool byGuid, std::vector<Keyed>& children) {
   children.clear();
-  for (int c = tree.GetFirstChild(parent); c >= 0; c = tree.GetNextSibling(c)) children.push_back({KeyHash(tree, c), c});
+  for (int c = tree.GetFirstChild(parent); c >= 0; c = tree.GetNextSibling(c))
+    children.push_back({KeyHash(tree, c, byGuid), c});
   std::stable_sort(children.begin(), children.end(), [](const Keyed& l, const Keyed& r) { return l.hash < r.hash; });
 }
 
-std::string Path(const Tree& tree, int node) { return tree.GetPath(node).toUTF8(); }
+std::string Path(const Tree& tree, int node) { return TORVEBOMBomTrail::BoundedPath(tree, node); }
 
 std::string Number(double value) {
   char text[32];
@@ -155,7 +169,8 @@ class StructureDiff {
       : m_a(a), m_b(b), m_options(options),
         m_matchA(static_cast<std::size_t>(a.GetNodeCount()), -1),
         m_matchB(static_cast<std::size_t>(b.GetNodeCount()), -1),
-        m_moved(static_cast<std::size_t>(b.GetNodeCount()), false) {
+        m_moved(static_cast<std::size_t>(b.GetNodeCount()), false),
+        m_byGuid(CarriesGuids(a) && CarriesGuids(b)) {
     const double fromB = TORVUnitValue::GetMillimetersPerUnit(b.GetUnit());
     const double toA = TORVUnitValue::GetMillimetersPerUnit(a.GetUnit());
     if (fromB > 0.0 && toA > 0.0) m_factor = fromB / toA;
@@ -205,8 +220,8 @@ class StructureDiff {
       m_queue.pop_front();
       std::vector<Keyed>& ca = m_childrenA;
       std::vector<Keyed>& cb = m_childrenB;
-      KeyedChildren(m_a, pa, ca);
-      KeyedChildren(m_b, pb, cb);
+      KeyedChildren(m_a, pa, m_byGuid, ca);
+      KeyedChildren(m_b, pb, m_byGuid, cb);
       std::size_t i = 0, j = 0;
       while (i < ca.size() || j < cb.size()) {
         if (j == cb.size() || (i < ca.size() && ca[i].hash < cb[j].hash)) {
@@ -217,7 +232,7 @@ class StructureDiff {
           std::size_t iEnd = i, jEnd = j;
           while (iEnd < ca.size() && ca[iEnd].hash == ca[i].hash) ++iEnd;
           while (jEnd < cb.size() && cb[jEnd].hash == cb[j].hash) ++jEnd;
-          if (iEnd - i == 1 && jEnd - j == 1 && SameKey(m_a, ca[i].node, m_b, cb[j].node))
+          if (iEnd - i == 1 && jEnd - j == 1 && SameKey(m_a, ca[i].node, m_b, cb[j].node, m_byGuid))
             Pair(ca[i].node, cb[j].node, false);
           else
             PairRun(ca, i, iEnd, cb, j, jEnd);
@@ -236,7 +251,7 @@ class StructureDiff {
     for (; i < iEnd; ++i) {
       bool paired = false;
       for (std::size_t k = firstFree; k < used.size(); ++k) {
-        if (used[k] || !SameKey(m_a, ca[i].node, m_b, cb[j + k].node)) continue;
+        if (used[k] || !SameKey(m_a, ca[i].node, m_b, cb[j + k].node, m_byGuid)) continue;
         used[k] = true;
         Pair(ca[i].node, cb[j + k].node, false);
         paired = true;
@@ -249,18 +264,30 @@ class StructureDiff {
       if (!used[k]) m_poolB.push_back(cb[j + k].node);
   }
 
-  // Unmatched instances of A and B with the same identifier moved; pairs in file order.
+  // The text a moved instance is found by: its GUID when it stands for it, else its
+  // identifier (empty: not found).
+  const TORVString& MoveKey(const TORVEBOMAssemblyNode& values) const {
+    return HasGuid(values, m_byGuid) ? values.guid : values.identifier;
+  }
+
+  // MoveKey as the pools' map holds it: a GUID never meets an identifier.
+  std::u16string MoveText(const TORVEBOMAssemblyNode& values) const {
+    return (HasGuid(values, m_byGuid) ? u"G" : u"I") + Units(MoveKey(values));
+  }
+
+  // Unmatched instances of A and B with the same GUID or identifier moved; pairs in
+  // file order.
   bool PairMoved() {
     std::sort(m_poolA.begin(), m_poolA.end());
     std::sort(m_poolB.begin(), m_poolB.end());
     std::unordered_map<std::u16string, std::deque<int>> waiting;
     for (int b : m_poolB)
-      if (m_matchB[static_cast<std::size_t>(b)] < 0 && !m_b.GetNode(b)->identifier.isEmpty())
-        waiting[Units(m_b.GetNode(b)->identifier)].push_back(b);
+      if (m_matchB[static_cast<std::size_t>(b)] < 0 && !MoveKey(*m_b.GetNode(b)).isEmpty())
+        waiting[MoveText(*m_b.GetNode(b))].push_back(b);
     bool found = false;
     for (int a : m_poolA) {
-      if (m_matchA[static_cast<std::size_t>(a)] >= 0 || m_a.GetNode(a)->identifier.isEmpty()) continue;
-      auto entry = waiting.find(Units(m_a.GetNode(a)->identifier));
+      if (m_matchA[static_cast<std::size_t>(a)] >= 0 || MoveKey(*m_a.GetNode(a)).isEmpty()) continue;
+      auto entry = waiting.find(MoveText(*m_a.GetNode(a)));
       if (entry == waiting.end() || entry->second.empty()) continue;
       Pair(a, entry->second.front(), true);
       entry->second.pop_front();
@@ -341,6 +368,8 @@ class StructureDiff {
   std::vector<int> m_matchA;
   std::vector<int> m_matchB;
   std::vector<bool> m_moved;
+  // Both revisions carry GUIDs: instances are matched by them.
+  bool m_byGuid = false;
   std::deque<std::pair<int, int>> m_queue;
   std::vector<Keyed> m_childrenA;
   std::vector<Keyed> m_childrenB;

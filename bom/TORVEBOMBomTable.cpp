@@ -11,7 +11,7 @@
 namespace {
 enum class Field {
   Item, Level, Path, Name, Identifier, Document, File, Type, Quantity, Unit, Status,
-  Config, Layer, Visible, Suppressed, RefLink, Instances, Parameter, Sum
+  Config, Layer, Visible, Suppressed, RefLink, Instances, Parameter, Sum, Pid, PName, Guid
 };
 
 struct FieldName {
@@ -29,6 +29,8 @@ constexpr FieldName kFields[] = {
     {"layer", "Layer", Field::Layer},        {"visible", "Visible", Field::Visible},
     {"suppressed", "Suppressed", Field::Suppressed}, {"reflink", "RefLink", Field::RefLink},
     {"instances", "Instances", Field::Instances},
+    {"pid", "PID", Field::Pid},              {"pname", "PName", Field::PName},
+    {"guid", "GUID", Field::Guid},
 };
 
 std::string Lower(std::string text) {
@@ -95,6 +97,8 @@ struct TORVEBOMBomTable::Impl {
   std::unique_ptr<TORVEBOMBomWalk> walk;
   // Where the last path or item number was made: rows asked for in order build on it.
   mutable std::unique_ptr<TORVEBOMBomTrail> trail;
+  // Paths shortened by GetPath (the trail counts its own).
+  mutable int shortenedElsewhere = 0;
   std::string unitName;
   std::vector<TORVEBOMBomColumn> columns;
   std::vector<ColumnSpec> specs;
@@ -121,7 +125,7 @@ struct TORVEBOMBomTable::Impl {
   Row RowAt(int index) const noexcept;
   TORVEBOMBomValue Cell(const Row& row, const ColumnSpec& spec) const;
   TextCell TextOf(const Row& row, const ColumnSpec& spec) const;
-  const TORVEBOMBomTrail& TrailAt(const Row& row) const;
+  TORVEBOMBomTrail& TrailAt(const Row& row) const;
   std::string Status(const TORVEBOMBomOccurrence& occurrence, const TORVEBOMAssemblyNode& node) const;
 };
 
@@ -276,7 +280,7 @@ Row TORVEBOMBomTable::Impl::RowAt(int index) const noexcept {
   return indentedRow;
 }
 
-const TORVEBOMBomTrail& TORVEBOMBomTable::Impl::TrailAt(const Row& row) const {
+TORVEBOMBomTrail& TORVEBOMBomTable::Impl::TrailAt(const Row& row) const {
   if (!trail) trail = std::make_unique<TORVEBOMBomTrail>(*walk);
   trail->MoveTo(row.occurrence);
   return *trail;
@@ -307,9 +311,9 @@ TextCell TORVEBOMBomTable::Impl::TextOf(const Row& row, const ColumnSpec& spec) 
   };
   switch (spec.field) {
     case Field::Item:
-      return indented ? utf8(TrailAt(row).GetItem()) : TextCell{};
+      return indented ? utf8(TrailAt(row).GetShownItem()) : TextCell{};
     case Field::Path:
-      return utf8(TrailAt(row).GetPath());
+      return utf8(TrailAt(row).GetShownPath());
     case Field::Name:
       return indented ? utf16(node.name) : ofDocument(&TORVEBOMAssemblyDocument::name);
     case Field::Identifier:
@@ -326,6 +330,12 @@ TextCell TORVEBOMBomTable::Impl::TextOf(const Row& row, const ColumnSpec& spec) 
       return utf16(node.configName);
     case Field::RefLink:
       return utf16(node.refLinkId);
+    case Field::Pid:
+      return utf16(node.pid);
+    case Field::PName:
+      return utf16(node.pname);
+    case Field::Guid:
+      return utf16(node.guid);
     default:
       return {};
   }
@@ -533,8 +543,16 @@ const std::vector<int>& TORVEBOMBomTable::GetUnresolved() const noexcept { retur
 
 const TORVEBOMBomWalk* TORVEBOMBomTable::GetWalk() const noexcept { return m_impl->walk.get(); }
 
+int TORVEBOMBomTable::GetShortenedPaths() const noexcept {
+  return m_impl->shortenedElsewhere + (m_impl->trail ? m_impl->trail->GetShortened() : 0);
+}
+
 std::string TORVEBOMBomTable::GetPath(int occurrence) const {
   const TORVEBOMBomWalk* walk = m_impl->walk.get();
   if (walk == nullptr || occurrence < 0 || occurrence >= static_cast<int>(walk->GetOccurrences().size())) return {};
-  return m_impl->tree->GetPath(walk->GetOccurrences()[static_cast<std::size_t>(occurrence)].node).toUTF8();
+  bool shortened = false;
+  std::string path =
+      TORVEBOMBomTrail::BoundedPath(*m_impl->tree, walk->GetOccurrences()[static_cast<std::size_t>(occurrence)].node, &shortened);
+  if (shortened) ++m_impl->shortenedElsewhere;
+  return path;
 }

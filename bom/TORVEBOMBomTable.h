@@ -20,7 +20,7 @@ enum class TORVEBOMBomView { Indented, Flat, Consolidated, SingleLevel };
 
 // What to tabulate. Column keys (letter case ignored): item, level, path, name,
 // identifier, document, file, type, quantity, unit, status, config, layer, visible,
-// suppressed, reflink, instances, and "Set.Parameter" for the value of a property-set
+// suppressed, reflink, instances, pid, pname, guid, and "Set.Parameter" for the value of a property-set
 // parameter (the instance's own sets first, then its document's; ordinary sets before
 // BIM sets). Each entry of `sums` adds a column "Set.Parameter total" and a roll-up.
 struct TORVEBOMBomRequest {
@@ -114,8 +114,11 @@ class TORVEBOMBOM_EXPORT TORVEBOMBomTable {
   // The walk behind the table; occurrence indexes of the roll-ups and GetUnresolved
   // refer to it. Null before a successful Build.
   const TORVEBOMBomWalk* GetWalk() const noexcept;
-  // The instance path of an occurrence (names from the root, '/'), UTF-8.
+  // The instance path of an occurrence (names from the root, '/', as the tree's
+  // GetPath), UTF-8; beyond 4 KiB shortened to ".../" and its last components.
   std::string GetPath(int occurrence) const;
+  // How many paths (of the Path column and of GetPath) were shortened so far.
+  int GetShortenedPaths() const noexcept;
 
  private:
   struct Impl;

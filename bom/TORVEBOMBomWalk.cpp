@@ -32,7 +32,7 @@ TORVEBOMBomWalk::TORVEBOMBomWalk(const TORVEBOMAssemblyTree& tree, const TORVEBO
     TORVEBOMBomOccurrence occurrence;
     occurrence.node = node;
     occurrence.parent = parent;
-    occurrence.missing = document != nullptr && document->missing;
+    occurrence.missing = (document != nullptr && document->missing) || values.missing != TORVEBOMInstanceMissing::No;
     occurrence.unresolved = document == nullptr && node != root;
     if (parent >= 0) {
       TORVEBOMBomOccurrence& up = m_occurrences[static_cast<std::size_t>(parent)];
@@ -53,7 +53,8 @@ bool TORVEBOMBomWalk::Included(int node) const noexcept {
   if (values.suppressed && !m_rules.includeSuppressed) return false;
   if (!values.visible && !m_rules.includeHidden) return false;
   const TORVEBOMAssemblyDocument* document = m_tree.GetDocument(values.document);
-  if (document != nullptr && document->missing && !m_rules.includeMissing) return false;
+  const bool missing = (document != nullptr && document->missing) || values.missing != TORVEBOMInstanceMissing::No;
+  if (missing && !m_rules.includeMissing) return false;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "bom/TORVEBOMBomWhereUsed.h"
 
 #include "bom/TORVEBOMBomWalk.h"
+#include "bom/internal/TORVEBOMBomTrail.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace {
@@ -32,7 +33,7 @@ std::vector<TORVEBOMBomWhereUsedResult> TORVEBOMBomWhereUsed::Find(const TORVEBO
     const int document = tree.GetNode(occurrence.node)->document;
     if (document < 0) continue;
     for (std::size_t p : wanted[static_cast<std::size_t>(document)]) {
-      results[p].uses.push_back({occurrence.node, tree.GetPath(occurrence.node).toUTF8(), occurrence.quantity,
+      results[p].uses.push_back({occurrence.node, TORVEBOMBomTrail::BoundedPath(tree, occurrence.node), occurrence.quantity,
                                  occurrence.missing});
       results[p].total += occurrence.quantity;
     }

@@ -13,6 +13,7 @@
 #include "check/internal/TORVEBOMTransformChecks.h"
 #include "check/internal/TORVEBOMUsageChecks.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "plugins/assembly/TORVEBOMAssemblyUnreadText.h"
 
 namespace {
 void CheckReplacedRoots(const TORVEBOMAssemblyTree& tree, TORVEBOMFindingList& findings) {
@@ -23,6 +24,12 @@ void CheckReplacedRoots(const TORVEBOMAssemblyTree& tree, TORVEBOMFindingList& f
                             " replaced the root assembly read before it (" + std::to_string(replaced.instances) +
                             " instances dropped)");
   }
+}
+
+void CheckUnreadNames(const TORVEBOMAssemblyTree& tree, TORVEBOMFindingList& findings) {
+  if (tree.GetUnreadNameCount() == 0) return;
+  findings.AddForFile(TORVEBOMCodes::kNotRead,
+                      "elements and attributes the reading does not take: " + TORVEBOMUnreadNamesText(tree));
 }
 
 void Count(const TORVEBOMAssemblyTree& tree, TORVEBOMCheckCounts& counts) {
@@ -45,6 +52,7 @@ TORVEBOMCheckReport TORVEBOMCheck::Run(const TORVEBOMAssemblyTree& tree, const T
   Count(tree, report.counts);
   TORVEBOMFindingList findings(tree, settings.maxPathComponents);
   CheckReplacedRoots(tree, findings);
+  CheckUnreadNames(tree, findings);
   std::vector<int> missingDocuments;
   if (tree.GetRoot() != TORVEBOMAssemblyTree::kNone) {
     const std::function<void(TORVEBOMFindingList&)> checks[] = {

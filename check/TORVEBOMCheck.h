@@ -25,6 +25,7 @@ struct TORVEBOMCheckCounts {
   int instances = 0;  // nodes below the root
   int removed = 0;    // instances that the missing components take out, subtrees included
   int linked = 0;     // instances linked to a document
+  int unresolved = 0; // instances whose RefLink names nothing or is empty or absent (as the BOM lists apart)
   int documents = 0;
   int references = 0;
   int representations = 0;

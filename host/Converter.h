@@ -21,6 +21,9 @@ class Converter {
   using TreeEdit = std::function<void(TORVEBOMAssemblyTree&)>;
   static void Convert(const std::string& input, const std::string& output, const HostOptions& options,
                       const TreeEdit& edit);
+  // The line that says what of the root's identity an E-BOM file cannot take (the
+  // writer puts only a GUID on Root); empty when nothing is lost.
+  static std::string RootIdentityNotCarried(const TORVEBOMAssemblyTree& tree);
 };
 
 }  // namespace ebomhost

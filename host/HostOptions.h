@@ -9,8 +9,9 @@ enum class Verbosity { kQuiet, kNormal, kVerbose };
 struct HostOptions {
   // TORV_UNIT_NONE: lengths in the file's own unit.
   TORVUnit unit = TORV_UNIT_NONE;
-  // Sets the user option "EnableMissingComponentsData": missing components stay.
-  bool keepMissing = false;
+  // Sets the user option "EnableMissingComponentsData": missing components stay, and
+  // are marked. --drop-missing clears it and the reading says what it dropped.
+  bool keepMissing = true;
   Verbosity verbosity = Verbosity::kNormal;
   // `convert`: write relative FilePaths as they stand instead of rebasing them.
   bool keepPaths = false;

@@ -57,6 +57,18 @@ void ShowMessages(const TORVEBOMRoadFailure& failure, Verbosity verbosity) {
     Show(failure.messages);
 }
 
+std::string DroppedLine(const std::string& file, const TORVEBOMRoadRead& read, Verbosity verbosity) {
+  const std::string dropped = read.DroppedText();
+  if (dropped.empty() || verbosity == Verbosity::kQuiet) return std::string();
+  return file + ": " + dropped;
+}
+
+void ShowRead(const std::string& file, const TORVEBOMRoadRead& read, Verbosity verbosity) {
+  ShowMessages(read);
+  const std::string dropped = DroppedLine(file, read, verbosity);
+  if (!dropped.empty()) ErrorStream::WriteLine(dropped);
+}
+
 TORVEBOMRoadRead ReadTree(const std::string& file, const HostOptions& options, bool keepMissing,
                           TORVEBOMAssemblyTree& tree, bool progress) {
   TORVEBOMRoadOptions road = RoadOptions(keepMissing);
@@ -65,7 +77,7 @@ TORVEBOMRoadRead ReadTree(const std::string& file, const HostOptions& options, b
   try {
     TORVEBOMRoadRead read = TORVEBOMRoad::ReadFile(file, road, tree);
     line.Clear();
-    ShowMessages(read);
+    ShowRead(file, read, options.verbosity);
     return read;
   } catch (const TORVEBOMRoadError& error) {
     line.Clear();

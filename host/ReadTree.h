@@ -38,6 +38,11 @@ class ProgressLine {
 void ShowMessages(const TORVEBOMRoadRead& read);
 void ShowMessages(const std::vector<TORVEBOMRoadMessage>& messages);
 void ShowMessages(const TORVEBOMRoadFailure& failure, Verbosity verbosity);
+// A read that succeeded as the host shows it: its messages, then (unless quiet) the
+// line that says what it dropped, "FILE: 3 of 40 instances dropped: ...".
+void ShowRead(const std::string& file, const TORVEBOMRoadRead& read, Verbosity verbosity);
+// That line alone; empty when the read dropped nothing or when quiet.
+std::string DroppedLine(const std::string& file, const TORVEBOMRoadRead& read, Verbosity verbosity);
 
 // The whole reading road for one file into `tree`, with the messages and (when
 // `progress`) the progress line that `options` asks for. Throws HostFailure with the

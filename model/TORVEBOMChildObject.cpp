@@ -41,7 +41,8 @@ TORVEBOMChildObject::TORVEBOMChildObject()
       m_suppressed(false),
       m_hasColour(false),
       m_hasTransparency(false),
-      m_walkMark(false) {}
+      m_walkMark(false),
+      m_hasPosition(false) {}
 
 TORVEBOMChildObject::~TORVEBOMChildObject() {
   if (m_propertySets != nullptr) {
@@ -105,6 +106,13 @@ void TORVEBOMChildObject::SetConfigName(const TORVString& value) {
 
 void TORVEBOMChildObject::GetRefLinkId(TORVString& out) { m_texts.Get(TORVEBOMChildTexts::kRefLinkId, out); }
 void TORVEBOMChildObject::SetRefLinkId(TORVString& value) { m_texts.Set(TORVEBOMChildTexts::kRefLinkId, value); }
+
+void TORVEBOMChildObject::GetPID(TORVString& out) const { m_texts.Get(TORVEBOMChildTexts::kPID, out); }
+void TORVEBOMChildObject::SetPID(const TORVString& value) { m_texts.Set(TORVEBOMChildTexts::kPID, value); }
+void TORVEBOMChildObject::GetPName(TORVString& out) const { m_texts.Get(TORVEBOMChildTexts::kPName, out); }
+void TORVEBOMChildObject::SetPName(const TORVString& value) { m_texts.Set(TORVEBOMChildTexts::kPName, value); }
+void TORVEBOMChildObject::GetGUID(TORVString& out) const { m_texts.Get(TORVEBOMChildTexts::kGUID, out); }
+void TORVEBOMChildObject::SetGUID(const TORVString& value) { m_texts.Set(TORVEBOMChildTexts::kGUID, value); }
 
 bool TORVEBOMChildObject::GetVisible() { return m_visible; }
 void TORVEBOMChildObject::SetVisible(const bool& value) { m_visible = value; }

@@ -45,6 +45,19 @@ class TORVEBOM_EXPORT TORVEBOMChildObject : public TORVObject {
   void GetRefLinkId(TORVString& out);
   void SetRefLinkId(TORVString& value);
 
+  // Identity texts as the file gives them (PID, PName, GUID); empty when absent.
+  void GetPID(TORVString& out) const;
+  void SetPID(const TORVString& value);
+  void GetPName(TORVString& out) const;
+  void SetPName(const TORVString& value);
+  void GetGUID(TORVString& out) const;
+  void SetGUID(const TORVString& value);
+
+  // Whether a Position element gave the transform; without one the transform stays as
+  // made (all zero for a child), and this tells "no placement" from a singular one.
+  bool HasPosition() const noexcept { return m_hasPosition; }
+  void SetHasPosition(bool value) noexcept { m_hasPosition = value; }
+
   bool GetVisible();
   void SetVisible(const bool& value);
   bool GetSuppressed();
@@ -112,6 +125,7 @@ class TORVEBOM_EXPORT TORVEBOMChildObject : public TORVObject {
   // Set only while a walk over the model has reached this child; always clear
   // between operations.
   bool m_walkMark : 1;
+  bool m_hasPosition : 1;
 
   friend class TORVEBOMChildMark;
 };

@@ -5,15 +5,19 @@
 
 #include "platform/base/TORVMemoryManager.h"
 
-// Block layout: two flag bytes, four lengths (16 or 32 bits each), then the units of
-// the name, the identifier (left out when it shares the name's), the configuration
-// name and the RefLink id, one after the other. Every offset is even, so two-byte
+// Block layout: two flag bytes, four lengths (16 or 32 bits each; seven when an
+// identity text is given), then the units of the name, the identifier (left out when it
+// shares the name's), the configuration name, the RefLink id and the identity texts,
+// one after the other. Every offset is even, so two-byte
 // units are read in place.
 namespace {
 constexpr unsigned char kWide = 1;        // units of two bytes
 constexpr unsigned char kSharedName = 2;  // the identifier is the name
 constexpr unsigned char kLongLengths = 4; // lengths of 32 bits
 constexpr unsigned char kAscii = 8;       // every unit below 128
+constexpr unsigned char kIdentity = 16;   // seven lengths: PID, PName and GUID follow
+constexpr int kCount = TORVEBOMChildTexts::kFieldCount;
+constexpr int kPlainCount = TORVEBOMChildTexts::kPID;
 
 // One text as the block or a TORVString holds it.
 struct View {
@@ -48,7 +52,11 @@ struct View {
   }
 };
 
-std::size_t HeaderSize(unsigned char flags) { return 2 + 4 * ((flags & kLongLengths) != 0 ? 4 : 2); }
+int FieldsOf(unsigned char flags) { return (flags & kIdentity) != 0 ? kCount : kPlainCount; }
+
+std::size_t HeaderSize(unsigned char flags) {
+  return 2 + static_cast<std::size_t>(FieldsOf(flags)) * ((flags & kLongLengths) != 0 ? 4 : 2);
+}
 
 std::uint32_t LengthAt(const unsigned char* block, int field) {
   if ((block[0] & kLongLengths) != 0) {
@@ -61,12 +69,13 @@ std::uint32_t LengthAt(const unsigned char* block, int field) {
   return length;
 }
 
-void ReadAll(const unsigned char* block, View (&texts)[4]) {
+void ReadAll(const unsigned char* block, View (&texts)[kCount]) {
   if (block == nullptr) return;
   const unsigned char flags = block[0];
   const bool wide = (flags & kWide) != 0;
   const unsigned char* at = block + HeaderSize(flags);
-  for (int field = 0; field < 4; ++field) {
+  const int fields = FieldsOf(flags);
+  for (int field = 0; field < fields; ++field) {
     texts[field].wide = wide;
     texts[field].length = LengthAt(block, field);
     if (field == TORVEBOMChildTexts::kIdentifier && (flags & kSharedName) != 0) {
@@ -111,7 +120,7 @@ unsigned char* Write(unsigned char* at, const View& text, bool wide) {
 TORVEBOMChildTexts::~TORVEBOMChildTexts() { TORVMemoryManager::Deallocate(m_block); }
 
 void TORVEBOMChildTexts::Get(Field field, TORVString& out) const {
-  View texts[4];
+  View texts[kCount];
   ReadAll(m_block, texts);
   const View& text = texts[field];
   if (m_block == nullptr || (m_block[0] & kAscii) != 0) {
@@ -125,7 +134,7 @@ void TORVEBOMChildTexts::Get(Field field, TORVString& out) const {
 }
 
 void TORVEBOMChildTexts::Set(Field field, const TORVString& value) {
-  View texts[4];
+  View texts[kCount];
   ReadAll(m_block, texts);
   const View given{value.data(), static_cast<std::uint32_t>(value.length()), true};
   if (given.Equals(texts[field])) return;  // the reader sets empty texts on every child
@@ -140,7 +149,7 @@ void TORVEBOMChildTexts::Set(Field field, const TORVString& value) {
   unsigned high = 0;
   bool longLengths = false;
   std::size_t units = 0;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kCount; ++i) {
     // Texts of a block known to be ASCII need no second look.
     if (i != field && m_block != nullptr && (m_block[0] & kAscii) != 0) continue;
     high |= texts[i].HighBits();
@@ -158,14 +167,18 @@ void TORVEBOMChildTexts::Set(Field field, const TORVString& value) {
   const bool shared = texts[kName].length != 0 && texts[kIdentifier].Equals(texts[kName]);
   if (shared) units -= texts[kIdentifier].length;
 
+  bool identity = false;
+  for (int i = kPlainCount; i < kCount; ++i) identity = identity || texts[i].length != 0;
   unsigned char flags = static_cast<unsigned char>((wide ? kWide : 0) | (shared ? kSharedName : 0) |
-                                                   (longLengths ? kLongLengths : 0) | (high < 0x80 ? kAscii : 0));
+                                                   (longLengths ? kLongLengths : 0) | (high < 0x80 ? kAscii : 0) |
+                                                   (identity ? kIdentity : 0));
+  const int fields = FieldsOf(flags);
   const std::size_t header = HeaderSize(flags);
   auto* block = static_cast<unsigned char*>(TORVMemoryManager::Allocate(header + units * (wide ? 2 : 1)));
   if (block == nullptr) throw std::bad_alloc();
   block[0] = flags;
   block[1] = 0;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < fields; ++i) {
     if (longLengths) {
       std::memcpy(block + 2 + 4 * i, &texts[i].length, sizeof(std::uint32_t));
     } else {
@@ -174,7 +187,7 @@ void TORVEBOMChildTexts::Set(Field field, const TORVString& value) {
     }
   }
   unsigned char* at = block + header;
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < fields; ++i)
     if (i != kIdentifier || !shared) at = Write(at, texts[i], wide);
   TORVMemoryManager::Deallocate(m_block);
   m_block = block;

@@ -22,6 +22,9 @@ class TORVEBOM_EXPORT TORVEBOMReferenceObject : public TORVObject {
   void SetName(TORVString& value);
   void GetIdentifier(TORVString& out);
   void SetIdentifier(TORVString& value);
+  // The PID as the file gives it; empty when absent.
+  void GetPID(TORVString& out) const { out = m_pid; }
+  void SetPID(const TORVString& value) { m_pid = value; }
 
   // Keeps `rep` as the detailed or the light representation when its name is
   // "DETAILED" or "LIGHT" in any letter case, and then owns it for good (one that a
@@ -46,6 +49,7 @@ class TORVEBOM_EXPORT TORVEBOMReferenceObject : public TORVObject {
 
   TORVString m_name;
   TORVString m_identifier;
+  TORVString m_pid;
   TORVEBOMRepObject* m_detailedRep;
   TORVEBOMRepObject* m_lightRep;
   // Representations replaced by AddRep, still owned.

@@ -224,10 +224,23 @@ TORVResult TORVEBOMParser::StartChild(TORVString& name, TORVString& identifier, 
   return TORV_S_OK;
 }
 
+TORVResult TORVEBOMParser::SetChildIdentity(const TORVString& pid, const TORVString& pname, const TORVString& guid) {
+  TORVEBOMChildObject* child = TopChild();
+  if (child == nullptr) return TORV_S_OK;
+  child->SetPID(pid);
+  child->SetPName(pname);
+  child->SetGUID(guid);
+  return TORV_S_OK;
+}
+
 TORVResult TORVEBOMParser::EndChild() {
   TORVEBOMChildObjectHandle top;
   m_openChildren.PopBack(top);  // an empty stack stays empty
   return TORV_S_OK;
+}
+
+void TORVEBOMParser::NoteUnreadName(const TORVString& name) {
+  if (m_model != nullptr) m_model->NoteUnreadName(name);
 }
 
 TORVResult TORVEBOMParser::StartPosition() {
@@ -265,7 +278,10 @@ TORVResult TORVEBOMParser::EndMatrixValue() {
 
 TORVResult TORVEBOMParser::EndPosition() {
   TORVEBOMChildObject* child = TopChild();
-  if (child != nullptr) child->SetTransform(m_matrix);
+  if (child != nullptr) {
+    child->SetTransform(m_matrix);
+    child->SetHasPosition(true);
+  }
   ResetPosition();
   return TORV_S_OK;
 }
@@ -281,6 +297,11 @@ TORVResult TORVEBOMParser::StartReference(TORVString& name, TORVString& identifi
   m_currentReference = new TORVEBOMReferenceObject();
   m_currentReference->SetName(name);
   m_currentReference->SetIdentifier(identifier);
+  return TORV_S_OK;
+}
+
+TORVResult TORVEBOMParser::SetReferencePID(const TORVString& pid) {
+  if (m_currentReference != nullptr) m_currentReference->SetPID(pid);
   return TORV_S_OK;
 }
 

@@ -50,7 +50,13 @@ class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
   TORVResult StartChild(TORVString& name, TORVString& identifier, bool visible, bool suppressed,
                         TORVString& configName, TORVString& colour, TORVString& transparency, int layer);
   TORVResult EndChild();
+  // The identity texts of the Root or Child just started (the innermost open child);
+  // called only when its tag carries one of them.
+  TORVResult SetChildIdentity(const TORVString& pid, const TORVString& pname, const TORVString& guid);
   TORVResult StartPosition();
+  // An element or attribute the handler does not take: counted on the model, when
+  // there is one.
+  void NoteUnreadName(const TORVString& name);
   TORVResult SetMatrixIndex(int index);
   // The text of a V or T element is gathered piece by piece (a comment or a processing
   // instruction may split it) and read once, whole, when the element ends.
@@ -63,6 +69,8 @@ class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
   TORVResult EndPosition();
   TORVResult SetRefLink(TORVString& id);
   TORVResult StartReference(TORVString& name, TORVString& identifier);
+  // The PID of the reference just started; called only when its tag carries one.
+  TORVResult SetReferencePID(const TORVString& pid);
   TORVResult EndReference();
   TORVResult StartRep(TORVString& name, TORVString& identifier);
   TORVResult EndRep();

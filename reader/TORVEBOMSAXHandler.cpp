@@ -1,6 +1,7 @@
 #include "reader/TORVEBOMSAXHandler.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/base/TORVMessages.h"
 #include "platform/base/TORVNumFormatter.h"
@@ -64,6 +65,9 @@ struct AttributeNames {
   TORVString visibility{u"Visibility"}, suppressed{u"Suppressed"}, color{u"Color"};
   TORVString transparency{u"Transparency"}, unit{u"Unit"}, layer{u"Layer"}, id{u"Id"};
   TORVString value{u"Value"}, valueType{u"ValueType"};
+  TORVString pid{u"PID"}, pname{u"PName"}, guid{u"GUID"}, documentType{u"DocumentType"};
+  TORVString exposition{u"Exposition"}, userDefinedAttributes{u"UserDefinedAttributes"};
+  TORVString bimAttributes{u"BIMAttributes"};
   TORVString flagTrue{u"true"};
 };
 
@@ -72,21 +76,33 @@ const AttributeNames& Names() {
   return *names;
 }
 
+// The attribute map of one tag, counting the attributes taken from it: a tag that
+// carries others is noticed by one comparison, and only then are its names looked at.
+struct Attributes {
+  TORVHashMap<TORVString>& map;
+  int taken = 0;
+  TORVString* Find(const TORVString& name) {
+    TORVString* value = map.Find(name);
+    if (value != nullptr) ++taken;
+    return value;
+  }
+};
+
 // The value of an attribute as the map holds it, or `none` (an empty text) when the tag
 // does not carry it: the parser reads the driver's text without a copy of its own.
-TORVString& Text(TORVHashMap<TORVString>& attributes, const TORVString& name, TORVString& none) {
+TORVString& Text(Attributes& attributes, const TORVString& name, TORVString& none) {
   TORVString* value = attributes.Find(name);
   return value != nullptr ? *value : none;
 }
 
-bool Flag(TORVHashMap<TORVString>& attributes, const TORVString& name, bool preset) {
+bool Flag(Attributes& attributes, const TORVString& name, bool preset) {
   const TORVString* value = attributes.Find(name);
   if (value == nullptr) return preset;
   return value->compareToIgnoreCase(Names().flagTrue) == 0;
 }
 
 // "#RRGGBB" becomes "0XRRGGBB": the first character is dropped whatever it is.
-TORVString Colour(TORVHashMap<TORVString>& attributes, const TORVString& name) {
+TORVString Colour(Attributes& attributes, const TORVString& name) {
   const TORVString* value = attributes.Find(name);
   if (value == nullptr || value->isEmpty()) return TORVString();
   TORVString colour(u"0X");
@@ -105,7 +121,7 @@ struct ChildAttributes {
   bool suppressed = false;
   std::int32_t layer = -1;
 
-  ChildAttributes(TORVHashMap<TORVString>& attributes, TORVEBOMParser& parser)
+  ChildAttributes(Attributes& attributes, TORVEBOMParser& parser)
       : name(Text(attributes, Names().name, none)),
         configName(Text(attributes, Names().configName, none)),
         identifier(Text(attributes, Names().identifier, none)) {
@@ -121,6 +137,69 @@ struct ChildAttributes {
     if (layerText != nullptr) TORVStrToNumFormatter("C").FormatStrToInt32_t(*layerText, layer);
   }
 };
+
+// PID, PName and GUID of a Root or Child, handed to the parser only when the tag
+// carries one of them: most files carry none, and then nothing is set.
+void Identity(Attributes& attributes, TORVEBOMParser& parser) {
+  const AttributeNames& n = Names();
+  const TORVString* pid = attributes.Find(n.pid);
+  const TORVString* pname = attributes.Find(n.pname);
+  const TORVString* guid = attributes.Find(n.guid);
+  if (pid == nullptr && pname == nullptr && guid == nullptr) return;
+  TORVString none;
+  parser.SetChildIdentity(pid != nullptr ? *pid : none, pname != nullptr ? *pname : none,
+                          guid != nullptr ? *guid : none);
+}
+
+// Whether the reader takes the attribute `key` of an element of this kind. Attributes
+// that the writer writes of its own accord (the E-BOM and Exposition elements', a
+// Document's DocumentType) count as taken.
+bool Takes(Element element, const TORVString& elementName, const TORVString& key) {
+  const AttributeNames& n = Names();
+  auto any = [&key](std::initializer_list<const TORVString*> names) {
+    for (const TORVString* name : names)
+      if (key.equals(*name)) return true;
+    return false;
+  };
+  switch (element) {
+    case Element::EBOM: return true;
+    case Element::Document:
+      return any({&n.name, &n.type, &n.filePath, &n.identifier, &n.sourceUuid, &n.missing, &n.documentType});
+    case Element::Root:  // its Color, Transparency and Layer are not used
+      return any({&n.name, &n.configName, &n.identifier, &n.visibility, &n.suppressed, &n.unit, &n.pid, &n.pname,
+                  &n.guid});
+    case Element::Child:
+      return any({&n.name, &n.configName, &n.identifier, &n.visibility, &n.suppressed, &n.color, &n.transparency,
+                  &n.unit, &n.layer, &n.pid, &n.pname, &n.guid});
+    case Element::RefLink: return any({&n.id});
+    case Element::Reference: return any({&n.name, &n.identifier, &n.pid});
+    case Element::Rep: return any({&n.name, &n.identifier});
+    case Element::Shape: return any({&n.id, &n.type});
+    case Element::UserDefinedAttribute:
+    case Element::BIMAttribute: return any({&n.name});
+    case Element::Param: return any({&n.name, &n.value, &n.valueType});
+    case Element::Other: return elementName.equals(n.exposition);
+    default: return false;
+  }
+}
+
+// Elements that hold others and nothing of their own.
+bool IsContainer(const TORVString& name) {
+  const AttributeNames& n = Names();
+  return name.equals(n.exposition) || name.equals(n.userDefinedAttributes) || name.equals(n.bimAttributes);
+}
+
+// Counts on the model what the tag carries and the reader does not take.
+void NoteUnread(Element element, const TORVString& name, TORVHashMap<TORVString>& attributes, TORVEBOMParser& parser) {
+  if (element == Element::Other && !IsContainer(name)) parser.NoteUnreadName(name);
+  attributes.ForEach([&](const TORVString& key, const TORVString&) {
+    if (Takes(element, name, key)) return;
+    TORVString entry(name);
+    entry.append(u"@", 1);
+    entry.append(key.data(), static_cast<std::size_t>(key.length()));
+    parser.NoteUnreadName(entry);
+  });
+}
 
 void Report(void (*channel)(const char*, ...), const char* format, const TORVString& publicId,
             const TORVString& systemId, int line, int column) {
@@ -140,68 +219,77 @@ TORVResult TORVEBOMSAXHandler::StartElement(const TORVString& name, TORVHashMap<
   TORVEBOMParser& parser = *m_parser;
   // Stands for every attribute the tag does not carry; the parser only reads its texts.
   TORVString none;
-  switch (ElementOf(name, matrixIndex)) {
+  Attributes attrs{attributes};
+  const Element element = ElementOf(name, matrixIndex);
+  switch (element) {
     case Element::EBOM: parser.StartEBOM(); break;
     case Element::Document: {
-      TORVString& docName = Text(attributes, n.name, none), &type = Text(attributes, n.type, none);
-      TORVString& filePath = Text(attributes, n.filePath, none), &identifier = Text(attributes, n.identifier, none);
-      TORVString& sourceUuid = Text(attributes, n.sourceUuid, none), &missing = Text(attributes, n.missing, none);
+      TORVString& docName = Text(attrs, n.name, none), &type = Text(attrs, n.type, none);
+      TORVString& filePath = Text(attrs, n.filePath, none), &identifier = Text(attrs, n.identifier, none);
+      TORVString& sourceUuid = Text(attrs, n.sourceUuid, none), &missing = Text(attrs, n.missing, none);
       parser.StartDocument(docName, type, filePath, identifier, sourceUuid, missing);
       break;
     }
     case Element::IssuedFrom: parser.StartIssuedFrom(); break;
     case Element::Structure: parser.StartStructure(); break;
     case Element::Root: {
-      ChildAttributes child(attributes, parser);
+      ChildAttributes child(attrs, parser);
       parser.StartRoot(child.name, child.identifier, child.visible, child.suppressed, child.configName);
+      if (attrs.taken < attributes.GetCount()) Identity(attrs, parser);  // else the tag has none of them
       break;
     }
     case Element::Child: {
-      ChildAttributes child(attributes, parser);
+      ChildAttributes child(attrs, parser);
       parser.StartChild(child.name, child.identifier, child.visible, child.suppressed, child.configName,
                         child.colour, child.transparency, child.layer);
+      if (attrs.taken < attributes.GetCount()) Identity(attrs, parser);  // else the tag has none of them
       break;
     }
     case Element::Position: parser.StartPosition(); break;
     case Element::Matrix: parser.SetMatrixIndex(matrixIndex); break;
     case Element::RefLink: {
-      TORVString& id = Text(attributes, n.id, none);
+      TORVString& id = Text(attrs, n.id, none);
       parser.SetRefLink(id);
       break;
     }
     case Element::Reference: {
-      TORVString& refName = Text(attributes, n.name, none), &identifier = Text(attributes, n.identifier, none);
+      TORVString& refName = Text(attrs, n.name, none), &identifier = Text(attrs, n.identifier, none);
       parser.StartReference(refName, identifier);
+      if (attrs.taken < attributes.GetCount())
+        if (const TORVString* pid = attrs.Find(n.pid)) parser.SetReferencePID(*pid);
       break;
     }
     case Element::Rep: {
-      TORVString& repName = Text(attributes, n.name, none), &identifier = Text(attributes, n.identifier, none);
+      TORVString& repName = Text(attrs, n.name, none), &identifier = Text(attrs, n.identifier, none);
       parser.StartRep(repName, identifier);
       break;
     }
     case Element::Shape: {
-      TORVString& id = Text(attributes, n.id, none), &type = Text(attributes, n.type, none);
+      TORVString& id = Text(attrs, n.id, none), &type = Text(attrs, n.type, none);
       parser.SetShape(id, type);
       break;
     }
     case Element::UserDefinedAttribute: {
-      TORVString& setName = Text(attributes, n.name, none);
+      TORVString& setName = Text(attrs, n.name, none);
       parser.StartUserDefinedAttribute(setName);
       break;
     }
     case Element::BIMAttribute: {
-      TORVString& setName = Text(attributes, n.name, none);
+      TORVString& setName = Text(attrs, n.name, none);
       parser.StartBIMAttribute(setName);
       break;
     }
     case Element::Param: {
-      TORVString& paramName = Text(attributes, n.name, none), &value = Text(attributes, n.value, none);
-      TORVString& valueType = Text(attributes, n.valueType, none);
+      TORVString& paramName = Text(attrs, n.name, none), &value = Text(attrs, n.value, none);
+      TORVString& valueType = Text(attrs, n.valueType, none);
       parser.AddParam(paramName, value, valueType);
       break;
     }
     case Element::Other: break;
   }
+  // A Root reads Color, Transparency and Layer without using them: its names are always looked at.
+  if (attrs.taken != attributes.GetCount() || element == Element::Other || element == Element::Root)
+    NoteUnread(element, name, attributes, parser);
   return TORV_S_OK;
 }
 

@@ -30,6 +30,27 @@ TORVEBOMObject::~TORVEBOMObject() {
   _removedHeldChildren.Clear();
 }
 
+void TORVEBOMObject::NoteUnreadName(const TORVString& name) {
+  int* index = _unreadIndex.Find(name);
+  if (index != nullptr) {
+    ++_unreadCounts[*index];
+    return;
+  }
+  // Out of memory, a name goes uncounted; the reading goes on.
+  if (!_unreadNames.Add(name)) return;
+  if (!_unreadCounts.Add(1) || !_unreadIndex.Add(name, _unreadNames.GetCount() - 1)) {
+    _unreadNames.RemoveAt(_unreadNames.GetCount() - 1);
+    if (_unreadCounts.GetCount() > _unreadNames.GetCount()) _unreadCounts.RemoveAt(_unreadCounts.GetCount() - 1);
+  }
+}
+
+bool TORVEBOMObject::GetUnreadName(int index, TORVString& name, long long& count) const {
+  if (index < 0 || index >= _unreadNames.GetCount()) return false;
+  name = _unreadNames[index];
+  count = _unreadCounts[index];
+  return true;
+}
+
 void TORVEBOMObject::AddReplacedRoot(const TORVEBOMReplacedRoot& replaced) { _replacedRoots.Add(replaced); }
 
 bool TORVEBOMObject::GetReplacedRoot(int index, TORVEBOMReplacedRoot& replaced) const {
@@ -113,7 +134,9 @@ TORVResult TORVEBOMObject::ResolveRefLinks(TORVFilePath& filePath) {
 TORVResult TORVEBOMObject::ResolveRefLinks(TORVEBOMChildObjectHandle& child, TORVFilePath& filePath) {
   TORVEBOMRefLinkWalk walk(_documentsByIdentifier, _definitionDocumentsByIdentifier, _referencesByIdentifier,
                            _documentsByName, filePath, _removedHeldChildren);
-  return walk.Run(child);
+  const TORVResult result = walk.Run(child);
+  _removedChildCount += walk.GetRemovedCount();
+  return result;
 }
 
 TORVResult TORVEBOMObject::ResolveShapeLinks() {

@@ -57,9 +57,20 @@ class TORVEBOM_EXPORT TORVEBOMObject : public TORVObject {
   // E-BOM file, unless TORVEBOMOptionDoc::_enableMissingComponentsData is set. Files
   // are only tested for existence. 0x100000a without root document or root assembly.
   TORVResult ResolveRefLinks(TORVFilePath& filePath);
+  // The instances that ResolveRefLinks removed, each with its subtree, over every
+  // call: what a reading that drops missing components leaves out.
+  long long GetRemovedChildCount() const noexcept { return _removedChildCount; }
   // Binds each representation of each registered reference to the document named by
   // its identifier, else by its shape id. Always 0.
   TORVResult ResolveShapeLinks();
+
+  // Elements and attributes of the file that the reader does not take, counted per
+  // name ("Extra" for an element, "Child@Extra" for an attribute), in the order first
+  // met: what a writer of this model cannot carry.
+  void NoteUnreadName(const TORVString& name);
+  int GetUnreadNameCount() const noexcept { return _unreadNames.GetCount(); }
+  // `name` and `count` receive the entry at `index`; false (untouched) outside 0 ... count-1.
+  bool GetUnreadName(int index, TORVString& name, long long& count) const;
 
   // The Root elements that replaced an earlier root assembly while the file was read,
   // in file order (the reader records them; the model keeps the last Root).
@@ -99,4 +110,8 @@ class TORVEBOM_EXPORT TORVEBOMObject : public TORVObject {
   TORVDynamicArray<TORVEBOMReferenceObject*> _referencesInOrder;
   bool _orderComplete = true;
   TORVDynamicArray<TORVEBOMReplacedRoot> _replacedRoots;
+  long long _removedChildCount = 0;
+  TORVDynamicArray<TORVString> _unreadNames;
+  TORVDynamicArray<long long> _unreadCounts;
+  TORVHashMap<int> _unreadIndex{16, false};
 };

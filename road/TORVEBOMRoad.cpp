@@ -177,7 +177,9 @@ void ReadEBom(const std::string& path, long long size, const TORVEBOMRoadOptions
     if (loaded.IsFailure()) Fail(LoadFailure(document->Get(), path, size, loaded, capture), capture);
   }
   try {
-    torvroad::ImportTree(document->Get(), path, tree);
+    const torvroad::ImportCounts counts = torvroad::ImportTree(document->Get(), path, tree);
+    read.instances = counts.instances;
+    read.dropped = counts.dropped;
   } catch (const TORVEBOMRoadError& error) {
     TORVEBOMRoadFailure failure = error.Failure();
     failure.loaded = true;
@@ -340,6 +342,13 @@ std::vector<TORVEBOMRoadMessage> Write(const TORVEBOMAssemblyTree& tree, const s
   return capture.Take();
 }
 }  // namespace
+
+std::string TORVEBOMRoadRead::DroppedText() const {
+  if (dropped == 0) return std::string();
+  return std::to_string(dropped) + " of " + std::to_string(instances) +
+         " instances dropped: their documents are missing or their files were not found; without --drop-missing "
+         "they are kept and marked";
+}
 
 void TORVEBOMRoad::RegisterFormat(const std::string& extension, Reader reader, Writer writer) {
   std::string name = Lower(extension);

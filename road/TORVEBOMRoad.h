@@ -30,10 +30,16 @@ struct TORVEBOMRoadOptions {
 };
 
 // What a read gave beside the tree.
-struct TORVEBOMRoadRead {
+struct TORVEBOMROAD_EXPORT TORVEBOMRoadRead {
   std::vector<TORVEBOMRoadMessage> messages;  // the library's, in order (see TORVEBOMRoadMessageCapture::Shown)
   TORVUnit fileUnit = TORV_UNIT_NONE;          // the unit the file gave its lengths in
   long long size = 0;                          // bytes of the file
+  // Instances of the file, and those a reading that drops missing components left out.
+  long long instances = 0;
+  long long dropped = 0;
+  // The one line that says what the reading dropped ("3 of 40 instances dropped: ...");
+  // empty when it dropped nothing.
+  std::string DroppedText() const;
   // Wall time of each step: the header, the load (parse and model), the import into
   // the tree, the release of the model.
   double headerSeconds = 0.0;

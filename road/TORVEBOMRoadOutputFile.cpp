@@ -1,5 +1,6 @@
 #include "road/TORVEBOMRoadOutputFile.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,9 +66,26 @@ void TORVEBOMRoadOutputFile::Commit() {
     m_committed = true;
     return;
   }
+  // On the disk before it takes the output's name: after a power loss the output is the
+  // old file or the whole new one, never an empty one.
+  const int descriptor = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0 || ::fsync(descriptor) != 0) {
+    const int error = errno;
+    if (descriptor >= 0) ::close(descriptor);
+    Fail(m_output, "cannot write " + m_output + ": " + std::strerror(error), error);
+  }
+  ::close(descriptor);
   if (std::rename(m_path.c_str(), m_output.c_str()) != 0) {
     const int error = errno;
     Fail(m_output, "cannot write " + m_output + ": " + std::strerror(error), error);
   }
   m_committed = true;
+  // The new name is on the disk when its folder is.
+  const std::size_t slash = m_output.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : m_output.substr(0, slash);
+  const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderDescriptor >= 0) {
+    ::fsync(folderDescriptor);
+    ::close(folderDescriptor);
+  }
 }

@@ -1,6 +1,7 @@
 #include "bom/internal/TORVEBOMBomTrail.h"
 
 #include <charconv>
+#include <vector>
 
 #include "plugins/assembly/TORVEBOMAssemblyText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
@@ -36,25 +37,12 @@ void TORVEBOMBomTrail::MoveTo(int occurrence) {
 void TORVEBOMBomTrail::Push(int occurrence) {
   const TORVEBOMBomOccurrence& entry = m_walk.GetOccurrences()[static_cast<std::size_t>(occurrence)];
   const TORVEBOMAssemblyTree& tree = m_walk.GetTree();
-  const TORVString& name = tree.GetNode(entry.node)->name;
-  if (m_levels.empty()) {
-    if (name.isEmpty()) m_path += "[0]";
-    TORVEBOMAssemblyAppendUtf8(m_path, name);
-  } else {
-    Level& parent = m_levels.back();
+  if (!m_levels.empty()) {
     m_path += '/';
-    if (name.isEmpty()) {
-      m_path += '[';
-      AppendNumber(m_path, TreePosition(parent, entry.node));
-      m_path += ']';
-    } else {
-      // Converted name by name: the same bytes as the joined text, since a separator
-      // never splits a surrogate pair.
-      TORVEBOMAssemblyAppendUtf8(m_path, name);
-    }
     if (m_levels.size() > 1) m_item += '.';
     AppendNumber(m_item, entry.position);
   }
+  TORVEBOMAssemblyAppendPathComponent(m_path, tree.GetNode(entry.node)->name, tree.GetShownPosition(entry.node));
   Level level;
   level.occurrence = occurrence;
   level.pathEnd = m_path.size();
@@ -62,21 +50,52 @@ void TORVEBOMBomTrail::Push(int occurrence) {
   m_levels.push_back(level);
 }
 
-int TORVEBOMBomTrail::TreePosition(Level& parent, int node) const {
-  const TORVEBOMAssemblyTree& tree = m_walk.GetTree();
-  // Siblings are appended in order, so a later sibling has a larger index.
-  int child = parent.countedNode;
-  int position = parent.countedPosition;
-  if (child < 0 || child > node) {
-    child = tree.GetFirstChild(tree.GetParent(node));
-    position = 0;
+const std::string& TORVEBOMBomTrail::GetShownPath() {
+  if (m_path.size() <= kMaxShownPath) return m_path;
+  const int occurrence = m_levels.back().occurrence;
+  if (occurrence != m_shownOccurrence) {
+    m_shown = TORVEBOMAssemblyShortPath(m_path, kMaxShownPath);
+    m_shownOccurrence = occurrence;
+    ++m_shortened;
   }
-  while (child != node && child != TORVEBOMAssemblyTree::kNone) {
-    child = tree.GetNextSibling(child);
-    ++position;
+  return m_shown;
+}
+
+const std::string& TORVEBOMBomTrail::GetShownItem() {
+  if (m_item.size() <= kMaxShownPath) return m_item;
+  const int occurrence = m_levels.back().occurrence;
+  if (occurrence != m_shownItemOccurrence) {
+    const std::size_t dot = m_item.find('.', m_item.size() - (kMaxShownPath - 4));
+    m_shownItem = "..." + m_item.substr(dot == std::string::npos ? m_item.size() - (kMaxShownPath - 4) : dot);
+    m_shownItemOccurrence = occurrence;
+    if (m_path.size() <= kMaxShownPath) ++m_shortened;  // a row is counted once
   }
-  if (child != node) return 0;  // not a child of its parent: cannot happen in a walk
-  parent.countedNode = node;
-  parent.countedPosition = position;
-  return position;
+  return m_shownItem;
+}
+
+std::string TORVEBOMBomTrail::BoundedPath(const TORVEBOMAssemblyTree& tree, int node, bool* shortened) {
+  // Only the ancestors whose components fit are looked at: a bounded walk up, however
+  // deep the node.
+  std::vector<int> chain;
+  std::size_t bytes = 0;
+  bool cut = false;
+  for (int up = node; up != TORVEBOMAssemblyTree::kNone; up = tree.GetParent(up)) {
+    if (bytes > kMaxShownPath) {
+      cut = true;
+      break;
+    }
+    chain.push_back(up);
+    bytes += static_cast<std::size_t>(tree.GetNode(up)->name.length()) + 8;
+  }
+  std::string path;
+  if (cut) path = "\x01";  // a separator no component holds, replaced below
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (it != chain.rbegin() || cut) path += '/';
+    TORVEBOMAssemblyAppendPathComponent(path, tree.GetNode(*it)->name, tree.GetShownPosition(*it));
+  }
+  std::string shown = TORVEBOMAssemblyShortPath(path, kMaxShownPath);
+  const bool made = cut || shown.size() != path.size();
+  if (cut && shown.size() == path.size()) shown.replace(0, 2, ".../");
+  if (shortened != nullptr) *shortened = made;
+  return shown;
 }

@@ -30,6 +30,8 @@ const char* Code(const TORVEBOMMissingComponent& missing, bool keptMissing) {
       return keptMissing ? C::kKeptMarkedMissing : C::kDroppedMarkedMissing;
     case TORVEBOMMissingReason::FileNotFound:
       return keptMissing ? C::kKeptFileNotFound : C::kDroppedFileNotFound;
+    case TORVEBOMMissingReason::NoRefLink:
+      return C::kNoRefLink;
     case TORVEBOMMissingReason::NotRegistered:
       break;
   }
@@ -46,6 +48,8 @@ std::string Text(const TORVEBOMAssemblyTree& tree, const TORVEBOMMissingComponen
         return "document " + TORVEBOMQuoted(tree.GetDocument(missing.document)->name) + " names no file";
       return "document " + TORVEBOMQuoted(tree.GetDocument(missing.document)->name) +
              ": file not found: " + missing.triedPath;
+    case TORVEBOMMissingReason::NoRefLink:
+      return "the instance has no RefLink id, empty or absent: it names no document";
     case TORVEBOMMissingReason::NotRegistered:
       break;
   }
@@ -64,6 +68,8 @@ std::vector<int> TORVEBOMCheckMissingComponents(TORVEBOMFindingList& findings, c
   std::vector<int> documents;
   for (const TORVEBOMMissingComponent& component : missing) {
     if (component.document >= 0) documents.push_back(component.document);
+    if (component.reason == TORVEBOMMissingReason::NotRegistered || component.reason == TORVEBOMMissingReason::NoRefLink)
+      ++counts.unresolved;
     std::string text = Text(tree, component);
     if (component.dropped) {
       const std::string foundAt = FoundIn(settings.searchFolders, tree.GetDocument(component.document)->filePath);

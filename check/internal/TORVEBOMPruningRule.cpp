@@ -72,6 +72,13 @@ std::vector<TORVEBOMMissingComponent> TORVEBOMPruningRule::Apply() {
       missing.push_back(unbound);
     }
     if (node == root) continue;
+    if (m_tree.GetNode(node)->refLinkId.isEmpty()) {
+      // The pass binds nothing to an empty id: the instance stays unbound.
+      TORVEBOMMissingComponent unbound;
+      unbound.node = node;
+      unbound.reason = TORVEBOMMissingReason::NoRefLink;
+      missing.push_back(unbound);
+    }
     TORVEBOMMissingComponent dropped;
     if (TestRemoval(node, keptChildren[static_cast<std::size_t>(node)], dropped))
       missing.push_back(std::move(dropped));

@@ -8,7 +8,7 @@
 class TORVEBOMAssemblyTree;
 struct TORVEBOMAssemblyNode;
 
-enum class TORVEBOMMissingReason { MarkedMissing, FileNotFound, NotRegistered };
+enum class TORVEBOMMissingReason { MarkedMissing, FileNotFound, NotRegistered, NoRefLink };
 
 // One instance whose component is missing, `node` an index of a tree read with
 // missing components kept.
@@ -32,7 +32,8 @@ class TORVEBOMPruningRule {
  public:
   TORVEBOMPruningRule(const TORVEBOMAssemblyTree& tree, const std::string& eBomFile);
 
-  // The instances the default pass drops and those whose RefLink names nothing, in
+  // The instances the default pass drops and those whose RefLink names nothing or is
+  // empty or absent, in
   // tree order; one node's entries in the order they are made.
   std::vector<TORVEBOMMissingComponent> Apply();
   // Instances that the drops take out, their subtrees included, in tree order.

@@ -56,5 +56,13 @@ void CheckOne(TORVEBOMFindingList& findings, int node, const TORVEBOMTransform& 
 
 void TORVEBOMCheckTransforms(TORVEBOMFindingList& findings) {
   const TORVEBOMAssemblyTree& tree = findings.Tree();
-  for (int node = 0; node < tree.GetNodeCount(); ++node) CheckOne(findings, node, tree.GetNode(node)->transform);
+  for (int node = 0; node < tree.GetNodeCount(); ++node) {
+    const TORVEBOMAssemblyNode& values = *tree.GetNode(node);
+    // The reading gives the root the identity when no Position stands inside it.
+    if (!values.hasPosition && node != tree.GetRoot()) {
+      findings.AddForNode(C::kNoPlacement, node, -1, "no placement given (no Position element)");
+      continue;
+    }
+    CheckOne(findings, node, values.transform);
+  }
 }

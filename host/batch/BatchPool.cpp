@@ -193,7 +193,7 @@ void BatchPool::Run(const std::vector<BatchJob>& jobs, const Done& done) {
     }
   };
 
-  while (finished < jobs.size()) {
+  while (finished < jobs.size() && !m_stopped) {
     for (Worker& worker : workers) {
       if (worker.state == WorkerState::kGone && !pending.empty()) {
         if (!Spawn(m_settings.program, m_settings.workerArgv, worker)) {
@@ -201,7 +201,7 @@ void BatchPool::Run(const std::vector<BatchJob>& jobs, const Done& done) {
           continue;
         }
       }
-      if (worker.state != WorkerState::kIdle || pending.empty()) continue;
+      if (worker.state != WorkerState::kIdle || pending.empty() || m_stopped) continue;
       const std::size_t job = pending.front();
       const BatchJob& next = jobs[job];
       if (!BatchWire::Send(worker.requests, {next.path, std::to_string(next.recordedSize),

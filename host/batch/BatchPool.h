@@ -53,12 +53,16 @@ class BatchPool {
   // Runs every job; `done` is called once per job as it ends, in any order.
   // Throws HostFailure when not even one worker can be started.
   void Run(const std::vector<BatchJob>& jobs, const Done& done);
+  // Called from `done`: no more job is started, the busy workers are ended and Run
+  // returns; the jobs not done get no call.
+  void Stop() { m_stopped = true; }
   // Workers that did not end after being killed; nobody waits for them.
   const std::vector<pid_t>& Abandoned() const { return m_abandoned; }
 
  private:
   Settings m_settings;
   std::vector<pid_t> m_abandoned;
+  bool m_stopped = false;
 };
 
 const char* BatchStatusName(BatchStatus status);

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/batch/BatchFileList.h"
+#include "host/batch/BatchSpill.h"
 #include "host/output/ErrorStream.h"
 #include "host/output/SafeText.h"
 
@@ -26,7 +27,7 @@ namespace ebomhost {
 namespace {
 using Json = nlohmann::ordered_json;
 
-std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Dump(const Json& value) { return JsonLineText(value.dump(-1, ' ', false, Json::error_handler_t::replace)); }
 
 int AvailableCores() {
   cpu_set_t set;
@@ -128,7 +129,8 @@ Json MakeRecord(const std::string& command, const std::string& path, const Batch
 }
 
 // The JSON Lines file, one flushed line per record, so that an interrupted run keeps
-// every record written before it stopped.
+// every record written before it stopped. A failed write is remembered (Failed) and
+// nothing more is written; the destructor never throws.
 class RecordFile {
  public:
   RecordFile(const std::string& path, bool append) : m_path(path) {
@@ -143,22 +145,32 @@ class RecordFile {
   ~RecordFile() { Close(); }
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
-  void Write(const std::string& line) {
-    if (m_file == nullptr) return;
+  // False once a write failed.
+  bool Write(const std::string& line) {
+    if (m_file == nullptr || m_error != 0) return m_error == 0;
     std::fwrite(line.data(), 1, line.size(), m_file);
     std::fputc('\n', m_file);
-    if (std::fflush(m_file) != 0) m_failed = true;
+    if (std::fflush(m_file) != 0 || std::ferror(m_file) != 0) m_error = errno != 0 ? errno : EIO;
+    return m_error == 0;
   }
-  void Close() {
-    if (m_file != nullptr && (std::fclose(m_file) != 0 || m_failed)) m_failed = true;
+  // False when a write or the close failed.
+  bool Close() {
+    if (m_file != nullptr) {
+      if (m_error == 0 && ::fsync(::fileno(m_file)) != 0 && errno != EINVAL) m_error = errno;
+      if (std::fclose(m_file) != 0 && m_error == 0) m_error = errno != 0 ? errno : EIO;
+    }
     m_file = nullptr;
-    if (m_failed) throw HostFailure("cannot write " + m_path + ": " + std::strerror(errno));
+    return m_error == 0;
   }
+  void CloseOrThrow() {
+    if (!Close()) throw HostFailure(Failure());
+  }
+  std::string Failure() const { return "cannot write " + m_path + ": " + std::strerror(m_error); }
 
  private:
   std::string m_path;
   std::FILE* m_file = nullptr;
-  bool m_failed = false;
+  int m_error = 0;
 };
 
 // After a resumed run the file holds the old records and then the new ones: it is
@@ -179,7 +191,7 @@ void Compact(const std::string& path, const std::vector<std::string>& files) {
     }
     for (const std::string& file : order)
       if (written.count(file) == 0) out.Write(records[file].line);
-    out.Close();
+    out.CloseOrThrow();
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0)
     throw HostFailure("cannot write " + path + ": " + std::strerror(errno));
@@ -275,12 +287,21 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
   pool.jobs = settings.jobs > 0 ? settings.jobs : AvailableCores();
   pool.timeout = settings.timeout;
 
-  // Results wait here until every file before them is done: output in input order.
-  std::vector<std::optional<BatchOutcome>> waiting(files.size());
+  // Results wait here until every file before them is done: output in input order. Their
+  // texts go to a temporary file past a limit, so that one slow file does not make the
+  // parent hold the output of every file after it.
+  struct Waiting {
+    BatchOutcome outcome;
+    BatchSpill::Held out, err, note;
+  };
+  std::vector<std::optional<Waiting>> waiting(files.size());
+  BatchSpill spill(settings.holdBytes);
   std::size_t next = 0;
   std::map<BatchStatus, int> counts;
   int unchanged = 0;
   ExitCode worst = ExitCode::kOk;
+  bool recordsFailed = false;
+  BatchPool workers(std::move(pool));
   auto emit = [&](std::size_t index, BatchOutcome& outcome) {
     BatchStatus status = outcome.status;
     if (outcome.unchanged) {
@@ -288,7 +309,11 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
       status = old.status;
       ++unchanged;
     } else {
-      records.Write(Dump(MakeRecord(command, files[index], outcome, settings.shard)));
+      if (!recordsFailed && !records.Write(Dump(MakeRecord(command, files[index], outcome, settings.shard)))) {
+        // Records that cannot be kept make the rest of the run worthless: it stops here.
+        recordsFailed = true;
+        workers.Stop();
+      }
       Put(stdout, outcome.out);
       Put(stderr, outcome.err);
       if (!outcome.error.empty())
@@ -298,24 +323,44 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
     ++counts[status];
     worst = std::max(worst, CodeOf(status));
   };
-  BatchPool workers(std::move(pool));
   workers.Run(jobs, [&](std::size_t index, BatchOutcome&& outcome) {
-    waiting[index] = std::move(outcome);
+    if (index == next) {
+      emit(next, outcome);
+      ++next;
+    } else {
+      Waiting& held = waiting[index].emplace();
+      held.out = spill.Hold(std::move(outcome.out));
+      held.err = spill.Hold(std::move(outcome.err));
+      held.note = spill.Hold(std::move(outcome.note));
+      held.outcome = std::move(outcome);
+    }
     while (next < waiting.size() && waiting[next].has_value()) {
-      emit(next, *waiting[next]);
+      Waiting& held = *waiting[next];
+      held.outcome.out = spill.Take(std::move(held.out));
+      held.outcome.err = spill.Take(std::move(held.err));
+      held.outcome.note = spill.Take(std::move(held.note));
+      emit(next, held.outcome);
       waiting[next].reset();
       ++next;
     }
   });
-  records.Close();
-  if (settings.resume) Compact(settings.jsonl, files);
+  if (!records.Close() && !recordsFailed) recordsFailed = true;
+  std::size_t done = 0;
+  for (const auto& count : counts) done += static_cast<std::size_t>(count.second);
+  if (recordsFailed) {
+    ErrorStream::WriteLine("ebom: " + records.Failure() + "; the run stopped after " + std::to_string(done) + " of " +
+                           std::to_string(files.size()) + " files");
+    worst = ExitCode::kUsageOrInput;
+  } else if (settings.resume) {
+    Compact(settings.jsonl, files);
+  }
   if (!workers.Abandoned().empty()) {
     std::string pids;
     for (pid_t pid : workers.Abandoned()) pids += " " + std::to_string(pid);
     ErrorStream::WriteLine("ebom: " + std::to_string(workers.Abandoned().size()) +
                            " worker(s) did not end when killed and were left behind (pid" + pids + ")");
   }
-  const std::string summary = SummaryLine(command, files.size(), counts, unchanged);
+  const std::string summary = SummaryLine(command, recordsFailed ? done : files.size(), counts, unchanged);
   if (command == "check" && !settings.summaryOnStderr)
     Put(stdout, summary + "\n");
   else

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct BatchSettings {
   std::string shard;
   bool worker = false;  // hidden: this process is a worker of a batch
   bool summaryOnStderr = false;  // stdout carries one JSON object per file only
+  // Output of files waiting for an earlier one held in memory up to this many bytes,
+  // the rest in a temporary file.
+  std::size_t holdBytes = std::size_t(64) << 20;
 };
 
 // The multi-file mode: the files (FILE..., --files-from, --shard) are read by a pool of

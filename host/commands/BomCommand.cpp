@@ -12,6 +12,7 @@
 #include "host/output/BomTableOutput.h"
 #include "host/output/CommandOutput.h"
 #include "host/ReadTree.h"
+#include "host/output/ErrorStream.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
@@ -28,7 +29,7 @@ void AddRuleOptions(CLI::App& command, RuleFlags& flags) {
   command.add_flag("--include-suppressed", flags.includeSuppressed, "Count suppressed instances (left out by default)");
   command.add_flag("--exclude-hidden", flags.excludeHidden, "Leave out hidden instances (counted by default)");
   command.add_flag("--exclude-missing", flags.excludeMissing,
-                   "Leave out instances of missing documents (kept with --keep-missing, counted by default)");
+                   "Leave out instances of missing documents (counted and marked by default)");
 }
 
 namespace {
@@ -59,7 +60,7 @@ void AddBomOptions(CLI::App& command, BomOptions& arguments) {
                      "single-level: the sub-assembly, names from the root joined by '/' (default: the root)");
   command.add_option("--columns", arguments.columns,
                      "Columns, comma-separated: item, level, path, name, identifier, document, file, type, quantity, "
-                     "unit, status, config, layer, visible, suppressed, reflink, instances, or Set.Parameter")
+                     "unit, status, config, layer, visible, suppressed, reflink, instances, pid, pname, guid, or Set.Parameter")
       ->delimiter(',');
   command.add_option("--sum", arguments.sums, "Roll up Set.Parameter times the quantity (repeatable)")
       ->type_size(1)
@@ -104,6 +105,10 @@ CommandResult RunBom(const std::string& file, const BomOptions& arguments) {
   result.summary = {{"view", arguments.view}, {"rows", table.GetRowCount()}, {"columns", table.GetColumnCount()}};
   WriteOutput(file, arguments.output, settings.format == TableFormat::kXlsx,
               [&](std::ostream& out, const std::string& path) { WriteTable(table, settings, out, path); });
+  if (table.GetShortenedPaths() > 0)
+    ErrorStream::WriteLine("ebom: " + std::to_string(table.GetShortenedPaths()) +
+                           " instance path(s) or item number(s) longer than 4 KiB are shortened to \".../\" (\"...\") "
+                           "and their end");
   return result;
 }
 }  // namespace

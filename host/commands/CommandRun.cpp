@@ -43,8 +43,11 @@ CommandRun::CommandRun(int argc, char** argv)
 
 void CommandRun::AddCommonOptions(CLI::App& command, CommonOptions& common) {
   command.add_option("--unit", common.unit, "Lengths in this unit: MILLIMETER, INCH, METER, ... or mm, in, m, ...");
-  command.add_flag("--keep-missing", common.host.keepMissing,
-                   "Keep missing components (the user option EnableMissingComponentsData)");
+  CLI::Option* keep = command.add_flag("--keep-missing", "Keep instances whose part files are missing (the default)");
+  CLI::Option* drop = command.add_flag_callback(
+      "--drop-missing", [&common] { common.host.keepMissing = false; },
+      "Leave out instances whose documents are missing or whose part files are not found");
+  keep->excludes(drop);
   CLI::Option* quiet = command.add_flag("-q,--quiet", common.quiet, "Show no warnings or progress, only errors");
   CLI::Option* verbose = command.add_flag("-v,--verbose", common.verbose, "Also show information messages");
   quiet->excludes(verbose);

@@ -39,7 +39,7 @@ class CommandRun {
 
   CommandRun(int argc, char** argv);
 
-  // --unit, --keep-missing, -q and -v.
+  // --unit, --keep-missing, --drop-missing, -q and -v.
   static void AddCommonOptions(CLI::App& command, CommonOptions& common);
   // A subcommand on FILE... with the batch options and the common options.
   CLI::App* AddManyFileCommand(CLI::App& app, const char* name, const char* description, CommonOptions& common,

@@ -15,6 +15,7 @@
 #include "host/commands/CommandRun.h"
 #include "host/output/BomJson.h"
 #include "host/ReadTree.h"
+#include "host/output/ErrorStream.h"
 #include "host/output/SafeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "road/TORVEBOMRoad.h"
@@ -77,6 +78,8 @@ void ReadBoth(const std::string& a, const std::string& b, const HostOptions& opt
   }
   ShowMessages(read[0]);
   ShowMessages(read[1]);
+  for (const std::string& line : {DroppedLine(a, read[0], options.verbosity), DroppedLine(b, read[1], options.verbosity)})
+    if (!line.empty()) ErrorStream::WriteLine(line);
 }
 
 void WriteJson(const std::string& a, const std::string& b, const std::vector<TORVEBOMBomChange>& changes,

@@ -24,7 +24,9 @@ CommandResult Dot(const DotOptions& options) {
   const HostOptions& host = options.common.host;
   TORVEBOMAssemblyTree tree;
   ReadTree(options.file, host, host.keepMissing, tree);
-  const int edges = DotWriter::Write(tree, std::cout, DotSettings{options.instances, options.depth});
+  int shortened = 0;
+  const int edges = DotWriter::Write(tree, std::cout, DotSettings{options.instances, options.depth}, &shortened);
+  if (shortened > 0) ErrorStream::WriteLine(DotWriter::ShortenedNote(shortened));
   const std::string hint = DotWriter::ScaleHint(edges);
   if (host.verbosity != Verbosity::kQuiet && !hint.empty()) ErrorStream::WriteLine(hint);
   return ExitCode::kOk;

@@ -32,7 +32,7 @@ std::unique_ptr<TORVEBOMAssemblyTree> Read(const std::string& input, bool keepMi
 
 // The page: the structure read with missing components kept, so that it can show what
 // the default reading drops and why; the BOM tables from the tree `ebom bom` would
-// read. The two differ only when the reading drops something without --keep-missing;
+// read. The two differ only when the reading drops something with --drop-missing;
 // then the first tree is let go before the file is read again.
 void WritePage(const std::string& input, const HostOptions& options, std::ostream& out) {
   std::unique_ptr<TORVEBOMAssemblyTree> tree = Read(input, true, options);

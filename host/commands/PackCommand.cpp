@@ -1,7 +1,10 @@
 #include "host/commands/PackCommand.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,19 +53,28 @@ class Descriptor {
   int m_fd;
 };
 
+// The file system's own files (/proc, /sys) look regular but are made as they are read.
+bool OfTheSystem(int descriptor) {
+  struct statfs system;
+  if (::fstatfs(descriptor, &system) != 0) return true;
+  return system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC || system.f_type == DEBUGFS_MAGIC;
+}
+
 // Hashes `source` and, when `target` is given, copies it there. False when it is no
-// regular file: it is opened without blocking and checked before one byte is read.
+// regular file of its own: it is opened without following a last symbolic link and
+// without blocking, and checked on the open descriptor before one byte is read.
 bool CopyRegular(const std::string& source, const std::string& target, Packed& packed) {
-  Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  Descriptor in(::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat info;
-  if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  std::unique_ptr<std::ofstream> out;
+  if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode) || OfTheSystem(in.Get())) return false;
+  int outFd = -1;
   if (!target.empty()) {
     std::error_code ignored;
     fs::create_directories(fs::path(target).parent_path(), ignored);
-    out = std::make_unique<std::ofstream>(target, std::ios::binary | std::ios::trunc);
-    if (!*out) throw HostFailure("cannot write " + target + ": " + std::strerror(errno));
+    outFd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (outFd < 0) throw HostFailure("cannot write " + target + ": " + std::strerror(errno));
   }
+  Descriptor out(outFd);
   Sha256 hash;
   char buffer[1 << 16];
   long long size = 0;
@@ -72,14 +84,62 @@ bool CopyRegular(const std::string& source, const std::string& target, Packed& p
     if (got < 0) throw HostFailure("cannot read " + source + ": " + std::strerror(errno));
     if (got == 0) break;
     hash.Update(buffer, static_cast<std::size_t>(got));
-    if (out) out->write(buffer, got);
+    for (ssize_t done = 0; out.Get() >= 0 && done < got;) {
+      const ssize_t put = ::write(out.Get(), buffer + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) throw HostFailure("cannot write " + target + ": " + std::strerror(errno));
+      done += put;
+    }
     size += got;
   }
-  if (out && !out->flush()) throw HostFailure("cannot write " + target);
+  if (out.Get() >= 0 && ::fsync(out.Get()) != 0)
+    throw HostFailure("cannot write " + target + ": " + std::strerror(errno));
   packed.size = size;
   packed.sha256 = hash.HexDigest();
   return true;
 }
+
+// Whether `path` opens, without following a last symbolic link, as a regular file that
+// is no file of the system.
+bool IsOwnRegular(const std::string& path) {
+  Descriptor in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info;
+  return in.Get() >= 0 && ::fstat(in.Get(), &info) == 0 && S_ISREG(info.st_mode) && !OfTheSystem(in.Get());
+}
+
+// The path with every symbolic link and "..", resolved; empty when it does not exist.
+std::string Resolved(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return std::string();
+  std::string text(real);
+  std::free(real);
+  return text;
+}
+
+// Until Keep, removes what the pack wrote: the folder it made, or what it put into
+// the empty folder it was given.
+class HalfMadePack {
+ public:
+  HalfMadePack(std::string folder, bool existed) : m_folder(std::move(folder)), m_existed(existed) {}
+  ~HalfMadePack() {
+    if (m_kept) return;
+    std::error_code ignored;
+    if (!m_existed) {
+      fs::remove_all(m_folder, ignored);
+      return;
+    }
+    for (fs::directory_iterator entry(m_folder, ignored), end; !ignored && entry != end; entry.increment(ignored))
+      fs::remove_all(entry->path(), ignored);
+  }
+  HalfMadePack(const HalfMadePack&) = delete;
+  HalfMadePack& operator=(const HalfMadePack&) = delete;
+  void Keep() { m_kept = true; }
+
+ private:
+  std::string m_folder;
+  bool m_existed;
+  bool m_kept = false;
+};
 
 // Answers whether the folder is there already; throws unless it is new or empty.
 bool CheckFolder(const std::string& folder) {
@@ -100,7 +160,12 @@ ExitCode Packer::Pack(const std::string& file, const std::string& folder, bool a
   TORVEBOMRoadInputFile::Check(file);
   const bool folderExists = CheckFolder(folder);
   const std::string name = fs::path(file).filename().string();
-  const fs::path source = PathRebase::FolderOf(file);
+  const fs::path given = PathRebase::FolderOf(file);
+  // What is inside the folder is judged on resolved paths: a symbolic link in it that
+  // leads out of it leads out.
+  const std::string realSource = Resolved(given.empty() ? "." : given.string());
+  if (realSource.empty()) throw HostFailure("cannot pack " + file + ": its folder cannot be resolved");
+  const fs::path source(realSource);
 
   // Where each named file comes from and where it goes, decided before anything is written.
   TORVEBOMAssemblyTree tree;
@@ -123,7 +188,9 @@ ExitCode Packer::Pack(const std::string& file, const std::string& folder, bool a
       destinations[path] = path;
       continue;
     }
-    const fs::path from = path[0] == '/' ? fs::path(path).lexically_normal() : (source / path).lexically_normal();
+    const fs::path named = path[0] == '/' ? fs::path(path).lexically_normal() : (given / path).lexically_normal();
+    const std::string real = Resolved(named.string());
+    const fs::path from = !real.empty() ? fs::path(real) : path[0] == '/' ? named : (source / path).lexically_normal();
     fs::path relative = from.lexically_relative(source);
     std::string destination = relative.generic_string();
     if (Climbs(relative)) {
@@ -150,9 +217,9 @@ ExitCode Packer::Pack(const std::string& file, const std::string& folder, bool a
       warn("the file " + from.string() + " of \"" + path + "\" is not found; it is not in the pack");
       continue;
     }
-    if (!S_ISREG(info.st_mode)) {
-      warn("the file " + from.string() + " of \"" + path + "\" is no regular file (a folder, a device or a FIFO); "
-           "it is not in the pack");
+    if (!S_ISREG(info.st_mode) || !IsOwnRegular(from.string())) {
+      warn("the file " + from.string() + " of \"" + path + "\" is no regular file (a folder, a device, a FIFO or a "
+           "file of the system); it is not in the pack");
       continue;
     }
     packed[destination] = Packed{from.string(), 0, std::string()};
@@ -161,6 +228,7 @@ ExitCode Packer::Pack(const std::string& file, const std::string& folder, bool a
   std::error_code error;
   if (!folderExists && !fs::create_directories(folder, error))
     throw HostFailure("cannot pack into " + folder + ": " + error.message());
+  HalfMadePack made(folder, folderExists);
   for (auto& entry : packed)
     if (!CopyRegular(entry.second.source, folder + "/" + entry.first, entry.second))
       throw HostFailure("cannot pack " + entry.second.source + ": it is no longer a regular file");
@@ -181,7 +249,9 @@ ExitCode Packer::Pack(const std::string& file, const std::string& folder, bool a
     manifest["files"].push_back({{"path", entry.first}, {"size", entry.second.size}, {"sha256", entry.second.sha256}});
   std::ofstream out(folder + "/" + kManifest, std::ios::binary);
   out << manifest.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-  if (!out.flush()) throw HostFailure("cannot write " + folder + "/" + kManifest);
+  out.close();
+  if (!out) throw HostFailure("cannot write " + folder + "/" + kManifest + ": " + std::strerror(errno != 0 ? errno : EIO));
+  made.Keep();
   return code;
 }
 

@@ -125,8 +125,8 @@ void HtmlBomData::WriteMember(const TORVEBOMAssemblyTree& tree, const HostOption
   json.BeginArray();
   json.BeginArray();
   json.String("reading");
-  json.String(options.keepMissing ? "missing components kept (--keep-missing)"
-                                  : "missing components dropped, as the default reading does");
+  json.String(options.keepMissing ? "missing components kept and marked"
+                                  : "missing components dropped (--drop-missing)");
   json.EndArray();
   for (const auto& entry : last.GetMetadata()) {
     if (entry.first == "view") continue;

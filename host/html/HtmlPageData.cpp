@@ -161,6 +161,17 @@ void SparseValues(const Tree& tree, const std::vector<int>& order, HtmlJsonWrite
   list(
       "config", [](int, const TORVEBOMAssemblyNode& node) { return !node.configName.isEmpty(); },
       [&](int, const TORVEBOMAssemblyNode& node) { json.String(Utf8(node.configName)); });
+  // PID, PName and GUID, for the instances that carry one of them.
+  list(
+      "identity",
+      [](int, const TORVEBOMAssemblyNode& node) {
+        return !node.pid.isEmpty() || !node.pname.isEmpty() || !node.guid.isEmpty();
+      },
+      [&](int, const TORVEBOMAssemblyNode& node) {
+        json.String(Utf8(node.pid));
+        json.String(Utf8(node.pname));
+        json.String(Utf8(node.guid));
+      });
   // Instances of one part mostly carry the same sets: each distinct list is written
   // once, in "setLists", and a node names it by its position there.
   std::unordered_map<std::string, int> known;

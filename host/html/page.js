@@ -64,6 +64,7 @@
   const rotations = listToMap(data.rot);
   const colours = listToMap(data.color);
   const configs = listToMap(data.config);
+  const identities = listToMap(data.identity || []);
   const nodeSets = listToMap(data.sets);
   const marks = new Map();  // node -> [[verdict, reason], ...]
   for (const [node, verdict, reason] of data.marks || []) {
@@ -466,7 +467,10 @@
       ['Layer', nodes.layer[node] >= 0 ? nodes.layer[node] : ''],
       ['Hidden', yesNo(flags[node] & HIDDEN)],
       ['Suppressed', yesNo(flags[node] & SUPPRESSED)],
-      ['Configuration', configs.has(node) ? configs.get(node)[1] : '']]));
+      ['Configuration', configs.has(node) ? configs.get(node)[1] : ''],
+      ['PID', identities.has(node) ? identities.get(node)[1] : ''],
+      ['PName', identities.has(node) ? identities.get(node)[2] : ''],
+      ['GUID', identities.has(node) ? identities.get(node)[3] : '']]));
     const doc = documentOf(node);
     panel.append(make('h3', '', 'Document'));
     if (doc) {

@@ -4,10 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/output/SafeText.h"
+
 namespace ebomhost {
 
 std::string JsonString(const std::string& text) {
-  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return JsonLineText(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void WriteJsonValue(std::ostream& out, const TORVEBOMBomValue& value) {

@@ -17,6 +17,7 @@ namespace ebomhost {
 namespace {
 
 constexpr std::size_t kMaxWidth = 48;
+constexpr std::size_t kMaxIndent = 32;
 
 std::string MetadataLine(const TORVEBOMBomTable& table) {
   std::string line;
@@ -82,7 +83,9 @@ std::size_t Width(const std::string& text, std::size_t from = 0) {
 // answers its width.
 std::size_t AppendTextCell(std::string& out, const TORVEBOMBomTable& table, int row, int column, int nameColumn) {
   const std::size_t start = out.size();
-  if (column == nameColumn) out.append(static_cast<std::size_t>(2 * table.GetRowLevel(row)), ' ');
+  // Indented by level up to kMaxIndent levels (the Level column tells deeper ones), so
+  // that a deep tree's rows stay small.
+  if (column == nameColumn) out.append(2 * std::min<std::size_t>(kMaxIndent, static_cast<std::size_t>(table.GetRowLevel(row))), ' ');
   table.AppendCellText(row, column, out);
   if (IsPrintableAscii(out, start)) return out.size() - start;
   EscapeTerminalTail(out, start);

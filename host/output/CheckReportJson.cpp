@@ -36,7 +36,7 @@ void CheckReportJson::WriteReport(const std::string& eBomFile, const TORVEBOMChe
   json.Raw("{").Key("file").String(eBomFile).Raw(",").Key("counts");
   json.Raw("{").Key("instances").Integer(counts.instances);
   json.Raw(",").Key("removed").Integer(counts.removed);
-  json.Raw(",").Key("linked").Integer(counts.linked);
+  json.Raw(",").Key("linked").Integer(counts.linked).Raw(",").Key("unresolved").Integer(counts.unresolved);
   json.Raw(",").Key("documents").Integer(counts.documents);
   json.Raw(",").Key("references").Integer(counts.references);
   json.Raw(",").Key("representations").Integer(counts.representations);

@@ -18,7 +18,7 @@ const char* CheckReportText::Verdict(const TORVEBOMFinding& finding) {
     const char* code;
     const char* verdict;
   } kVerdicts[] = {{"L101", "dropped"}, {"L102", "dropped"}, {"L103", "kept as missing"},
-                   {"L104", "kept as missing"}, {"L105", "not registered"},
+                   {"L104", "kept as missing"}, {"L105", "not registered"}, {"L107", "not registered"},
                    {"S304", "replaced root"}};
   for (const auto& entry : kVerdicts)
     if (finding.code == entry.code) return entry.verdict;
@@ -35,7 +35,9 @@ void CheckReportText::Print(const TORVEBOMAssemblyTree& tree, const TORVEBOMChec
   const TORVEBOMCheckCounts& counts = report.counts;
   out << TerminalText(eBomFile) << ": " << counts.instances << " instances";
   if (counts.removed > 0) out << " (" << counts.removed << (keptMissing ? " kept as missing" : " dropped") << ")";
-  out << ", " << counts.linked << " linked to a document; " << counts.documents << " documents, " << counts.references
+  out << ", " << counts.linked << " linked to a document";
+  if (counts.unresolved > 0) out << ", " << counts.unresolved << " unresolved";
+  out << "; " << counts.documents << " documents, " << counts.references
       << " references, " << counts.boundRepresentations << " of " << counts.representations
       << " representations bound to a shape document\n";
   if (verbose) {

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -60,7 +62,7 @@ void WriteOutput(const std::string& input, const std::string& output, bool binar
     std::ofstream out(temporary.Path(), std::ios::binary | std::ios::trunc);
     write(out, {});
     out.close();
-    if (!out) throw HostFailure("cannot write " + output);
+    if (!out) throw HostFailure("cannot write " + output + ": " + std::strerror(errno != 0 ? errno : EIO));
   }
   temporary.Commit();
 }

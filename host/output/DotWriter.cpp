@@ -68,9 +68,22 @@ struct EdgeEqual {
   }
 };
 
-void AppendQuoted(std::string& out, const std::string& text) {
+// Graphviz refuses a whole graph over one string longer than 16,384 bytes; a label is
+// cut well within that, escapes included, at the start of a character. Answers whether
+// it was cut.
+bool AppendQuoted(std::string& out, const std::string& text) {
+  constexpr std::size_t kMost = 16000;
+  constexpr char kCut[] = "\xE2\x80\xA6 (shortened)";  // an ellipsis
+  const std::size_t start = out.size();
   out += '"';
-  for (char c : text) {
+  bool cut = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (out.size() - start + 2 + sizeof kCut >= kMost && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      out += kCut;
+      cut = true;
+      break;
+    }
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
@@ -83,6 +96,7 @@ void AppendQuoted(std::string& out, const std::string& text) {
     }
   }
   out += '"';
+  return cut;
 }
 
 constexpr std::size_t kBlock = 1 << 16;
@@ -120,7 +134,8 @@ class DotGraph {
   int Write() {
     const int root = m_tree.GetRoot();
     m_text = "digraph ";
-    AppendQuoted(m_text, root != Tree::kNone ? Utf8(m_tree.GetNode(root)->name) : std::string("E-BOM"));
+    if (AppendQuoted(m_text, root != Tree::kNone ? Utf8(m_tree.GetNode(root)->name) : std::string("E-BOM")))
+      ++m_shortened;
     m_text += " {\n  rankdir=LR;\n  node [shape=box];\n";
     for (TORVEBOMAssemblyWalker walk(m_tree); walk.Next();) {
       if (walk.GetStep() != TORVEBOMWalkStep::Enter) continue;
@@ -180,7 +195,7 @@ class DotGraph {
     m_text += "  ";
     box.AppendName(m_text);
     m_text += " [label=";
-    AppendQuoted(m_text, m_label);
+    if (AppendQuoted(m_text, m_label)) ++m_shortened;
     m_text += end;
   }
 
@@ -190,7 +205,7 @@ class DotGraph {
     m_text += " -> ";
     to.AppendName(m_text);
     m_text += " [label=";
-    AppendQuoted(m_text, m_label);
+    if (AppendQuoted(m_text, m_label)) ++m_shortened;
     if (hidden) m_text += ", style=dashed";
     if (suppressed) m_text += ", color=grey, fontcolor=grey";
     m_text += "];\n";
@@ -255,6 +270,9 @@ class DotGraph {
   std::string m_text;
   std::string m_label;
   int m_edgeCount = 0;
+
+ public:
+  int m_shortened = 0;
 };
 }  // namespace
 
@@ -264,8 +282,18 @@ std::string DotWriter::Quoted(const std::string& text) {
   return quoted;
 }
 
-int DotWriter::Write(const TORVEBOMAssemblyTree& tree, std::ostream& out, const DotSettings& settings) {
-  return DotGraph(tree, settings, out).Write();
+int DotWriter::Write(const TORVEBOMAssemblyTree& tree, std::ostream& out, const DotSettings& settings,
+                     int* shortened) {
+  DotGraph graph(tree, settings, out);
+  const int edges = graph.Write();
+  if (shortened != nullptr) *shortened = graph.m_shortened;
+  return edges;
+}
+
+std::string DotWriter::ShortenedNote(int shortened) {
+  if (shortened == 0) return std::string();
+  return "ebom: " + std::to_string(shortened) +
+         " label(s) longer than Graphviz takes (16,384 bytes) are shortened, marked \xE2\x80\xA6 (shortened)";
 }
 
 std::string DotWriter::ScaleHint(int edges) {

@@ -23,8 +23,12 @@ class DotWriter {
   // Above this many edges Graphviz takes long and the picture is no longer readable.
   static constexpr int kReadableEdges = 300;
 
-  // Answers the number of edges drawn.
-  static int Write(const TORVEBOMAssemblyTree& tree, std::ostream& out, const DotSettings& settings = DotSettings());
+  // Answers the number of edges drawn; `shortened` receives the number of labels cut to
+  // the length Graphviz takes.
+  static int Write(const TORVEBOMAssemblyTree& tree, std::ostream& out, const DotSettings& settings = DotSettings(),
+                   int* shortened = nullptr);
+  // The one line that says labels were shortened; empty for none.
+  static std::string ShortenedNote(int shortened);
   // `text` as a quoted DOT string.
   static std::string Quoted(const std::string& text);
   // The one line of advice for a picture of `edges` edges; empty up to kReadableEdges.

@@ -44,7 +44,8 @@ char* Escaped(char* out, char16_t unit) {
     *out++ = shortForm[1];
     return out;
   }
-  const char escaped[6] = {'\\', 'u', '0', '0', kHex[unit >> 4], kHex[unit & 0xF]};
+  const char escaped[6] = {'\\', 'u', kHex[unit >> 12], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
+                           kHex[unit & 0xF]};
   for (char c : escaped) *out++ = c;
   return out;
 }
@@ -101,7 +102,9 @@ JsonStream& JsonStream::String(const TORVString& text) {
     char* out = first;
     for (; i < end; ++i) {
       const char16_t unit = units[i];
-      if (unit < 0x20 || unit == u'"' || unit == u'\\') {
+      if (unit < 0x20 || unit == u'"' || unit == u'\\' || unit == 0x85 || unit == 0x2028 || unit == 0x2029) {
+        // The next line, line and paragraph separators are valid in a JSON string, but
+        // a reader that splits JSON Lines on them would cut a record apart.
         out = Escaped(out, unit);
       } else if (unit < 0x80) {
         *out++ = static_cast<char>(unit);

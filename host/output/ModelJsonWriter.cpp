@@ -63,7 +63,8 @@ int Number(const Numbers& numbers, int node) {
 
 void Reference(JsonStream& json, int index, const TORVEBOMAssemblyReference& reference, const Numbers& numbers) {
   json.Raw("{").Key("index").Integer(index).Raw(",").Key("name").String(reference.name);
-  json.Raw(",").Key("identifier").String(reference.identifier).Raw(",").Key("light");
+  json.Raw(",").Key("identifier").String(reference.identifier).Raw(",").Key("pid").String(reference.pid);
+  json.Raw(",").Key("light");
   Representation(json, reference.hasLight, reference.light);
   json.Raw(",").Key("detailed");
   Representation(json, reference.hasDetailed, reference.detailed);
@@ -92,7 +93,9 @@ void Node(JsonStream& json, const Tree& tree, int index, int depth, double facto
   json.Raw(",").Key("parent").Index(Number(numbers, tree.GetParent(index)));
   json.Raw(",").Key("depth").Integer(depth).Raw(",").Key("name").String(node.name);
   json.Raw(",").Key("identifier").String(node.identifier).Raw(",").Key("configName").String(node.configName);
-  json.Raw(",").Key("refLinkId").String(node.refLinkId).Raw(",").Key("visible").Bool(node.visible);
+  json.Raw(",").Key("refLinkId").String(node.refLinkId).Raw(",").Key("pid").String(node.pid);
+  json.Raw(",").Key("pname").String(node.pname).Raw(",").Key("guid").String(node.guid);
+  json.Raw(",").Key("visible").Bool(node.visible);
   json.Raw(",").Key("suppressed").Bool(node.suppressed).Raw(",").Key("color");
   Colour(json, node);
   json.Raw(",").Key("layer");
@@ -106,7 +109,11 @@ void Node(JsonStream& json, const Tree& tree, int index, int depth, double facto
   for (int i = 9; i < 12; ++i) json.Raw(i == 9 ? "[" : ",").Number(node.transform[static_cast<std::size_t>(i)] * factor);
   json.Raw("]}");
   json.Raw(",").Key("document").Index(node.document).Raw(",").Key("sourceDocument").Index(node.sourceDocument);
-  json.Raw(",").Key("reference").Index(node.reference);
+  json.Raw(",").Key("reference").Index(node.reference).Raw(",").Key("missing");
+  if (const char* missing = TORVEBOMInstanceMissingText(node.missing))
+    json.String(std::string(missing));
+  else
+    json.Raw("null");
   const TORVEBOMAssemblyPropertySets& sets = tree.GetNodePropertySets(index);
   json.Raw(",").Key("propertySets");
   Sets(json, sets, Kind::Ordinary);

@@ -22,10 +22,18 @@ std::size_t EscapedAt(const std::string& text, std::size_t at, unsigned& code) {
       return 2;
     }
   }
-  if (byte == 0xE2 && at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x80) {
+  if (byte == 0xE2 && at + 2 < text.size()) {
+    const unsigned char middle = static_cast<unsigned char>(text[at + 1]);
     const unsigned char last = static_cast<unsigned char>(text[at + 2]);
-    if (last == 0xA8 || last == 0xA9) {
+    // U+2028 to U+202E: the line and paragraph separators and the bidirectional
+    // embeddings and overrides; U+2066 to U+2069: the bidirectional isolates. Either
+    // could make a name look like another on the terminal.
+    if (middle == 0x80 && last >= 0xA8 && last <= 0xAE) {
       code = 0x2000u + last - 0x80u;
+      return 3;
+    }
+    if (middle == 0x81 && last >= 0xA6 && last <= 0xA9) {
+      code = 0x2040u + last - 0x80u;
       return 3;
     }
   }
@@ -99,6 +107,28 @@ void EscapeTerminalTail(std::string& text, std::size_t from) {
   }
   text.resize(first);
   text += tail;
+}
+
+std::string JsonLineText(std::string json) {
+  std::size_t at = json.find_first_of("\xC2\xE2");
+  if (at == std::string::npos) return json;
+  std::string out = json.substr(0, at);
+  out.reserve(json.size() + 16);
+  for (; at < json.size(); ++at) {
+    const unsigned char byte = static_cast<unsigned char>(json[at]);
+    const unsigned char next = at + 1 < json.size() ? static_cast<unsigned char>(json[at + 1]) : 0;
+    const unsigned char last = at + 2 < json.size() ? static_cast<unsigned char>(json[at + 2]) : 0;
+    if (byte == 0xC2 && next == 0x85) {
+      out += "\\u0085";
+      ++at;
+    } else if (byte == 0xE2 && next == 0x80 && (last == 0xA8 || last == 0xA9)) {
+      out += last == 0xA8 ? "\\u2028" : "\\u2029";
+      at += 2;
+    } else {
+      out += json[at];
+    }
+  }
+  return out;
 }
 
 }  // namespace ebomhost

@@ -39,6 +39,13 @@ void AppendDocument(std::string& line, const TORVEBOMAssemblyDocument& document)
   if (document.missing) line += " missing";
 }
 
+void AppendMissing(std::string& line, const TORVEBOMAssemblyNode& values, const TORVEBOMAssemblyDocument& document) {
+  if (values.missing == TORVEBOMInstanceMissing::FileNotFound)
+    line += " missing (file not found)";
+  else if (values.missing == TORVEBOMInstanceMissing::MarkedMissing && !document.missing)
+    line += " missing";
+}
+
 // Appends the line of one node (without indentation and line end).
 void AppendLine(std::string& line, const Tree& tree, int node, double factor) {
   const std::size_t start = line.size();
@@ -55,6 +62,7 @@ void AppendLine(std::string& line, const Tree& tree, int node, double factor) {
   const bool isRoot = node == tree.GetRoot();
   if (const TORVEBOMAssemblyDocument* document = tree.GetDocument(values.document)) {
     AppendDocument(line, *document);
+    AppendMissing(line, values, *document);
   } else if (!values.refLinkId.isEmpty()) {
     line += " -> \"";
     AppendUtf8(line, values.refLinkId);

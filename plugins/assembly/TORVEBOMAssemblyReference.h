@@ -20,6 +20,7 @@ struct TORVEBOMAssemblyRepresentation : TORVMemoryManaged {
 struct TORVEBOMAssemblyReference : TORVMemoryManaged {
   TORVString name;
   TORVString identifier;
+  TORVString pid;
   bool hasLight = false;
   TORVEBOMAssemblyRepresentation light;
   bool hasDetailed = false;

@@ -1,6 +1,7 @@
 #include "plugins/assembly/TORVEBOMAssemblyText.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 void TORVEBOMAssemblyAppendUtf8(std::string& out, const TORVString& text) {
@@ -30,4 +31,53 @@ void TORVEBOMAssemblyAppendUtf8(std::string& out, const TORVString& text) {
   out.resize(start + size);
   text.convertToUTF8(&out[start], size);
   out.resize(start + size - 1);  // the terminating zero
+}
+
+void TORVEBOMAssemblyAppendPathComponent(std::string& out, const TORVString& name, int position) {
+  const char16_t* units = name.data();
+  const int length = name.length();
+  int plain = 0;  // names with nothing to escape are copied in one piece
+  while (plain < length && units[plain] != u'\\' && units[plain] != u'/' && units[plain] != u'[') ++plain;
+  if (plain == length) {
+    TORVEBOMAssemblyAppendUtf8(out, name);
+  } else {
+    std::u16string escaped(units, units + plain);
+    for (int i = plain; i < length; ++i) {
+      if (units[i] == u'\\' || units[i] == u'/' || units[i] == u'[') escaped += u'\\';
+      escaped += units[i];
+    }
+    TORVEBOMAssemblyAppendUtf8(out, TORVString(escaped.data(), escaped.size()));
+  }
+  if (position < 0) return;
+  char text[16];
+  const int written = std::snprintf(text, sizeof text, "[%d]", position);
+  out.append(text, static_cast<std::size_t>(written));
+}
+
+namespace {
+// Whether the '/' at `at` separates components (it follows an even run of backslashes).
+bool IsSeparator(const std::string& path, std::size_t at) {
+  std::size_t slashes = 0;
+  while (at > slashes && path[at - 1 - slashes] == '\\') ++slashes;
+  return slashes % 2 == 0;
+}
+}  // namespace
+
+std::string TORVEBOMAssemblyShortPath(const std::string& path, std::size_t maxBytes) {
+  if (path.size() <= maxBytes) return path;
+  const std::string marker = ".../";
+  const std::size_t budget = maxBytes > marker.size() + 8 ? maxBytes - marker.size() : 8;
+  // The first separator within the last `budget` bytes.
+  for (std::size_t at = path.size() - budget; at < path.size(); ++at)
+    if (path[at] == '/' && IsSeparator(path, at)) return marker + path.substr(at + 1);
+  // One component longer than the bound: its start, cut at a character.
+  std::size_t last = 0;
+  for (std::size_t at = path.size() - budget; at-- > 0;)
+    if (path[at] == '/' && IsSeparator(path, at)) {
+      last = at + 1;
+      break;
+    }
+  std::size_t end = last + budget;
+  while (end > last && (static_cast<unsigned char>(path[end]) & 0xC0) == 0x80) --end;
+  return (last > 0 ? marker : std::string()) + path.substr(last, end - last) + "\xE2\x80\xA6";
 }

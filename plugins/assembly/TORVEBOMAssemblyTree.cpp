@@ -1,9 +1,14 @@
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <new>
+#include <string>
+#include <unordered_map>
+
+#include "plugins/assembly/TORVEBOMAssemblyText.h"
 
 namespace {
 const TORVEBOMAssemblyPropertySets& EmptyPropertySets() noexcept {
@@ -23,6 +28,12 @@ int BracketedPosition(const TORVString& component) noexcept {
     if (position > INT_MAX) return -1;
   }
   return static_cast<int>(position);
+}
+
+TORVString BracketText(int position) {
+  char text[16];
+  std::snprintf(text, sizeof text, "[%d]", position);
+  return TORVString(text, "US-ASCII");
 }
 }  // namespace
 
@@ -46,6 +57,20 @@ void TORVEBOMAssemblyTree::Clear() noexcept {
   m_documents.clear();
   m_references.clear();
   m_replacedRoots.clear();
+  m_unreadNames.clear();
+}
+
+bool TORVEBOMAssemblyTree::AddUnreadName(const TORVEBOMAssemblyUnreadName& unread) noexcept {
+  try {
+    m_unreadNames.push_back(unread);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+const TORVEBOMAssemblyUnreadName* TORVEBOMAssemblyTree::GetUnreadName(int index) const noexcept {
+  return index >= 0 && index < GetUnreadNameCount() ? &m_unreadNames[static_cast<std::size_t>(index)] : nullptr;
 }
 
 bool TORVEBOMAssemblyTree::AddReplacedRoot(const TORVEBOMAssemblyReplacedRoot& replaced) noexcept {
@@ -177,20 +202,90 @@ int TORVEBOMAssemblyTree::GetDepth(int node) const noexcept {
   return depth;
 }
 
-int TORVEBOMAssemblyTree::PositionUnderParent(int node) const noexcept {
-  int parent = GetParent(node);
-  if (parent == kNone) return 0;
-  int position = 0;
-  for (int child = GetFirstChild(parent); child != node && child != kNone; child = GetNextSibling(child)) ++position;
-  return position;
+std::uint64_t TORVEBOMAssemblyTree::Serial::Next() noexcept {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
 }
 
-TORVString TORVEBOMAssemblyTree::Component(int node) const {
+namespace {
+// Where the last look along one sibling list stopped: paths asked for in the order of
+// the children cost each child once, not a walk from the first child each.
+struct SiblingCursor {
+  int last = -1;      // the last child counted
+  int position = -1;  // its position
+  // The first child of each name hash seen, so that "has an earlier sibling this
+  // name" is one look-up.
+  std::unordered_map<std::uint64_t, int> firstOfName;
+};
+
+// The cursors of one thread, by parent, for one tree at a time; a path's ancestors
+// each keep theirs. Dropped all at once past kCursors parents.
+struct SiblingCursors {
+  static constexpr std::size_t kCursors = 64;
+  std::uint64_t tree = 0;
+  std::unordered_map<int, SiblingCursor> byParent;
+};
+
+std::uint64_t NameHash(const TORVString& name) noexcept {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (int i = 0; i < name.length(); ++i) {
+    hash ^= name.data()[i];
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+}  // namespace
+
+int TORVEBOMAssemblyTree::GetShownPosition(int node) const noexcept {
+  if (!IsNode(node)) return -1;
+  const int parent = GetParent(node);
   const TORVString& name = SlotAt(node).values.name;
-  if (!name.isEmpty()) return name;
-  char text[16];
-  std::snprintf(text, sizeof text, "[%d]", PositionUnderParent(node));
-  return TORVString(text, "US-ASCII");
+  if (parent == kNone || GetFirstChild(parent) == node) return name.isEmpty() ? 0 : -1;
+  try {
+    thread_local SiblingCursors cursors;
+    if (cursors.tree != m_serial.value || cursors.byParent.size() >= SiblingCursors::kCursors) {
+      cursors.tree = m_serial.value;
+      cursors.byParent.clear();
+    }
+    SiblingCursor& cursor = cursors.byParent[parent];
+    // Siblings are appended in order, so an earlier sibling has a smaller index.
+    if (cursor.last > node) cursor = SiblingCursor();
+    int shared = -1;  // an earlier sibling whose name has the same hash
+    auto count = [&](int child) {
+      ++cursor.position;
+      cursor.last = child;
+      const TORVString& other = SlotAt(child).values.name;
+      if (!other.isEmpty()) cursor.firstOfName.emplace(NameHash(other), child);
+    };
+    if (cursor.last < 0) count(GetFirstChild(parent));
+    while (cursor.last != node) {
+      const int next = GetNextSibling(cursor.last);
+      if (next == kNone) break;
+      if (next == node && !name.isEmpty()) {
+        auto found = cursor.firstOfName.find(NameHash(name));
+        if (found != cursor.firstOfName.end()) shared = found->second;
+      }
+      count(next);
+    }
+    if (cursor.last != node) return -1;  // not among its parent's children: cannot happen
+    if (name.isEmpty()) return cursor.position;
+    if (shared < 0) {
+      // Asked again for the same node: its name's first child as it stands.
+      auto found = cursor.firstOfName.find(NameHash(name));
+      if (found == cursor.firstOfName.end() || found->second == node) return -1;
+      shared = found->second;
+    }
+    if (SlotAt(shared).values.name.equals(name)) return cursor.position;
+  } catch (const std::bad_alloc&) {
+  }
+  // Out of memory, or two names of one hash: counted along the list.
+  int position = 0;
+  bool earlier = false;
+  for (int child = GetFirstChild(parent); child != node && child != kNone; child = GetNextSibling(child)) {
+    earlier = earlier || (!name.isEmpty() && SlotAt(child).values.name.equals(name));
+    ++position;
+  }
+  return name.isEmpty() || earlier ? position : -1;
 }
 
 TORVString TORVEBOMAssemblyTree::GetPath(int node, int maxComponents) const {
@@ -204,37 +299,60 @@ TORVString TORVEBOMAssemblyTree::GetPath(int node, int maxComponents) const {
     }
     chain.push_back(up);
   }
-  TORVString path;
-  if (cut) path = TORVString(u".../");
+  std::string path;
+  if (cut) path = ".../";
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (it != chain.rbegin()) path += TORVString(u'/');
-    path += Component(*it);
+    if (it != chain.rbegin()) path += '/';
+    TORVEBOMAssemblyAppendPathComponent(path, SlotAt(*it).values.name, GetShownPosition(*it));
   }
-  return path;
+  return TORVString(path.data(), path.size(), "UTF-8");
 }
 
 int TORVEBOMAssemblyTree::FindNode(const TORVString& path) const {
   if (GetNodeCount() == 0 || path.isEmpty()) return kNone;
+  const char16_t* units = path.data();
+  const int length = path.length();
   int current = kNone;  // the node whose children the next component is matched against
-  int begin = 0;
-  while (begin <= path.length()) {
-    int end = begin;
-    while (end < path.length() && path.charAt(end) != u'/') ++end;
-    TORVString component = path.substring(begin, end);
+  std::u16string name;
+  for (int at = 0;; ++at) {
+    // One component: escapes undone, an unescaped "[i]" at its end taken apart.
+    name.clear();
+    std::size_t bracket = std::u16string::npos;
+    for (; at < length && units[at] != u'/'; ++at) {
+      if (units[at] == u'\\' && at + 1 < length) {
+        name += units[++at];
+        continue;
+      }
+      if (units[at] == u'[') bracket = name.size();
+      name += units[at];
+    }
+    int position = -1;
+    if (bracket != std::u16string::npos) {
+      position = BracketedPosition(TORVString(name.data() + bracket, name.size() - bracket));
+      if (position >= 0) name.resize(bracket);
+    }
+    const TORVString wanted(name.data(), name.size());
     int found = kNone;
+    auto matches = [&](int node) { return wanted.isEmpty() || SlotAt(node).values.name.equals(wanted); };
     if (current == kNone) {
-      int root = GetRoot();
-      if (SlotAt(0).values.name.equals(component) || BracketedPosition(component) == 0) found = root;
+      if (position <= 0 && (position == 0 || !wanted.isEmpty()) && matches(GetRoot())) found = GetRoot();
+    } else if (position >= 0) {
+      const int child = GetChild(current, position);
+      if (child != kNone && matches(child)) found = child;
     } else {
       for (int child = GetFirstChild(current); child != kNone && found == kNone; child = GetNextSibling(child))
-        if (SlotAt(child).values.name.equals(component)) found = child;
-      if (found == kNone) found = GetChild(current, BracketedPosition(component));
+        if (SlotAt(child).values.name.equals(wanted)) found = child;
+    }
+    // A path written before brackets were escaped: the component as one name.
+    if (found == kNone && position >= 0 && bracket != std::u16string::npos && current != kNone) {
+      const TORVString literal = wanted + BracketText(position);
+      for (int child = GetFirstChild(current); child != kNone && found == kNone; child = GetNextSibling(child))
+        if (SlotAt(child).values.name.equals(literal)) found = child;
     }
     if (found == kNone) return kNone;
     current = found;
-    begin = end + 1;
+    if (at >= length) return current;
   }
-  return current;
 }
 
 const TORVEBOMAssemblyPropertySets& TORVEBOMAssemblyTree::GetNodePropertySets(int node) const noexcept {

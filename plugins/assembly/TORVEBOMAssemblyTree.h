@@ -11,6 +11,7 @@
 #include "plugins/assembly/TORVEBOMAssemblyPropertySets.h"
 #include "plugins/assembly/TORVEBOMAssemblyReference.h"
 #include "plugins/assembly/TORVEBOMAssemblyReplacedRoot.h"
+#include "plugins/assembly/TORVEBOMAssemblyUnreadName.h"
 #include "plugins/assembly/TORVEBOMAssemblyVector.h"
 
 // The neutral assembly tree: one root assembly with nested instances, the documents
@@ -78,15 +79,22 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   // The root is at depth 0; kNone for an index that is no node.
   int GetDepth(int node) const noexcept;
 
-  // The names from the root down to `node`, joined by '/'; a node without a name
-  // shows as "[i]", its position under its parent. With maxComponents above 0, a
-  // deeper path keeps only its last maxComponents names behind ".../". Empty for an
-  // index that is no node.
+  // The names from the root down to `node`, joined by '/', each with '\\', '/' and '['
+  // written "\\\\", "\\/" and "\\["; a node without a name shows as "[i]", its position
+  // under its parent, and one whose name an earlier sibling has too as "name[i]", so
+  // that every node has a path of its own. With maxComponents above 0, a deeper path
+  // keeps only its last maxComponents names behind ".../". Empty for an index that is
+  // no node.
   TORVString GetPath(int node, int maxComponents = 0) const;
-  // The node that a path of GetPath's form names: each component matches the first
-  // child of that name, or else, in the form "[i]", the child at position i. kNone
-  // when nothing matches.
+  // The node that a path of GetPath's form names: a component "name" matches the first
+  // child of that name, "[i]" the child at position i and "name[i]" the child at
+  // position i if it has that name. kNone when nothing matches. FindNode(GetPath(n))
+  // is n for every node.
   int FindNode(const TORVString& path) const;
+  // The position the node's path component shows ("[i]"): its place under its parent
+  // for a node without a name or one whose name an earlier sibling has too; -1 for
+  // none. Asked for the children of one parent in order, each costs a step.
+  int GetShownPosition(int node) const noexcept;
 
   // The node's property sets; an empty object for a node without any or an index
   // that is no node.
@@ -102,6 +110,14 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   int GetReplacedRootCount() const noexcept { return static_cast<int>(m_replacedRoots.size()); }
   // Null for an index outside 0 ... count-1.
   const TORVEBOMAssemblyReplacedRoot* GetReplacedRoot(int index) const noexcept;
+
+  // Elements and attributes of the file that the reading did not take, per name in
+  // the order first met: what checks report and writers say they did not carry. Not
+  // written and not compared. AddUnreadName answers false when memory is exhausted.
+  bool AddUnreadName(const TORVEBOMAssemblyUnreadName& unread) noexcept;
+  int GetUnreadNameCount() const noexcept { return static_cast<int>(m_unreadNames.size()); }
+  // Null for an index outside 0 ... count-1.
+  const TORVEBOMAssemblyUnreadName* GetUnreadName(int index) const noexcept;
 
  private:
   struct Slot : TORVMemoryManaged {
@@ -130,9 +146,22 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   bool IsNode(int node) const noexcept { return node >= 0 && node < GetNodeCount(); }
   Slot& SlotAt(int node) noexcept { return *m_slots.items[static_cast<std::size_t>(node)]; }
   const Slot& SlotAt(int node) const noexcept { return *m_slots.items[static_cast<std::size_t>(node)]; }
-  int PositionUnderParent(int node) const noexcept;
-  TORVString Component(int node) const;
 
+
+  // A number of its own for every tree made or copied, never reused: what a thread's
+  // cursor over the siblings of the last path asked for is known to belong to.
+  struct Serial {
+    Serial() noexcept : value(Next()) {}
+    Serial(const Serial&) noexcept : value(Next()) {}
+    Serial& operator=(const Serial&) noexcept {
+      value = Next();
+      return *this;
+    }
+    static std::uint64_t Next() noexcept;
+    std::uint64_t value;
+  };
+
+  Serial m_serial;
   TORVUnit m_unit = TORV_UNIT_MILLIMETER;
   SlotList m_slots;
   bool m_releaseSource = false;
@@ -140,4 +169,5 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   TORVEBOMAssemblyVector<TORVEBOMAssemblyDocument> m_documents;
   TORVEBOMAssemblyVector<TORVEBOMAssemblyReference> m_references;
   TORVEBOMAssemblyVector<TORVEBOMAssemblyReplacedRoot> m_replacedRoots;
+  TORVEBOMAssemblyVector<TORVEBOMAssemblyUnreadName> m_unreadNames;
 };

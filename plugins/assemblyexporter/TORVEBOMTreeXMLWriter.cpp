@@ -71,7 +71,7 @@ void TORVEBOMTreeXMLWriter::WriteRoot(int rootDocument) {
   std::array<double, 4> rgba = node.rgba;
   OpenAssembly(name, document != nullptr ? document->filePath : Empty(), node.identifier, m_tree->GetUnit(),
                node.configName, !node.configName.isEmpty(), node.visible, node.suppressed,
-               node.hasColor ? GetARGBColorHex(rgba.data()) : 0, node.hasColor, node.layer, Empty(), Empty());
+               node.hasColor ? GetARGBColorHex(rgba.data()) : 0, node.hasColor, node.layer, node.pname, node.guid);
   // The reader gives the root the identity unless a Position stands inside it.
   TORVEBOMTransform transform = node.transform;
   if (!node.refLinkId.isEmpty())
@@ -97,7 +97,7 @@ void TORVEBOMTreeXMLWriter::OpenNode(const TORVEBOMAssemblyNode& node) {
   std::array<double, 4> rgba = node.rgba;
   OpenChild(node.name, node.identifier, node.visible, node.suppressed, node.hasColor,
             node.hasColor ? GetARGBColorHex(rgba.data()) : 0, HasTransparency(node), !node.configName.isEmpty(),
-            node.configName, node.layer, Empty(), Empty(), Empty());
+            node.configName, node.layer, node.pname, node.pid, node.guid);
   TORVEBOMTransform transform = node.transform;
   WriteInstanceInfo(node.refLinkId, transform.data());
 }
@@ -110,19 +110,20 @@ TORVResult TORVEBOMTreeXMLWriter::WriteReferences() {
 
 void TORVEBOMTreeXMLWriter::WriteReference(const TORVEBOMAssemblyReference& reference) {
   if (!reference.hasLight && !reference.hasDetailed) {
-    WriteSubassemblyReference(reference.name, reference.identifier, TORVFilePath(), Empty());
+    WriteSubassemblyReference(reference.name, reference.identifier, TORVFilePath(), reference.pid);
     return;
   }
   // The writer's one-representation form names the representation after its reference.
   const TORVEBOMAssemblyRepresentation& only = reference.hasLight ? reference.light : reference.detailed;
   if (reference.hasLight != reference.hasDetailed && only.identifier.equals(reference.identifier)) {
-    WritePartReference(reference.name, reference.identifier, only.shapeId, only.name, Empty());
+    WritePartReference(reference.name, reference.identifier, only.shapeId, only.name, reference.pid);
     return;
   }
   WriteEOL();
   OpenElementStart("Reference");
   WriteAttribute(TORVString(u"Name"), reference.name);
   WriteAttribute(TORVString(u"Identifier"), reference.identifier);
+  if (!reference.pid.isEmpty()) WriteAttribute(TORVString(u"PID"), reference.pid);
   OpenElementEnd();
   WriteEOL();
   if (reference.hasLight) WritePartShape(reference.light.identifier, reference.light.shapeId, reference.light.name);

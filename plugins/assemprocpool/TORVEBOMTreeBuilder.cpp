@@ -55,8 +55,17 @@ TORVResult TORVEBOMTreeBuilder::Build() {
   if (rootAssembly.IsValid()) AddNodes(rootAssembly);
   LinkDefinitionNodes();
   CopyReplacedRoots();
+  CopyUnreadNames();
   if (m_full) return TORV_E_NOTDONE;
   return rootAssembly.IsValid() ? TORV_S_OK : TORV_E_NOTREADY;
+}
+
+void TORVEBOMTreeBuilder::CopyUnreadNames() {
+  for (int i = 0; i < m_model.GetUnreadNameCount(); ++i) {
+    TORVEBOMAssemblyUnreadName unread;
+    m_model.GetUnreadName(i, unread.name, unread.count);
+    if (!m_tree.AddUnreadName(unread)) m_full = true;
+  }
 }
 
 void TORVEBOMTreeBuilder::CopyReplacedRoots() {
@@ -98,6 +107,7 @@ int TORVEBOMTreeBuilder::ReferenceIndex(TORVEBOMReferenceObject* reference) {
   TORVEBOMAssemblyReference values;
   reference->GetName(values.name);
   reference->GetIdentifier(values.identifier);
+  reference->GetPID(values.pid);
   auto copyRep = [this](TORVEBOMRepObject* rep, TORVEBOMAssemblyRepresentation& out) {
     if (rep == nullptr) return false;
     rep->GetName(out.name);
@@ -185,7 +195,11 @@ int TORVEBOMTreeBuilder::AddNode(int parent, TORVEBOMChildObject& child, bool re
   child.GetIdentifier(values.identifier);
   child.GetConfigName(values.configName);
   child.GetRefLinkId(values.refLinkId);
+  child.GetPID(values.pid);
+  child.GetPName(values.pname);
+  child.GetGUID(values.guid);
   child.GetTransform(values.transform.data());
+  values.hasPosition = child.HasPosition();
   values.visible = child.GetVisible();
   values.suppressed = child.GetSuppressed();
   values.hasColor = child.GetColor(values.rgba.data());

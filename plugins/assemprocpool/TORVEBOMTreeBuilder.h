@@ -42,6 +42,7 @@ class TORVEBOMTreeBuilder {
   void AddRegistered();
   void LinkDefinitionNodes();
   void CopyReplacedRoots();
+  void CopyUnreadNames();
 
   TORVEBOMObject& m_model;
   TORVEBOMAssemblyTree& m_tree;

@@ -28,6 +28,8 @@ AssemblyRef Open(const py::object& path, bool keepMissing, const py::object& uni
     py::gil_scoped_release released;
     data = ReadAssembly(file, keepMissing, parsed);
   }
+  if (!data->droppedLine.empty())
+    py::module_::import("sys").attr("stderr").attr("write")(file + ": " + data->droppedLine + "\n");
   data->unitAsked = unitText;
   data->absolutePath = absolute;
   return data;
@@ -55,12 +57,7 @@ AssemblyRef New(const std::string& name, const std::string& unit, const py::obje
 
 void Write(const AssemblyRef& data, const py::object& path) {
   const std::string file = PathText(path);
-  // Counted with the interpreter lock held, so no edit can start while the tree is read.
-  struct Writing {
-    AssemblyData& data;
-    explicit Writing(AssemblyData& d) : data(d) { ++data.writing; }
-    ~Writing() { --data.writing; }
-  } writing(*data);
+  HeldTree held(*data);
   py::gil_scoped_release released;
   WriteAssembly(*data, file);
 }
@@ -150,11 +147,12 @@ opens the file it names.)");
         return text + ", " + std::to_string(data->tree.GetNodeCount()) + " nodes>";
       });
 
-  module.def("open", &Open, py::arg("path"), py::arg("keep_missing") = false, py::arg("unit") = py::none(),
+  module.def("open", &Open, py::arg("path"), py::arg("keep_missing") = true, py::arg("unit") = py::none(),
              R"(Reads an E-BOM file into an Assembly: the whole reading road of the library.
 
-``keep_missing`` keeps the instances whose document is missing (the library's option
-"EnableMissingComponentsData"); ``unit`` gives every length in another unit ('mm', 'in',
+``keep_missing`` (the default) keeps the instances whose document is missing or whose
+file is not found, marked by Node.missing; ``keep_missing=False`` leaves them out, as the
+library's own default does, and says on sys.stderr how many; ``unit`` gives every length in another unit ('mm', 'in',
 'METER', ...). The interpreter lock is released while the file is read, so threads can
 read several files at once.
 

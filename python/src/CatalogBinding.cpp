@@ -97,6 +97,8 @@ void BindReference(py::module_& module) {
       .def_property_readonly("name", [](const ReferenceView& r) { return ToPython(r.Values().name); }, "The reference name.")
       .def_property_readonly("identifier", [](const ReferenceView& r) { return ToPython(r.Values().identifier); },
                              "The identifier that RefLinks name.")
+      .def_property_readonly("pid", [](const ReferenceView& r) { return ToPython(r.Values().pid); },
+                             "The PID as read ('' for none).")
       .def_property_readonly("light", [](const ReferenceView& r) { return Representation(r.data, r.Values().hasLight, r.Values().light); },
                              "The light representation as a dict (name, identifier, shape_id, shape_type, shape_document), or None.")
       .def_property_readonly("detailed",
@@ -116,7 +118,8 @@ void BindReference(py::module_& module) {
 }  // namespace
 
 void CheckEditable(const AssemblyData& data) {
-  if (data.writing > 0) throw std::runtime_error("the assembly is being written on another thread; change it afterwards");
+  if (data.held > 0)
+    throw std::runtime_error("the assembly is being written or checked on another thread; change it afterwards");
 }
 
 int CheckedIndex(long long index, int count) {

@@ -33,6 +33,7 @@ std::vector<Finding> Check(const AssemblyRef& data, const py::object& searchPath
   settings.keptMissing = data->keepMissing;
   TORVEBOMCheckReport report;
   {
+    HeldTree held(*data);
     py::gil_scoped_release released;
     // A unit asked for is the tree's.
     const TORVUnit unit = data->unitAsked.empty() ? TORV_UNIT_NONE : data->tree.GetUnit();

@@ -33,7 +33,7 @@ void SetName(const N& n, py::handle v) { n.EditValues().name = FromPython(py::ca
 py::object Identifier(const N& n) { return ToPython(n.Values().identifier); }
 void SetIdentifier(const N& n, py::handle v) { n.EditValues().identifier = FromPython(py::cast<std::string>(v)); }
 py::object Path(const N& n) { return ToPython(n.data->tree.GetPath(n.index)); }
-py::object Depth(const N& n) { return py::int_(n.data->tree.GetDepth(n.index)); }
+py::object Depth(const N& n) { return py::int_(n.data->DepthOf(n.index)); }
 py::object Parent(const N& n) { return NodeOrNone(n.data, n.data->tree.GetParent(n.index)); }
 py::object Children(const N& n) {
   py::list children;
@@ -46,6 +46,16 @@ py::object Document(const N& n) { return DocumentOrNone(n.data, n.Values().docum
 py::object SourceDocument(const N& n) { return DocumentOrNone(n.data, n.Values().sourceDocument); }
 py::object Reference(const N& n) { return ReferenceOrNone(n.data, n.Values().reference); }
 py::object RefLink(const N& n) { return ToPython(n.Values().refLinkId); }
+py::object Pid(const N& n) { return ToPython(n.Values().pid); }
+void SetPid(const N& n, py::handle v) { n.EditValues().pid = FromPython(py::cast<std::string>(v)); }
+py::object PName(const N& n) { return ToPython(n.Values().pname); }
+void SetPName(const N& n, py::handle v) { n.EditValues().pname = FromPython(py::cast<std::string>(v)); }
+py::object Guid(const N& n) { return ToPython(n.Values().guid); }
+void SetGuid(const N& n, py::handle v) { n.EditValues().guid = FromPython(py::cast<std::string>(v)); }
+py::object Missing(const N& n) {
+  const char* text = TORVEBOMInstanceMissingText(n.Values().missing);
+  return text == nullptr ? py::object(py::none()) : py::object(py::str(text));
+}
 py::object GetTransform(const N& n) { return MakeTransform(n.Values().transform); }
 void SetTransform(const N& n, py::handle v) {
   const TORVEBOMTransform values = TransformFromPython(v);
@@ -97,6 +107,14 @@ PyGetSetDef kGetSet[] = {
     {"source_document", Get<SourceDocument>, nullptr, "The document it was issued from, None when none.", nullptr},
     {"reference", Get<Reference>, nullptr, "The Reference its RefLink names, None when none.", nullptr},
     {"ref_link", Get<RefLink>, nullptr, "The RefLink identifier as read ('' for none).", nullptr},
+    {"pid", Get<Pid>, Set<SetPid>, "The PID as read ('' for none).", nullptr},
+    {"pname", Get<PName>, Set<SetPName>, "The PName as read ('' for none).", nullptr},
+    {"guid", Get<Guid>, Set<SetGuid>, "The GUID as read ('' for none): what names the instance across revisions.",
+     nullptr},
+    {"missing", Get<Missing>, nullptr,
+     "Why its component is missing: 'marked missing' (its document is marked missing), 'file not found' (its "
+     "document's file is not found), or None. Such instances are kept unless read with keep_missing=False.",
+     nullptr},
     {"transform", Get<GetTransform>, Set<SetTransform>,
      "The placement as a Transform (a 3x4 nested tuple; numpy.asarray gives a 3x4 array). Set it from a Transform, "
      "a 3x4 nested sequence or twelve values V1 to V9, T1 to T3.",

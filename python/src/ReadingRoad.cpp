@@ -15,6 +15,7 @@ AssemblyRef ReadAssembly(const std::string& path, bool keepMissing, TORVUnit uni
   options.unit = unit;
   const TORVEBOMRoadRead read = TORVEBOMRoad::ReadFile(path, options, data->tree);
   data->fileUnit = read.fileUnit;
+  data->droppedLine = read.DroppedText();
   data->messages.reserve(read.messages.size());
   for (const TORVEBOMRoadMessage& message : read.messages)
     data->messages.push_back(TORVEBOMRoadMessageCapture::Line(message));

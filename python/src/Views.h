@@ -7,7 +7,7 @@
 
 namespace torvebompy {
 
-// Raises RuntimeError while the assembly is being written on another thread.
+// Raises RuntimeError while the assembly is being written or checked on another thread.
 void CheckEditable(const AssemblyData& data);
 
 // Light views into one assembly's tree: an index and a share of the data. Python

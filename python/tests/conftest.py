@@ -10,6 +10,7 @@ import torvebom
 
 EXAMPLES = pathlib.Path(os.environ.get("TORVEBOM_EXAMPLES", pathlib.Path(__file__).resolve().parents[2] / "examples"))
 EXAMPLE_FILES = sorted(EXAMPLES.glob("*/*.xml"))
+DATA = pathlib.Path(__file__).resolve().parents[2] / "tests" / "data"
 
 
 def _ebom_path():

@@ -44,7 +44,7 @@ def test_flat_view(machine):
     rows = machine.bom()
     assert table(rows, "Document", "Quantity", "Status") == [
         ("Motor", 1, ""), ("Housing", 1, ""), ("Shaft", 1, ""), ("Bearing6205", 2, ""), ("Cover", 1, ""),
-        ("SightGlass", 1, ""), ("Guard", 1, ""), ("Encoder", 1, "missing"), ("CableGland", 1, "")]
+        ("SightGlass", 1, ""), ("Guard", 1, ""), ("Encoder", 1, "missing"), ("CableGland", 1, "missing")]
     assert [row["Item"] for row in rows] == list(range(1, 10))
 
 
@@ -127,7 +127,7 @@ def test_diff(machine, tmp_path):
         ("property", "Drive Unit/Motor.1"), ("transform", "Drive Unit/Motor.1")]
     (prop,) = [c for c in changes if c.kind == "property"]
     assert (prop.detail, prop.before, prop.after) == ("Installation.FixingTorque_Nm", "25", "30")
-    assert torvebom.diff(machine, torvebom.open(machine.path), bom=True)[0].kind == "removed"
+    assert torvebom.diff(machine, torvebom.open(machine.path, keep_missing=False), bom=True)[0].kind == "removed"
 
 
 @pytest.mark.parametrize("bom", [False, True], ids=["structure", "quantities"])

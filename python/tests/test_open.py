@@ -5,7 +5,7 @@ import sys
 import pytest
 
 import torvebom
-from conftest import EXAMPLE_FILES
+from conftest import DATA, EXAMPLE_FILES
 
 NUMPY = pytest.importorskip("numpy", reason="numpy (Debian python3-numpy) is installed by scripts/setup.sh")
 
@@ -38,7 +38,7 @@ def index(view):
 @pytest.mark.parametrize("keep_missing", [False, True])
 @pytest.mark.parametrize("path", EXAMPLE_FILES, ids=lambda p: p.name)
 def test_open_matches_ebom_json(path, keep_missing, ebom_json):
-    expected = ebom_json(path, *(["--keep-missing"] if keep_missing else []))
+    expected = ebom_json(path, *(["--keep-missing"] if keep_missing else ["--drop-missing"]))
     assembly = torvebom.open(path, keep_missing=keep_missing)
     assert assembly.unit == expected["unit"] and assembly.file_unit == expected["fileUnit"]
     assert [d.name for d in assembly.documents] == [d["name"] for d in expected["documents"]]
@@ -48,7 +48,7 @@ def test_open_matches_ebom_json(path, keep_missing, ebom_json):
         compare_sets(document.properties, want["propertySets"])
         compare_sets(document.bim_properties, want["bimPropertySets"])
     for reference, want in zip(assembly.references, expected["references"], strict=True):
-        assert (reference.name, reference.identifier) == (want["name"], want["identifier"])
+        assert (reference.name, reference.identifier, reference.pid) == (want["name"], want["identifier"], want["pid"])
         assert index(reference.definition_node) == want["definitionNode"]
         for kind in ("light", "detailed"):
             rep, want_rep = getattr(reference, kind), want[kind]
@@ -64,6 +64,7 @@ def test_open_matches_ebom_json(path, keep_missing, ebom_json):
         assert (index(node.parent), node.depth, [c.index for c in node.children]) == (
             want["parent"], want["depth"], want["children"])
         assert (node.visible, node.suppressed, node.layer) == (want["visible"], want["suppressed"], want["layer"])
+        assert (node.pid, node.pname, node.guid, node.missing) == (want["pid"], want["pname"], want["guid"], want["missing"])
         assert (index(node.document), index(node.source_document), index(node.reference)) == (
             want["document"], want["sourceDocument"], want["reference"])
         colour = want["color"]
@@ -141,3 +142,31 @@ def test_views_keep_their_assembly_alive(example_files):
     document = node.document
     assert node.assembly.nodes[1] == node and node.name and document.name
     assert hash(node) == hash(node.assembly.nodes[1])
+
+
+def test_missing_components_are_kept_and_marked_by_default(example_files, capsys):
+    machine = next(p for p in example_files if p.stem == "machine")
+    kept = torvebom.open(machine)
+    assert kept.keep_missing
+    assert {n.name: n.missing for n in kept.nodes if n.missing} == {
+        "Encoder.1": "marked missing", "CableGland.1": "file not found"}
+    assert capsys.readouterr().err == ""
+    dropped = torvebom.open(machine, keep_missing=False)
+    assert len(dropped) == len(kept) - 2 and all(n.missing is None for n in dropped.nodes)
+    assert capsys.readouterr().err == (
+        f"{machine}: 2 of 12 instances dropped: their documents are missing or their files were not found; "
+        "without --drop-missing they are kept and marked\n")
+
+
+def test_identity_attributes_are_read_and_written(tmp_path):
+    path = DATA / "reader" / "identity_attributes.xml"
+    assembly = torvebom.open(path)
+    assert [(n.name, n.pid, n.pname, n.guid) for n in assembly.nodes] == [
+        ("Top", "1", "Top assembly", "6f1c-root"), ("A.1", "7", "Alpha", "6f1c-a1"), ("B.1", "", "", "")]
+    assert [r.pid for r in assembly.references] == ["99"]
+    assembly.write(tmp_path / "again.xml")
+    again = torvebom.open(tmp_path / "again.xml")
+    # The writer writes GUID, not PID or PName, on Root.
+    assert [(n.pid, n.pname, n.guid) for n in again.nodes] == [
+        ("", "", "6f1c-root"), ("7", "Alpha", "6f1c-a1"), ("", "", "")]
+    assert [r.pid for r in again.references] == ["99"]

@@ -20,3 +20,27 @@ def test_thread_pool_matches_sequential(example_files, built, tmp_path):
         parallel = list(pool.map(lambda job: summary(*job), jobs))
     assert parallel == sequential
     assert any(a != b for a, b in zip(sequential[0::2], sequential[1::2])), "no example differs with keep_missing"
+
+
+def test_edits_wait_for_a_check_on_another_thread():
+    # check() reads the tree without the interpreter lock: an edit meanwhile would
+    # reallocate the nodes under it. The edit is refused instead, and the check ends.
+    import threading
+
+    assembly = torvebom.Assembly.new("Top", unit="mm")
+    root = assembly.root
+    for i in range(20000):
+        root.add_child(f"P.{i}", "Part", file="part.prt")
+    results = []
+    checker = threading.Thread(target=lambda: results.append(len(assembly.check())))
+    refused = 0
+    checker.start()
+    while checker.is_alive():
+        try:
+            root.add_child("Late", "Part", file="part.prt")
+        except RuntimeError as error:
+            assert "being written or checked on another thread" in str(error)
+            refused += 1
+    checker.join()
+    assert results and results[0] >= 0
+    assert refused > 0, "the check ended before any edit was tried"

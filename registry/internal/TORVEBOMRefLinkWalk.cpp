@@ -48,7 +48,7 @@ TORVResult TORVEBOMRefLinkWalk::Walk(TORVEBOMChildObjectHandle& top) {
       } else if (TORVEBOMChildMark::IsSet(child)) {
         // Already on the path above: entering it again would never end.
         child->GetRefLinkId(m_key);
-        FinishChild(frame, child, DocumentFor(m_key));
+        FinishChild(frame, child, DocumentFor(m_key), 1);
       } else {
         frame.current = child;
         Push(child);  // `frame` may move when the stack grows
@@ -57,6 +57,7 @@ TORVResult TORVEBOMRefLinkWalk::Walk(TORVEBOMChildObjectHandle& top) {
     }
     TORVResult result = frame.result;
     TORVEBOMDocumentObject* document = frame.document;
+    const long long size = frame.kept;
     TORVEBOMChildMark::Set(frame.node, false);
     m_stack.RemoveAt(m_stack.GetCount() - 1);
     if (m_stack.IsEmpty()) return result;
@@ -64,12 +65,12 @@ TORVResult TORVEBOMRefLinkWalk::Walk(TORVEBOMChildObjectHandle& top) {
     parent.result &= result;
     TORVEBOMChildObject* done = parent.current;
     parent.current = nullptr;
-    FinishChild(parent, done, document);
+    FinishChild(parent, done, document, size);
   }
 }
 
 void TORVEBOMRefLinkWalk::Push(TORVEBOMChildObject* child) {
-  Frame frame{child, nullptr, 0, 0, TORVResult(TORV_S_OK), nullptr};
+  Frame frame{child, nullptr, 0, 0, TORVResult(TORV_S_OK), nullptr, 1};
   child->GetChildCount(frame.count);
   frame.document = Bind(child, frame.count);
   if (!m_stack.Add(frame)) throw std::bad_alloc();
@@ -120,8 +121,12 @@ void TORVEBOMRefLinkWalk::LookUpInMaps(const TORVString& key, Found& found) {
   found.hasSource = m_definitionDocumentsByIdentifier.Get(key, found.source);
 }
 
-void TORVEBOMRefLinkWalk::FinishChild(Frame& parent, TORVEBOMChildObject* child, TORVEBOMDocumentObject* document) {
-  if (IsToBeRemoved(child, document)) {
+void TORVEBOMRefLinkWalk::FinishChild(Frame& parent, TORVEBOMChildObject* child, TORVEBOMDocumentObject* document,
+                                      long long size) {
+  if (!IsToBeRemoved(child, document)) {
+    parent.kept += size;
+  } else {
+    m_removed += size;
     // The parent's slot holds it; a count above one means someone else does too.
     if (child->GetReferenceCount() > 1) m_removedHeldChildren.Add(TORVEBOMChildObjectHandle(child));
     parent.node->RemoveChildAt(parent.index);

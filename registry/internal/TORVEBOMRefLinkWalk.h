@@ -30,6 +30,8 @@ class TORVEBOMRefLinkWalk {
   // 0x100000b when `top` is empty; otherwise the first 0x100000b met in the
   // subtree, or 0. 0x1000001 when memory ran out (the walk then stops part way).
   TORVResult Run(TORVEBOMChildObjectHandle& top);
+  // The children that Run removed, each with the subtree it took along.
+  long long GetRemovedCount() const noexcept { return m_removed; }
 
  private:
   // Plain pointers: a node on the stack is held by its parent's slot (the top one by
@@ -44,6 +46,8 @@ class TORVEBOMRefLinkWalk {
     // The document the node's RefLink id names (held by the maps), for the removal
     // test once its subtree is done: the id is looked up once per node.
     TORVEBOMDocumentObject* document;
+    // The node and what is left below it so far.
+    long long kept;
   };
 
   TORVResult Walk(TORVEBOMChildObjectHandle& top);
@@ -51,7 +55,7 @@ class TORVEBOMRefLinkWalk {
   void Push(TORVEBOMChildObject* child);
   // Sets the links; answers the document found for the RefLink id (null for none).
   TORVEBOMDocumentObject* Bind(TORVEBOMChildObject* child, int childCount);
-  void FinishChild(Frame& parent, TORVEBOMChildObject* child, TORVEBOMDocumentObject* document);
+  void FinishChild(Frame& parent, TORVEBOMChildObject* child, TORVEBOMDocumentObject* document, long long size);
   bool IsToBeRemoved(TORVEBOMChildObject* child, TORVEBOMDocumentObject* document);
   TORVEBOMDocumentObject* DocumentFor(const TORVString& key);
 
@@ -79,6 +83,7 @@ class TORVEBOMRefLinkWalk {
   // Where removed children that someone else still holds are recorded.
   TORVDynamicArray<TORVEBOMChildObjectHandle>& m_removedHeldChildren;
   TORVDynamicArray<Frame> m_stack;
+  long long m_removed = 0;
   // The RefLink id being looked up, one text for the whole pass so that its block is
   // taken once.
   TORVString m_key;

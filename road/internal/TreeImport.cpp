@@ -2,14 +2,20 @@
 
 #include <memory>
 
+#include "check/TORVEBOMMissingMarks.h"
 #include "frame/TORVEBOMDocument.h"
 #include "platform/calyx/TORVImportRepresentation.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "registry/TORVEBOMObject.h"
 #include "road/TORVEBOMRoadFailure.h"
 
 namespace torvroad {
 
-void ImportTree(TORVEBOMDocument& document, const std::string& path, TORVEBOMAssemblyTree& tree) {
+ImportCounts ImportTree(TORVEBOMDocument& document, const std::string& path, TORVEBOMAssemblyTree& tree) {
+  ImportCounts counts;
+  TORVEBOMObject* model = nullptr;
+  document.GetEBOMObject(model);
+  if (model != nullptr) counts.dropped = model->GetRemovedChildCount();
   TORVRepType type(TORVString(u"Assembly"));
   TORVImportRepresentation* made = nullptr;
   TORVResult result = document.GetKestrelImportRep(type, made);
@@ -25,6 +31,9 @@ void ImportTree(TORVEBOMDocument& document, const std::string& path, TORVEBOMAss
   if (result.IsFailure())
     throw TORVEBOMRoadError(TORVEBOMRoadFailureKind::Incomplete, path,
                             "cannot read " + path + ": the import of its model failed");
+  TORVEBOMMissingMarks::Mark(tree, path);
+  counts.instances = counts.dropped + (tree.GetNodeCount() > 0 ? tree.GetNodeCount() - 1 : 0);
+  return counts;
 }
 
 }  // namespace torvroad

@@ -158,8 +158,43 @@ TEST(AssemblyTree, FindNodeFollowsPathsOfGetPathsForm) {
       {"Drive//Plate.2", Tree::kNone},
       {"Drive/[9]", Tree::kNone},
       {"", Tree::kNone},
+      {"Drive/Plate.2[2]", twin},
+      {"Drive/Plate.1[2]", Tree::kNone},  // position 2 has another name
   };
   for (const Case& c : cases) EXPECT_EQ(s.tree.FindNode(T(c.path)), c.expected) << c.path;
+}
+
+// Names with the path's own characters, unnamed nodes and names shared by siblings:
+// every node has a path of its own, and that path finds it.
+TEST(AssemblyTree, EveryNodeIsFoundByItsOwnPath) {
+  Sample s = MakeSample();
+  struct Case {
+    const char* name;
+    const char* component;
+  } cases[] = {
+      {"DN50/PN16", "DN50\\/PN16"},
+      {"back\\slash", "back\\\\slash"},
+      {"[3]", "\\[3]"},
+      {"Plate [2]", "Plate \\[2]"},
+      {"end\\", "end\\\\"},
+      {"/", "\\/"},
+      {"", "[8]"},
+      {"DN50/PN16", "DN50\\/PN16[9]"},  // the second of that name
+      {"Plate.1", "Plate.1"},
+      {"Plate.1", "Plate.1[11]"},
+  };
+  std::vector<int> nodes;
+  for (const Case& c : cases) nodes.push_back(s.tree.AddNode(s.drive, Node(c.name, -1, -1)));
+  // A chain below one of them, asked for out of order.
+  int deep = nodes[0];
+  for (int i = 0; i < 5; ++i) deep = s.tree.AddNode(deep, Node("a/b", -1, -1));
+  EXPECT_EQ(Utf8(s.tree.GetPath(deep)), "Drive/DN50\\/PN16/a\\/b/a\\/b/a\\/b/a\\/b/a\\/b");
+  for (std::size_t i = nodes.size(); i-- > 0;)
+    EXPECT_EQ(Utf8(s.tree.GetPath(nodes[i])), std::string("Drive/") + cases[i].component) << cases[i].name;
+  for (int node = 0; node < s.tree.GetNodeCount(); ++node)
+    EXPECT_EQ(s.tree.FindNode(s.tree.GetPath(node)), node) << Utf8(s.tree.GetPath(node));
+  // Paths written before brackets were escaped still find their node.
+  EXPECT_EQ(s.tree.FindNode(T("Drive/Plate [2]")), nodes[3]);
 }
 
 TEST(AssemblyTree, NodePropertySetsAreCreatedOnFirstUseAndKeptPerNode) {

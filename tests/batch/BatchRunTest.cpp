@@ -90,6 +90,36 @@ TEST(BatchRun, HangsCrashesAndKillsCostOneFileEach) {
   EXPECT_EQ(records[6]["error"], "cannot read fail.xml: on purpose");
 }
 
+TEST(BatchRun, OutputWaitingForASlowFileIsSetAsideAndComesBackInOrder) {
+  ScratchFolder scratch;
+  BatchSettings settings;
+  settings.files = {"slow.xml"};
+  std::string expected = "read slow.xml\n";
+  for (int i = 0; i < 40; ++i) {
+    settings.files.push_back("a" + std::to_string(i) + ".xml");
+    expected += "read " + settings.files.back() + "\n";
+  }
+  settings.jobs = 3;
+  settings.holdBytes = 64;  // a few lines in memory, the rest in the temporary file
+  settings.jsonl = scratch / "out.jsonl";
+  testing::internal::CaptureStdout();
+  const ebomhost::ExitCode code = RunStandIn(settings, 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, ebomhost::ExitCode::kOk);
+  EXPECT_EQ(out.substr(0, expected.size()), expected);
+  EXPECT_EQ(PathsOf(Records(settings.jsonl)), settings.files);
+}
+
+TEST(BatchRun, AFailedRecordWriteStopsTheRunWithASummary) {
+  Outcome run = Ebom({"check", "-q", kBracket, TORVEBOM_EXAMPLES "/machine/machine.xml", "--jobs", "1",
+                      "--jsonl", "/dev/full"});
+  EXPECT_EQ(run.code, 2) << run.err;
+  EXPECT_NE(run.err.find("ebom: cannot write /dev/full: No space left on device; the run stopped after 1 of 2 files\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(run.Has("1 files checked: 0 with problems")) << run.out;
+}
+
 TEST(BatchRun, AWorkerThatOutlivesItsKillIsLeftBehind) {
   // A kill signal the stand-in survives plays the part of a process stuck in an
   // uninterruptible read, which not even SIGKILL ends.
@@ -148,7 +178,7 @@ TEST(BatchRun, BadFilesAreReportedAndTheRunFinishes) {
   EXPECT_EQ(first["status"], "problems");  // the copies' part files are not beside them
   EXPECT_EQ(first["size"], static_cast<long long>(bytes.size()));
   EXPECT_EQ(first["summary"]["instances"], 4);
-  EXPECT_EQ(first["findings"][0]["code"], "L102");  // a file not found
+  EXPECT_EQ(first["findings"][0]["code"], "L104");  // a file not found, the instance kept
   EXPECT_GT(first["peakBytes"].get<long long>(), 0);
 
   // Output order is input order: a second run gives the same lines but for the times.
@@ -250,7 +280,7 @@ TEST(BatchReport, MergesShardsNamesWhatIsMissingAndRefusesDuplicates) {
   Outcome whole = Ebom({"report", "--list", list, jsonl[0], jsonl[1], jsonl[2]});
   EXPECT_EQ(whole.code, 1) << whole.err;
   EXPECT_TRUE(whole.Has("12 files in 3 record file(s): 0 ok, 12 problems, 0 failed, 0 timeout, 0 crashed")) << whole.out;
-  EXPECT_TRUE(whole.Has("  L102: 48"));
+  EXPECT_TRUE(whole.Has("  L104: 48"));
   EXPECT_EQ(whole.out.find("missing"), std::string::npos);
 
   // The scratch folder's name is random, so which shard holds files is too: lose one that does.

@@ -1,6 +1,7 @@
 // A batch worker whose files misbehave on purpose, by the start of their name:
 // "hang" never ends, "abort" crashes, "killed" is ended by SIGKILL, "problem" answers
-// 1, "fail" answers 2; any other file answers 0. Each prints one line to stdout.
+// 1, "fail" answers 2, "slow" answers 0 after 0.3 s; any other file answers 0. Each
+// prints one line to stdout.
 #include <unistd.h>
 
 #include <csignal>
@@ -18,6 +19,7 @@ int main() {
       for (;;) ::pause();
     if (starts("abort")) std::abort();
     if (starts("killed")) std::raise(SIGKILL);
+    if (starts("slow")) ::usleep(300000);
     std::printf("read %s\n", path.c_str());
     ebomhost::CommandResult result;
     result.summary = {{"letters", name.size()}};

@@ -93,19 +93,48 @@ TEST(BomDiff, OneLinePerKindOfChange) {
   }
 }
 
+// With GUIDs in both revisions an instance renamed (a new identifier too) is one
+// change; without them, or with a GUID in one revision only, it is a removal and an
+// addition.
+TEST(BomDiff, InstancesAreMatchedByGuidWhenBothRevisionsCarryThem) {
+  auto give = [](Press& p, bool guids) {
+    for (int n = 0; n < p.tree.GetNodeCount(); ++n)
+      if (guids) p.tree.GetNode(n)->guid = T(("guid-" + std::to_string(n)).c_str());
+  };
+  struct Case {
+    bool guidsA, guidsB;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {true, true, {"name Press/Bolt.9: Bolt.1 -> Bolt.9"}},
+      {false, false, {"added Press/Bolt.9", "removed Press/Bolt.1"}},
+      {true, false, {"added Press/Bolt.9", "removed Press/Bolt.1"}},
+  };
+  for (const Case& c : cases) {
+    Press a = MakePress();
+    Press b = MakePress();
+    give(a, c.guidsA);
+    give(b, c.guidsB);
+    b.tree.GetNode(b.bolt)->name = T("Bolt.9");
+    b.tree.GetNode(b.bolt)->identifier = T("Bolt.9");
+    EXPECT_EQ(Lines(TORVEBOMBomDiff::CompareStructure(a.tree, b.tree, {})), c.expected) << c.guidsA << c.guidsB;
+  }
+}
+
 TEST(BomDiff, RepeatedSiblingsWithoutIdentifiersPairInFileOrder) {
   Press a = MakePress();
   Press b = MakePress();
   for (Press* p : {&a, &b})
     for (int c : p->cylinders)
       for (int k = p->tree.GetFirstChild(c); k >= 0; k = p->tree.GetNextSibling(k)) p->tree.GetNode(k)->identifier = T("");
-  // The second seal of the first cylinder moves 5 mm; it stays the second one.
+  // The second seal of the first cylinder moves 5 mm; it stays the second one, and its
+  // path tells it from the first one of that name.
   b.tree.GetNode(b.tree.FindNode(T("Press/Ram.1/Cylinder.1/Seal.2")))->name = T("Seal.1");
   a.tree.GetNode(a.tree.FindNode(T("Press/Ram.1/Cylinder.1/Seal.2")))->name = T("Seal.1");
   b.tree.GetNode(b.tree.GetChild(b.cylinders[0], 2))->transform[10] = 5;
   EXPECT_EQ(Lines(TORVEBOMBomDiff::CompareStructure(a.tree, b.tree, {})),
             (std::vector<std::string>{
-                "transform Press/Ram.1/Cylinder.1/Seal.1: 1 0 0 0 1 0 0 0 1 0 0 0 -> 1 0 0 0 1 0 0 0 1 0 5 0"}));
+                "transform Press/Ram.1/Cylinder.1/Seal.1[2]: 1 0 0 0 1 0 0 0 1 0 0 0 -> 1 0 0 0 1 0 0 0 1 0 5 0"}));
 }
 
 TEST(BomDiff, QuantitiesPerDocument) {

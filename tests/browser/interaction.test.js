@@ -27,7 +27,7 @@ async function searchFor(page, text, hits) {
 }
 const key = async (page, name) => { await page.keyboard.press(name); await new Promise((r) => setTimeout(r, 20)); };
 
-// The reason `ebom check` gives for an instance it drops.
+// The reason `ebom check` gives for an instance it keeps as missing.
 function checkReason(xml, instancePath) {
   let out = '';
   try {
@@ -35,7 +35,7 @@ function checkReason(xml, instancePath) {
   } catch (error) {
     out = error.stdout;  // exit 1: something is missing
   }
-  const prefix = '  dropped: ' + instancePath + ': ';
+  const prefix = '  kept as missing: ' + instancePath + ': ';
   const line = out.split('\n').find((l) => l.startsWith(prefix));
   assert.ok(line, 'ebom check reports ' + instancePath + ':\n' + out);
   return line.slice(prefix.length);
@@ -156,10 +156,10 @@ run({
     const { page, trouble } = await openPage(browser, makePage(machine, 'machine'));
     const encoder = await rowHandle(page, 'Encoder.1');
     const badge = await encoder.$eval('.mark', (mark) => ({ text: mark.textContent, title: mark.title }));
-    assert.equal(badge.text, 'dropped');
+    assert.equal(badge.text, 'missing');
     assert.equal(badge.title, checkReason(machine, 'Drive Unit/Encoder.1'));
     await encoder.click();
-    assert.equal(await page.$eval('#panel .reason', (p) => p.textContent), 'dropped: ' + badge.title);
+    assert.equal(await page.$eval('#panel .reason', (p) => p.textContent), 'kept as missing: ' + badge.title);
     const gland = await rowHandle(page, 'CableGland.1');
     assert.equal(await gland.$eval('.mark', (mark) => mark.title), checkReason(machine, 'Drive Unit/CableGland.1'));
     const guard = await rowHandle(page, 'Guard.1');
@@ -167,10 +167,22 @@ run({
     const sensor = await rowHandle(page, 'Sensor.1');
     assert.match(await sensor.$eval('.name', (n) => getComputedStyle(n).textDecorationLine), /line-through/);
 
-    const kept = await openPage(browser, makePage(machine, 'machine-kept', ['--keep-missing']));
-    const keptBadge = await (await rowHandle(kept.page, 'Encoder.1')).$eval('.mark', (mark) => mark.textContent);
-    assert.equal(keptBadge, 'missing');
-    assert.deepEqual(trouble.concat(kept.trouble), []);
+    const dropped = await openPage(browser, makePage(machine, 'machine-dropped', ['--drop-missing']));
+    const droppedBadge = await (await rowHandle(dropped.page, 'Encoder.1')).$eval('.mark', (mark) => mark.textContent);
+    assert.equal(droppedBadge, 'dropped');
+    assert.deepEqual(trouble.concat(dropped.trouble), []);
+  },
+
+  'the side panel shows PID, PName and GUID as the file gives them': async (browser) => {
+    const xml = path.join(settings.data, 'reader', 'identity_attributes.xml');
+    const { page, trouble } = await openPage(browser, makePage(xml, 'identity'));
+    await (await rowHandle(page, 'A.1')).click();
+    const a = await panelFacts(page);
+    assert.deepEqual([a.PID, a.PName, a.GUID], ['7', 'Alpha', '6f1c-a1']);
+    await (await rowHandle(page, 'B.1')).click();
+    const b = await panelFacts(page);
+    assert.deepEqual([b.PID, b.PName, b.GUID], ['none', 'none', 'none']);
+    assert.deepEqual(trouble, []);
   },
 
   'the BOM tab shows the engine\'s views and rules, sorts and copies as CSV': async (browser) => {
@@ -185,7 +197,8 @@ run({
     const quantity = headers.indexOf('Quantity');
     const documentColumn = headers.indexOf('Document');
     assert.ok(quantity > 0 && documentColumn >= 0, headers.join(','));
-    assert.deepEqual(await column(documentColumn), ['Motor', 'Housing', 'Shaft', 'Bearing6205', 'Cover', 'SightGlass', 'Guard']);
+    assert.deepEqual(await column(documentColumn),
+      ['Motor', 'Housing', 'Shaft', 'Bearing6205', 'Cover', 'SightGlass', 'Guard', 'Encoder', 'CableGland']);
     assert.equal(await copiedCsv(page), bomCsv(machine, 'flat'), 'the page copies what ebom bom writes');
     const header = async (i) => (await page.$$('#bom-table th'))[i];
     await (await header(quantity)).click();
@@ -194,12 +207,13 @@ run({
     assert.deepEqual((await column(quantity)).slice(0, 2), ['2', '1']);
     assert.equal((await column(documentColumn))[0], 'Bearing6205');
     await (await header(documentColumn)).click();
-    assert.deepEqual(await column(documentColumn), ['Bearing6205', 'Cover', 'Guard', 'Housing', 'Motor', 'Shaft', 'SightGlass']);
+    assert.deepEqual(await column(documentColumn),
+      ['Bearing6205', 'CableGland', 'Cover', 'Encoder', 'Guard', 'Housing', 'Motor', 'Shaft', 'SightGlass']);
 
     const csv = (await copiedCsv(page)).split('\r\n');
     assert.equal(csv[0], headers.join(','));
     assert.match(csv[1], /^\d+,Bearing6205,Bearing6205,parts\/bearing_6205\.prt,2,MILLIMETER,$/);
-    assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Copied 7 rows as CSV');
+    assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Copied 9 rows as CSV');
 
     // A row leads to its document's instances in the structure.
     const bearing = (await page.$$('#bom-table tbody tr'))[0];

@@ -83,6 +83,8 @@ TEST(PruningRule, SaysWhyEachInstanceIsMissingAndWhichPathWasTried) {
       {"L102", "Pruning/Emptied.1/Absent.3", "document \"AbsentPart\": file not found: parts/absent.prt"},
       {"L101", "Pruning/MarkedAssembly.1", "document \"MarkedAssembly\" is marked missing (assemblies/marked.asm)"},
       {"L102", "Pruning/NoLink.1", "document \"Nameless\": file not found: parts/nowhere.prt"},
+      {"L107", "Pruning/NoLink.1", "the instance has no RefLink id, empty or absent: it names no document"},
+      {"L107", "Pruning/NoLinkAssembly.1", "the instance has no RefLink id, empty or absent: it names no document"},
       {"L105", "Pruning/Unknown.1", "RefLink \"Nobody\" names no registered document or reference"},
   };
   const TORVEBOMCheckReport report = Check(Read(file), file);
@@ -136,7 +138,7 @@ TEST(PruningRule, SearchFoldersSayWhereAFileOfThatNameIs) {
   EXPECT_NE(texts["Pruning/Absent.1"].find(at + scratch / "elsewhere/parts/absent.prt"), std::string::npos);
   EXPECT_NE(texts["Pruning/Emptied.1"].find(at + scratch / "flat/absent_too.asm"), std::string::npos);
   EXPECT_EQ(texts["Pruning/NoLink.1"].find(at), std::string::npos);
-  EXPECT_EQ(report.findings.size(), 8u);
+  EXPECT_EQ(report.findings.size(), 10u);  // with the two L107 of the instances without a RefLink
 }
 
 }  // namespace

@@ -28,6 +28,26 @@ const Case kCases[] = {
     {"sheared", {1, 0.5, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {"T203 placement is not orthonormal (off by 0.5)"}},
 };
 
+// An instance without a Position element has the all-zero transform the reading gives
+// it: that is said as such (an info), not as a singular placement.
+TEST(TransformChecks, NoPositionIsNoPlacementNotASingularOne) {
+  TORVEBOMAssemblyTree tree;
+  TORVEBOMAssemblyNode node;
+  node.name = TORVString("Frame");
+  node.hasPosition = false;  // the root's identity stands without one
+  tree.AddNode(-1, node);
+  node.name = TORVString("Bolt.1");
+  node.refLinkId = TORVString("Bolt");
+  node.transform = {};
+  tree.AddNode(0, node);
+  std::vector<std::string> found;
+  for (const TORVEBOMFinding& finding : TORVEBOMCheck::Run(tree, TORVEBOMCheckSettings()).findings)
+    found.push_back(finding.code + " " + TORVEBOMSeverityName(finding.severity) + " " + finding.path + " " + finding.text);
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "L105 error Frame/Bolt.1 RefLink \"Bolt\" names no registered document or reference",
+                       "T205 info Frame/Bolt.1 no placement given (no Position element)"}));
+}
+
 TEST(TransformChecks, ReportWhatACadSystemWouldRefuse) {
   for (const Case& c : kCases) {
     TORVEBOMAssemblyTree tree;
@@ -39,6 +59,7 @@ TEST(TransformChecks, ReportWhatACadSystemWouldRefuse) {
     tree.AddNode(0, node);
     std::vector<std::string> found;
     for (const TORVEBOMFinding& finding : TORVEBOMCheck::Run(tree, TORVEBOMCheckSettings()).findings) {
+      if (finding.code == "L107") continue;  // the instance has no RefLink: not what is tested here
       EXPECT_EQ(finding.path, "Frame/Bolt.1");
       EXPECT_EQ(finding.severity, TORVEBOMSeverity::Warning);
       found.push_back(finding.code + " " + finding.text);
@@ -57,7 +78,9 @@ TEST(TransformChecks, DeepPathsKeepTheirLastComponents) {
   tree.GetNode(parent)->transform[0] = -1.0;
   TORVEBOMCheckSettings settings;
   settings.maxPathComponents = 3;
-  const std::vector<TORVEBOMFinding> findings = TORVEBOMCheck::Run(tree, settings).findings;
+  std::vector<TORVEBOMFinding> findings;
+  for (const TORVEBOMFinding& finding : TORVEBOMCheck::Run(tree, settings).findings)
+    if (finding.code != "L107") findings.push_back(finding);  // the levels have no RefLink
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0].path, ".../L/L/L");
   EXPECT_EQ(findings[0].node, parent);

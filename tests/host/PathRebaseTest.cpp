@@ -42,7 +42,7 @@ TEST(EbomConvert, IntoASiblingFolderKeepsEveryComponentResolved) {
   Outcome after = Ebom({"check", scratch / "out/machine.xml"});
   EXPECT_EQ(after.code, before.code);
   ASSERT_FALSE(Lines(after.out).empty());
-  EXPECT_EQ(Lines(after.out)[0], scratch / "out/machine.xml" + ": 12 instances (2 dropped), 12 linked to a document; 12 "
+  EXPECT_EQ(Lines(after.out)[0], scratch / "out/machine.xml" + ": 12 instances (2 kept as missing), 12 linked to a document; 12 "
                                   "documents, 11 references, 11 of 11 representations bound to a shape document");
   EXPECT_NE(ReadBytes(scratch / "out/machine.xml").find("FilePath=\"../machine/parts/motor_075kw.prt\""),
             std::string::npos);
@@ -50,7 +50,7 @@ TEST(EbomConvert, IntoASiblingFolderKeepsEveryComponentResolved) {
   // As they stand, the paths point into the empty sibling folder: the parts are lost.
   ASSERT_EQ(Ebom({"convert", "--keep-missing", "--keep-paths", machine, scratch / "out/kept.xml"}).code, 0);
   Outcome kept = Ebom({"check", scratch / "out/kept.xml"});
-  EXPECT_EQ(Lines(kept.out)[0].find(scratch / "out/kept.xml: 12 instances (12 dropped)"), 0u) << kept.out;
+  EXPECT_EQ(Lines(kept.out)[0].find(scratch / "out/kept.xml: 12 instances (12 kept as missing)"), 0u) << kept.out;
 }
 
 TEST(EbomConvert, WarnsForAPathThatCannotBeRebased) {

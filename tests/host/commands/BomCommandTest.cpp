@@ -29,8 +29,8 @@ TEST(BomCommand, EachViewOfThePressAsCsv) {
   const std::string bolt = "\"'=HYPERLINK(\"\"http://example.invalid\"\")\nBolt\"";
   const Case cases[] = {
       {{"--view", "flat", "--columns", "item,document,quantity,status"},
-       "Item,Document,Quantity,Status\r\n1,Frame,1,\r\n2,Piston,3,\r\n3,Seal,6,\r\n4," + bolt +
-           ",1,\r\n5,Guard,1,\r\n6,Encoder,1,missing\r\n"},
+       "Item,Document,Quantity,Status\r\n1,Frame,1,missing\r\n2,Piston,3,missing\r\n3,Seal,6,missing\r\n4," +
+           bolt + ",1,missing\r\n5,Guard,1,missing\r\n6,Encoder,1,missing\r\n"},
       {{"--view", "consolidated", "--columns", "document,file,quantity"},
        "Document,File,Quantity\r\nFrame,parts/frame.prt,1\r\nRam,assemblies/ram.asm,2\r\n"
        "Cylinder,assemblies/cylinder.asm,3\r\nPiston,parts/piston.prt,3\r\nSeal,parts/seal.prt,6\r\n" +

@@ -21,16 +21,17 @@ TEST(EbomCheck, ReportsMissingComponentsWithExitCodeOne) {
   EXPECT_EQ(clean.code, 0);
   EXPECT_EQ(Lines(clean.out).size(), 1u);
 
-  Outcome machine = Ebom({"check", kMachine});
+  Outcome machine = Ebom({"check", "--drop-missing", kMachine});
   EXPECT_EQ(machine.code, 1);
   EXPECT_TRUE(machine.Has("  dropped: Drive Unit/Encoder.1: document \"Encoder\" is marked missing (" +
                           std::string(TORVEBOM_EXAMPLES) + "/machine/parts/encoder_e50.prt) [L101]"));
   EXPECT_TRUE(machine.Has("  dropped: Drive Unit/CableGland.1: document \"CableGland\": file not found: " +
                           std::string(TORVEBOM_EXAMPLES) + "/machine/parts/cable_gland_m20.prt [L102]"));
 
-  Outcome kept = Ebom({"check", "--keep-missing", kMachine});
+  Outcome kept = Ebom({"check", kMachine});
   EXPECT_EQ(kept.code, 1);
   EXPECT_NE(kept.out.find("  kept as missing: Drive Unit/Encoder.1: "), std::string::npos);
+  EXPECT_NE(kept.out.find(": 12 instances (2 kept as missing), "), std::string::npos) << kept.out;
 
   ScratchFolder scratch;
   std::ofstream(scratch / "cable_gland_m20.prt") << "x";
@@ -40,7 +41,8 @@ TEST(EbomCheck, ReportsMissingComponentsWithExitCodeOne) {
 
 TEST(EbomCheck, ChecksEveryFileAndEndsWithTheWorstExitCode) {
   ScratchFolder scratch;
-  Outcome run = Ebom({"check", kBracket, scratch / "none.xml", kMachine, TORVEBOM_TEST_DATA "/host/pruning_cases.xml"});
+  Outcome run = Ebom({"check", "--drop-missing", kBracket, scratch / "none.xml", kMachine,
+                      TORVEBOM_TEST_DATA "/host/pruning_cases.xml"});
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(run.err, "ebom: cannot read " + scratch / "none.xml" + ": No such file or directory\n");
   EXPECT_TRUE(run.Has("4 files checked: 2 with problems, 1 not readable"));
@@ -63,8 +65,11 @@ TEST(EbomCheck, ASecondRootIsAProblemFound) {
 }
 
 TEST(EbomCheck, WarnsAboutTransformsACadSystemWouldRefuse) {
+  // Its child has no RefLink: that is the error (L107); the transform is a warning.
   Outcome run = Ebom({"check", TORVEBOM_TEST_DATA "/reader/number_overflow.xml"});
-  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(run.Has("  not registered: Numbers/Numbers.1: the instance has no RefLink id, empty or absent: it "
+                      "names no document [L107]"));
   EXPECT_TRUE(run.Has("  warning: Numbers/Numbers.1: transform value V1 is not finite (inf) [T201]"));
 }
 
@@ -83,9 +88,9 @@ TEST(EbomCheck, ControlCharactersInNamesStayOnTheirLine) {
 }
 
 TEST(EbomCheck, ExitCodesFollowTheFindingsAndThePolicy) {
-  const std::string machine = kMachine;  // two errors (L101, L102) and a warning (R601)
+  const std::string machine = kMachine;  // two errors (L103, L104 as kept) and a warning (R601)
   const std::string spread = TORVEBOM_TEST_DATA "/check/duplicate_file_identifier.xml";  // one info (S302)
-  const std::string mirrored = TORVEBOM_TEST_DATA "/reader/number_overflow.xml";        // warnings only
+  const std::string mirrored = TORVEBOM_TEST_DATA "/reader/number_overflow.xml";        // L107 and warnings
   struct Case {
     std::vector<std::string> arguments;
     int code;
@@ -94,13 +99,15 @@ TEST(EbomCheck, ExitCodesFollowTheFindingsAndThePolicy) {
       {{kBracket}, 0},
       {{"--strict", kBracket}, 0},
       {{machine}, 1},
-      {{"--ignore", "L101", machine}, 1},
-      {{"--ignore", "L101", "--ignore", "L102", machine}, 0},
-      {{"--ignore", "L101", "--ignore", "L102", "--strict", machine}, 1},
-      {{"--ignore", "L101", "--ignore", "L102", "--ignore", "R601", "--strict", machine}, 0},
-      {{mirrored}, 0},
-      {{"--strict", mirrored}, 1},
-      {{"--strict", "--ignore", "T201", mirrored}, 0},
+      {{"--ignore", "L103", machine}, 1},
+      {{"--ignore", "L103", "--ignore", "L104", machine}, 0},
+      {{"--ignore", "L101", "--ignore", "L102", "--drop-missing", machine}, 0},
+      {{"--ignore", "L103", "--ignore", "L104", "--strict", machine}, 1},
+      {{"--ignore", "L103", "--ignore", "L104", "--ignore", "R601", "--strict", machine}, 0},
+      {{mirrored}, 1},
+      {{"--ignore", "L107", mirrored}, 0},
+      {{"--strict", "--ignore", "L107", mirrored}, 1},
+      {{"--strict", "--ignore", "L107", "--ignore", "T201", mirrored}, 0},
       {{spread}, 0},
       {{"--strict", spread}, 0},
       {{"--fail-on", "S302", spread}, 1},
@@ -130,13 +137,14 @@ TEST(EbomCheck, ExitCodesFollowTheFindingsAndThePolicy) {
 // keys of its table and nothing else.
 TEST(EbomCheck, JsonFormIsOneObjectPerFile) {
   ScratchFolder scratch;
-  Outcome run = Ebom({"check", "--format", "json", "--ignore", "R601", kMachine, kBracket, scratch / "none.xml"});
+  Outcome run = Ebom({"check", "--format", "json", "--ignore", "R601", "--drop-missing", kMachine, kBracket,
+                      scratch / "none.xml"});
   EXPECT_EQ(run.code, 2);
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 3u);
   const nlohmann::json machine = nlohmann::json::parse(lines[0]);
   EXPECT_EQ(machine["file"], kMachine);
-  EXPECT_EQ(machine["counts"], nlohmann::json::parse(R"({"instances":12,"removed":2,"linked":12,"documents":12,
+  EXPECT_EQ(machine["counts"], nlohmann::json::parse(R"({"instances":12,"removed":2,"linked":12,"unresolved":0,"documents":12,
       "references":11,"representations":11,"boundRepresentations":11,"errors":2,"warnings":0,"infos":0,"problems":2})"));
   ASSERT_EQ(machine["findings"].size(), 2u);
   const nlohmann::json encoder{

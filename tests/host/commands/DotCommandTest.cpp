@@ -39,7 +39,8 @@ TEST(EbomDot, IsAGraphOfDocumentsAndInstances) {
     labels.insert(line.substr(label, line.find('"', label) - label));
   }
   EXPECT_EQ(labels, (std::set<std::string>{"Motor.1", "Gearbox.1", "Housing.1", "InputShaft.1", "Bearing.1",
-                                           "Bearing.2", "Cover.1", "SightGlass.1", "Guard.1", "Sensor.1"}));
+                                           "Bearing.2", "Cover.1", "SightGlass.1", "Guard.1", "Sensor.1",
+                                           "Encoder.1", "CableGland.1"}));
   // By default the two bearings of the gearbox are one edge.
   Outcome pairs = Ebom({"dot", kMachine});
   ASSERT_EQ(pairs.code, 0) << pairs.err;

@@ -54,17 +54,24 @@ TEST(EbomJson, FindingsListWhenAskedFor) {
   Outcome plain = Ebom({"json", kMachine});
   ASSERT_EQ(plain.code, 0);
   EXPECT_FALSE(nlohmann::json::parse(plain.out).contains("findings"));
-  Outcome asked = Ebom({"json", "--findings", kMachine});
+  Outcome asked = Ebom({"json", "--findings", "--drop-missing", kMachine});
   ASSERT_EQ(asked.code, 0) << asked.err;
   const nlohmann::json model = nlohmann::json::parse(asked.out);
   // The model is the default reading, without the dropped instances; the findings
   // say why they went.
-  EXPECT_EQ(model["nodes"].size(), nlohmann::json::parse(plain.out)["nodes"].size());
+  EXPECT_EQ(model["nodes"].size() + 2, nlohmann::json::parse(plain.out)["nodes"].size());
   ASSERT_EQ(model["findings"].size(), 3u);
   EXPECT_EQ(model["findings"][1]["code"], "L102");
   EXPECT_EQ(model["findings"][2]["path"], nullptr);
-  Outcome kept = Ebom({"json", "--findings", "--keep-missing", kMachine});
+  Outcome kept = Ebom({"json", "--findings", kMachine});
   EXPECT_EQ(nlohmann::json::parse(kept.out)["findings"][0]["code"], "L103");
+  // The kept instances say why their component is missing.
+  std::vector<std::pair<std::string, nlohmann::json>> marks;
+  const nlohmann::json read = nlohmann::json::parse(plain.out);
+  for (const nlohmann::json& node : read["nodes"])
+    if (!node["missing"].is_null()) marks.emplace_back(node["name"], node["missing"]);
+  EXPECT_EQ(marks, (std::vector<std::pair<std::string, nlohmann::json>>{{"Encoder.1", "marked missing"},
+                                                                          {"CableGland.1", "file not found"}}));
 }
 
 // The findings come from one reading that keeps missing components; the model beside

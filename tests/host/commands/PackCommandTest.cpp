@@ -1,5 +1,8 @@
 // ebom pack: a copy that travels on its own, with a manifest that proves its bytes.
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <nlohmann/json.hpp>
 
@@ -92,6 +95,70 @@ TEST(EbomPack, RefusesPathsOutOfTheFolderAndNeverOpensAFifo) {
   Outcome notEmpty = Ebom({"pack", "--allow-outside", file, scratch / "pack"});
   EXPECT_EQ(notEmpty.code, 2);
   EXPECT_EQ(notEmpty.err, "ebom: cannot pack into " + scratch / "pack" + ": it is not empty\n");
+}
+
+// The bracket in scratch/vault with its part files, one of them replaced by `plate`.
+std::string VaultBracket(ScratchFolder& scratch) {
+  std::filesystem::create_directories(scratch / "vault");
+  std::filesystem::copy(TORVEBOM_EXAMPLES "/bracket", scratch / "vault", std::filesystem::copy_options::recursive);
+  return scratch / "vault/bracket.xml";
+}
+
+TEST(EbomPack, ASymbolicLinkOutOfTheFolderLeadsOut) {
+  ScratchFolder scratch;
+  const std::string file = VaultBracket(scratch);
+  const std::string secret = scratch.Write("secret.txt", "the secret\n");
+  std::filesystem::remove(scratch / "vault/parts/plate.prt");
+  std::filesystem::create_symlink(secret, scratch / "vault/parts/plate.prt");
+
+  Outcome refused = Ebom({"pack", file, scratch / "pack"});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_NE(refused.err.find("leads out of its folder"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(scratch / "pack"));
+
+  // Allowed out, it goes where outside files go, under its own name, and never as a link.
+  Outcome allowed = Ebom({"pack", "--allow-outside", file, scratch / "pack"});
+  EXPECT_LE(allowed.code, 1) << allowed.err;
+  EXPECT_FALSE(std::filesystem::exists(scratch / "pack/parts/plate.prt"));
+  EXPECT_EQ(ReadBytes(scratch / "pack/outside/secret.txt"), "the secret\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(scratch / "pack/outside/secret.txt"));
+}
+
+TEST(EbomPack, FilesOfTheSystemAreNotPacked) {
+  ScratchFolder scratch;
+  std::string bytes = ReadBytes(TORVEBOM_EXAMPLES "/bracket/bracket.xml");
+  const std::string from = "FilePath=\"parts/plate.prt\"";
+  ASSERT_NE(bytes.find(from), std::string::npos);
+  bytes.replace(bytes.find(from), from.size(), "FilePath=\"/proc/self/environ\"");
+  const std::string file = scratch.Write("vault/bracket.xml", bytes);
+  Outcome run = Ebom({"pack", "--allow-outside", file, scratch / "pack"});
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_NE(run.err.find("environ of \"/proc/self/environ\" is no regular file"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(scratch / "pack/outside/environ"));
+  EXPECT_EQ(ReadBytes(scratch / "pack/manifest.json").find("environ"), std::string::npos);
+}
+
+TEST(EbomPack, AFailedPackLeavesNoHalfMadeFolder) {
+  ScratchFolder scratch;
+  const std::string file = VaultBracket(scratch);
+  scratch.Write("vault/parts/plate.prt", std::string(3 << 20, 'p'));
+  std::filesystem::create_directory(scratch / "given");
+  // A file size limit that the large part passes: its copy fails half-way.
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 1 << 20;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  Outcome made = Ebom({"pack", file, scratch / "pack"});
+  Outcome given = Ebom({"pack", file, scratch / "given"});
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(made.code, 2);
+  EXPECT_NE(made.err.find("File too large"), std::string::npos) << made.err;
+  EXPECT_FALSE(std::filesystem::exists(scratch / "pack"));
+  EXPECT_EQ(given.code, 2);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch / "given"));
 }
 
 }  // namespace

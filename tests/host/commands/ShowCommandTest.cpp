@@ -17,9 +17,10 @@ const std::string kMachine = TORVEBOM_EXAMPLES "/machine/machine.xml";
 const std::string kBuilding = TORVEBOM_EXAMPLES "/building/building.xml";
 
 TEST(EbomShow, PrintsTheStructureWithMarksAndSets) {
-  Outcome run = Ebom({"show", kMachine});
+  Outcome run = Ebom({"show", "--drop-missing", kMachine});
   EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, kMachine + ": 2 of 12 instances dropped: their documents are missing or their files were not "
+                                "found; without --drop-missing they are kept and marked\n");
   EXPECT_TRUE(run.Has("lengths in MILLIMETER"));
   EXPECT_TRUE(run.Has("Drive Unit [DriveUnit] -> Drive Unit (drive_unit.asm)"));
   EXPECT_TRUE(run.Has("  Guard.1 [Guard.1] -> Guard (parts/coupling_guard.prt)  at -150, 0, 112  layer 5  "
@@ -31,10 +32,19 @@ TEST(EbomShow, PrintsTheStructureWithMarksAndSets) {
   EXPECT_EQ(run.out.find("Encoder.1"), std::string::npos);
   EXPECT_EQ(Lines(run.out).size(), 12u);
 
-  Outcome kept = Ebom({"show", "--keep-missing", kMachine});
-  EXPECT_EQ(kept.code, 0);
-  EXPECT_TRUE(kept.Has("  Encoder.1 [Encoder.1] -> Encoder (parts/encoder_e50.prt) missing  at -330, 0, 112  layer 6"));
-  EXPECT_EQ(Lines(kept.out).size(), 14u);
+  // The default keeps them, marked, and says nothing on stderr; --keep-missing is the same.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"show", kMachine}, std::vector<std::string>{"show", "--keep-missing", kMachine}}) {
+    Outcome kept = Ebom(arguments);
+    EXPECT_EQ(kept.code, 0);
+    EXPECT_EQ(kept.err, "");
+    EXPECT_TRUE(kept.Has("  Encoder.1 [Encoder.1] -> Encoder (parts/encoder_e50.prt) missing  at -330, 0, 112  layer 6"));
+    EXPECT_TRUE(kept.Has("  CableGland.1 [CableGland.1] -> CableGland (parts/cable_gland_m20.prt) missing (file not "
+                         "found)  at -240, 60, 150  layer 6"));
+    EXPECT_EQ(Lines(kept.out).size(), 14u);
+  }
+  Outcome both = Ebom({"show", "--keep-missing", "--drop-missing", kMachine});
+  EXPECT_EQ(both.code, 2);
 }
 
 TEST(EbomShow, DepthPathAndUnitChooseWhatIsShown) {

@@ -1,4 +1,5 @@
-// ebom where-used as a user runs it, on the press fixture (read with --keep-missing).
+// ebom where-used as a user runs it, on the press fixture (its part files do not exist:
+// every instance is marked missing).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +20,9 @@ TEST(WhereUsedCommand, PathsAndTotalsAndExitOneForAPartThatIsNotThere) {
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out,
             "piston.prt: Piston (parts/piston.prt), quantity 3 in 3 instances\n"
-            "  Press/Ram.1/Cylinder.1/Piston.1\n  Press/Ram.1/Cylinder.2/Piston.1\n  Press/Ram.2/Cylinder.1/Piston.1\n"
-            "Ram: Ram (assemblies/ram.asm), quantity 2 in 2 instances\n  Press/Ram.1\n  Press/Ram.2\n");
+            "  Press/Ram.1/Cylinder.1/Piston.1  [missing]\n  Press/Ram.1/Cylinder.2/Piston.1  [missing]\n"
+            "  Press/Ram.2/Cylinder.1/Piston.1  [missing]\n"
+            "Ram: Ram (assemblies/ram.asm), quantity 2 in 2 instances\n  Press/Ram.1  [missing]\n  Press/Ram.2  [missing]\n");
   Outcome json = Ebom({"where-used", "--format", "json", "--keep-missing", kPress, "Encoder", "Gasket"});
   EXPECT_EQ(json.code, 1);
   nlohmann::json parts = nlohmann::json::parse(json.out)["parts"];

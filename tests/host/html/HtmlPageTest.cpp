@@ -181,7 +181,7 @@ TEST(HtmlPage, BomRowsAreTheEnginesCells) {
     }
   }
   const json rules = bom["rules"];
-  EXPECT_EQ(rules[0], json::parse(R"(["reading","missing components dropped, as the default reading does"])"));
+  EXPECT_EQ(rules[0], json::parse(R"(["reading","missing components kept and marked"])"));
   EXPECT_NE(rules.dump().find(R"(["suppressed","left out"])"), std::string::npos);
   EXPECT_EQ(bom["unresolvedCount"], 1);
   EXPECT_EQ(bom["unresolved"], json::parse(R"(["Frame/Ghost.1"])"));
@@ -189,12 +189,12 @@ TEST(HtmlPage, BomRowsAreTheEnginesCells) {
 
 const std::string kMachine = TORVEBOM_EXAMPLES "/machine/machine.xml";
 
-// The BOM tab counts what `ebom bom` counts: the default reading drops the missing
-// components, --keep-missing keeps them, while the tree shows them either way.
+// The BOM tab counts what `ebom bom` counts: the default reading keeps the missing
+// components, --drop-missing drops them, while the tree shows them either way.
 TEST(EbomHtml, BomTabCountsTheTreeThatTheReadingKeeps) {
   for (bool keep : {false, true}) {
     std::vector<std::string> arguments{"html", "-q", kMachine};
-    if (keep) arguments.push_back("--keep-missing");
+    if (!keep) arguments.push_back("--drop-missing");
     Outcome run = Ebom(arguments);
     ASSERT_EQ(run.code, 0) << run.err;
     json data = Data(run.out);

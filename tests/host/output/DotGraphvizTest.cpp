@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "tests/host/HostTestSupport.h"
+#include "tests/host/HostileNames.h"
 
 namespace {
 
@@ -80,6 +81,28 @@ TEST(EbomDotGraphviz, TwoThousandInstancesAreFiftyCountedEdges) {
 
   REQUIRE_GRAPHVIZ();
   EXPECT_NE(Svg(scratch, scratch / "pairs.dot").find("<svg"), std::string::npos);
+}
+
+TEST(EbomDotGraphviz, HostileNamesGiveAPictureAndLongLabelsAreShortenedAndSaidSo) {
+  REQUIRE_GRAPHVIZ();
+  ScratchFolder scratch;
+  const std::string file = HostileNamesFile(scratch);
+  for (const char* form : {"--keep-missing", "--instances"}) {
+    SCOPED_TRACE(form);
+    const std::string dotFile = scratch / (std::string(form).substr(2) + ".dot");
+    Outcome run = Ebom({"dot", form, file}, dotFile);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("label(s) longer than Graphviz takes (16,384 bytes) are shortened"), std::string::npos)
+        << run.err;
+    const std::string dot = ReadBytes(dotFile);
+    EXPECT_LT(dot.size(), 200000u);
+    EXPECT_NE(dot.find("\xE2\x80\xA6 (shortened)"), std::string::npos);
+    const std::string svg = Svg(scratch, dotFile);
+    EXPECT_NE(svg.find("<svg"), std::string::npos) << ReadBytes(scratch / "dot.err");
+    // Names are text in the picture, never markup.
+    EXPECT_EQ(svg.find("<script"), std::string::npos);
+    EXPECT_EQ(svg.find("<img"), std::string::npos);
+  }
 }
 
 }  // namespace

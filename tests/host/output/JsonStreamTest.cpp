@@ -36,6 +36,8 @@ TEST(JsonStream, EscapesWhatJsonRequiresAndKeepsTheRest) {
       {TORVString(pair), "\"\xF0\x9F\x98\x80\""},
       {TORVString(lone), "\"x\xEF\xBF\xBDy\xEF\xBF\xBD\""},
       {TORVString(), "\"\""},
+      // Valid as they stand, but a reader splitting JSON Lines on them cuts a record.
+      {TORVString(u"a\u2028b\u2029c\u0085d"), "\"a\\u2028b\\u2029c\\u0085d\""},
   };
   for (const Case& c : cases) EXPECT_EQ(Written(c.text), c.json);
 }

@@ -18,6 +18,11 @@ TEST(SafeText, EscapesWhatATerminalMustNotGetAsItIs) {
       {"del\x7f", "del\\u007f"},
       {"csi\xc2\x9b" "31m next\xc2\x85", "csi\\u009b31m next\\u0085"},
       {"line\xe2\x80\xa8para\xe2\x80\xa9", "line\\u2028para\\u2029"},
+      // Bidirectional embeddings, overrides and isolates would show a name reversed.
+      {"txt.\xe2\x80\xae" "exe\xe2\x80\xac", "txt.\\u202e" "exe\\u202c"},
+      {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xad", "\\u202a\\u202b\\u202d"},
+      {"\xe2\x81\xa6" "a\xe2\x81\xa7" "b\xe2\x81\xa8" "c\xe2\x81\xa9", "\\u2066a\\u2067b\\u2068c\\u2069"},
+      {"\xe2\x81\xa5 \xe2\x81\xaa \xe2\x80\xaf", "\xe2\x81\xa5 \xe2\x81\xaa \xe2\x80\xaf"},
       // Characters next to the escaped ones stay as they are.
       {"\xc2\xa0nbsp \xc3\xa9 \xe2\x80\xa7 \xe2\x82\xac", "\xc2\xa0nbsp \xc3\xa9 \xe2\x80\xa7 \xe2\x82\xac"},
       // A cut sequence at the end is left alone.
@@ -36,6 +41,13 @@ TEST(SafeText, EscapesWhatATerminalMustNotGetAsItIs) {
     ebomhost::EscapeTerminalTail(tail, 5);
     EXPECT_EQ(tail, "kept\n" + c.shown);
   }
+}
+
+TEST(SafeText, JsonLinesKeepEveryRecordOnOneLine) {
+  EXPECT_EQ(ebomhost::JsonLineText(R"({"a":"x)" "\xe2\x80\xa8" "y\xe2\x80\xa9z\xc2\x85" R"(","b":")" "\xc2\xa0\xe2\x80\xa7" R"("})"),
+            R"({"a":"x\u2028y\u2029z\u0085","b":")" "\xc2\xa0\xe2\x80\xa7" R"("})");
+  EXPECT_EQ(ebomhost::JsonLineText("{}"), "{}");
+  EXPECT_EQ(ebomhost::JsonLineText("\"cut\xe2\x80"), "\"cut\xe2\x80");
 }
 
 TEST(SafeText, PrintableAsciiIsKnownWithoutEscaping) {
