@@ -55,13 +55,6 @@ bool PerDocument(Field field, TORVEBOMBomView view) {
   }
 }
 
-// The root assembly's node links no document; the document of role Root is its.
-int RootDocument(const TORVEBOMAssemblyTree& tree) {
-  for (int d = 0; d < tree.GetDocumentCount(); ++d)
-    if (tree.GetDocument(d)->role == TORVEBOMDocumentRole::Root) return d;
-  return -1;
-}
-
 struct ColumnSpec {
   Field field = Field::Item;
   int parameter = -1;  // index into Impl::parameters (Parameter) or the roll-ups (Sum)
@@ -247,7 +240,7 @@ void TORVEBOMBomTable::Impl::LayOut(int scope) {
   std::vector<int> selected;
   switch (view) {
     case TORVEBOMBomView::Indented:
-      rootDocument = RootDocument(*tree);
+      rootDocument = tree->GetRootDocument();
       return;
     case TORVEBOMBomView::Flat:
       for (std::size_t o = 1; o < occurrences.size(); ++o)

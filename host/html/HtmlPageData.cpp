@@ -79,12 +79,6 @@ void Documents(const Tree& tree, HtmlJsonWriter& json) {
   json.EndArray();
 }
 
-int RootDocument(const Tree& tree) {
-  for (int i = 0; i < tree.GetDocumentCount(); ++i)
-    if (tree.GetDocument(i)->role == TORVEBOMDocumentRole::Root) return i;
-  return Tree::kNone;
-}
-
 bool IsIdentity(const TORVEBOMTransform& transform) {
   const TORVEBOMTransform identity = TORVEBOMIdentityTransform();
   for (int i = 0; i < 9; ++i)
@@ -113,7 +107,7 @@ void Columns(const Tree& tree, const std::vector<int>& order, const std::vector<
       json.String(Utf8(node.identifier));
   });
   // The root instance shows the root document, as `ebom show` does.
-  const int rootDocument = RootDocument(tree);
+  const int rootDocument = tree.GetRootDocument();
   column("doc", [&](std::size_t i, const TORVEBOMAssemblyNode& node) {
     json.Integer(i == 0 && node.document == Tree::kNone ? rootDocument : node.document);
   });
@@ -182,6 +176,7 @@ void SparseValues(const Tree& tree, const std::vector<int>& order, HtmlJsonWrite
         std::ostringstream text;
         HtmlJsonWriter written(text);
         Sets(tree.GetNodePropertySets(index), written);
+        written.Flush();
         auto found = known.emplace(text.str(), static_cast<int>(lists.size()));
         if (found.second) lists.push_back(&found.first->first);
         json.Integer(found.first->second);

@@ -7,6 +7,7 @@
 #include "bom/TORVEBOMBomDelimited.h"
 #include "bom/TORVEBOMBomParameter.h"
 #include "bom/TORVEBOMBomTable.h"
+#include "host/output/BlockBuffer.h"
 #include "host/output/BomJson.h"
 #include "host/output/BomXlsxWriter.h"
 #include "host/output/ErrorStream.h"
@@ -92,8 +93,6 @@ std::size_t AppendTextCell(std::string& out, const TORVEBOMBomTable& table, int 
   return Width(out, start);
 }
 
-constexpr std::size_t kBlock = 1 << 16;
-
 void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
   const int columns = table.GetColumnCount();
   int nameColumn = -1;
@@ -128,12 +127,14 @@ void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
       width = std::min(kMaxWidth, std::max(width, AppendTextCell(cell, table, r, c, nameColumn)));
     }
   }
-  // Lines gather in one buffer that goes out in large blocks.
+  // Lines gather in the block buffer.
+  BlockBuffer buffer(out);
   std::string text = TerminalText(MetadataLine(table));
   text += '\n';
-  text.reserve(kBlock + 4096);
+  buffer.Put(text);
   auto line = [&](auto cell) {
-    const std::size_t begin = text.size();
+    text.clear();
+    const std::size_t begin = 0;
     for (int c = 0; c < columns; ++c) {
       const std::size_t width = cell(c);
       if (c + 1 < columns) {
@@ -143,17 +144,15 @@ void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
     }
     while (text.size() > begin && text.back() == ' ') text.pop_back();
     text += '\n';
-    if (text.size() >= kBlock) {
-      out << text;
-      text.clear();
-    }
+    buffer.Put(text);
+    buffer.Spill();
   };
   line([&](int c) {
     text += titles[static_cast<std::size_t>(c)];
     return Width(titles[static_cast<std::size_t>(c)]);
   });
   for (int r = 0; r < table.GetRowCount(); ++r) line([&](int c) { return AppendTextCell(text, table, r, c, nameColumn); });
-  out << text;
+  buffer.Flush();
   for (const std::string& summary : Summary(table)) out << TerminalText(summary) << '\n';
 }
 
