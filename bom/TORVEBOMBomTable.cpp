@@ -192,7 +192,10 @@ void TORVEBOMBomTable::Impl::RollUp(int scope) {
       else if (value.index() == 3)
         number = std::get<double>(value);
       else if (value.index() != 4 || !TORVEBOMBomParseNumber(std::get<std::string>(value), number)) {
-        if (inScope) rollUp.notNumeric.push_back(static_cast<int>(o));
+        if (inScope) {
+          rollUp.notNumeric.push_back(static_cast<int>(o));
+          rollUp.notNumericText.push_back(param->value.toUTF8());
+        }
         continue;
       }
       sub.value[o] = number * occurrence.quantity;
