@@ -52,7 +52,7 @@ std::string TORVEBOMBomDelimited::Field(const TORVEBOMBomValue& value, const TOR
 void TORVEBOMBomDelimited::Write(const TORVEBOMBomTable& table, const TORVEBOMBomDelimitedFormat& format,
                                  std::ostream& out) {
   const char separator = Separator(format);
-  if (format.excel) out << "\xEF\xBB\xBF";
+  if (format.excel && format.header) out << "\xEF\xBB\xBF";
   if (format.metadataLine) {
     std::string line = "#";
     const char* between = " ";
@@ -62,11 +62,16 @@ void TORVEBOMBomDelimited::Write(const TORVEBOMBomTable& table, const TORVEBOMBo
     }
     out << Field(line, format) << "\r\n";
   }
-  for (int c = 0; c < table.GetColumnCount(); ++c) {
-    if (c > 0) out << separator;
-    out << Field(table.GetColumn(c).title, format);
+  const bool withFile = !format.file.empty();
+  if (format.header) {
+    if (withFile) out << "File" << separator;
+    for (int c = 0; c < table.GetColumnCount(); ++c) {
+      if (c > 0) out << separator;
+      out << Field(table.GetColumn(c).title, format);
+    }
+    out << "\r\n";
   }
-  out << "\r\n";
+  const std::string fileCell = withFile ? Field(format.file, format) + separator : std::string();
   // Rows gather in one buffer that goes out in large blocks; each cell is made in
   // place at its end, guarded and quoted there only when it needs it.
   constexpr std::size_t kBlock = 1 << 16;
@@ -74,6 +79,7 @@ void TORVEBOMBomDelimited::Write(const TORVEBOMBomTable& table, const TORVEBOMBo
   std::string text;
   text.reserve(kBlock + 4096);
   for (int r = 0; r < table.GetRowCount(); ++r) {
+    text += fileCell;
     for (int c = 0; c < table.GetColumnCount(); ++c) {
       if (c > 0) text += separator;
       const std::size_t start = text.size();

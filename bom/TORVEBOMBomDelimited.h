@@ -16,8 +16,13 @@ struct TORVEBOMBomDelimitedFormat {
   char separator = ',';
   bool excel = false;
   // A first line "# view flat; unit MILLIMETER; suppressed left out; ..." that states
-  // the view and its inclusion rules (skip one line when reading it back).
-  bool metadataLine = true;
+  // the view and its inclusion rules (a reader must then skip one line or take '#' as
+  // a comment); off, the header is row 1 as importers expect.
+  bool metadataLine = false;
+  // The header row of column titles (off for the second and later file of one table).
+  bool header = true;
+  // Not empty: a first column "File" holding this text on every row.
+  std::string file;
 };
 
 // The delimited-text writer every front end shares, with the guard against formula

@@ -2,16 +2,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <unordered_map>
 
+#include "bom/TORVEBOMBomCatalog.h"
 #include "bom/TORVEBOMBomParameter.h"
+#include "bom/internal/TORVEBOMBomRoleSet.h"
 #include "bom/internal/TORVEBOMBomTrail.h"
+#include "bom/internal/TORVEBOMBomVariants.h"
+#include "bom/internal/TORVEBOMBomLower.h"
 #include "plugins/assembly/TORVEBOMAssemblyText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace {
 enum class Field {
   Item, Level, Path, Name, Identifier, Document, File, Type, Quantity, Unit, Status,
-  Config, Layer, Visible, Suppressed, RefLink, Instances, Parameter, Sum, Pid, PName, Guid
+  Config, Layer, Visible, Suppressed, RefLink, Instances, Parameter, Sum, Pid, PName, Guid, Parent, ParentPartNumber,
+  Absent
 };
 
 struct FieldName {
@@ -24,19 +31,24 @@ constexpr FieldName kFields[] = {
     {"path", "Path", Field::Path},           {"name", "Name", Field::Name},
     {"identifier", "Identifier", Field::Identifier}, {"document", "Document", Field::Document},
     {"file", "File", Field::File},           {"type", "Type", Field::Type},
-    {"quantity", "Quantity", Field::Quantity}, {"unit", "Unit", Field::Unit},
+    {"quantity", "Quantity", Field::Quantity}, {"uom", "UoM", Field::Unit}, {"unit", "UoM", Field::Unit},
     {"status", "Status", Field::Status},     {"config", "Configuration", Field::Config},
     {"layer", "Layer", Field::Layer},        {"visible", "Visible", Field::Visible},
     {"suppressed", "Suppressed", Field::Suppressed}, {"reflink", "RefLink", Field::RefLink},
     {"instances", "Instances", Field::Instances},
     {"pid", "PID", Field::Pid},              {"pname", "PName", Field::PName},
-    {"guid", "GUID", Field::Guid},
+    {"guid", "GUID", Field::Guid},           {"parent", "Parent", Field::Parent},
+    {"parent-part-number", "Parent part number", Field::ParentPartNumber},
 };
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
+constexpr TORVEBOMBomRole kColumnRoles[] = {TORVEBOMBomRole::PartNumber, TORVEBOMBomRole::Description,
+                                            TORVEBOMBomRole::Revision};
+
+// Whether two parameters hold the same value (both absent counts as the same).
+bool SameValue(const TORVEBOMAssemblyParam* a, const TORVEBOMAssemblyParam* b) {
+  if (a == b) return true;
+  if (a == nullptr || b == nullptr) return false;
+  return a->valueType == b->valueType && a->value == b->value;
 }
 
 // Whether the field's cell depends on the row's document alone (or on nothing).
@@ -45,7 +57,6 @@ bool PerDocument(Field field, TORVEBOMBomView view) {
     case Field::Document:
     case Field::File:
     case Field::Type:
-    case Field::Unit:
       return true;
     case Field::Name:
     case Field::Identifier:
@@ -67,6 +78,9 @@ struct Row {
   int instances = 0;
   std::size_t sums = 0;  // offset of the row's sums in Impl::rowSums (grouped views)
   int index = 0;         // the row's own number from 0
+  std::int32_t uom = 0;     // into Impl::uomNames
+  std::int32_t split = -1;  // the value of the split-by parameter, -1 for none
+  int next = -1;            // the next row of the same group key (another unit or value)
 };
 
 // A cell that is a text the tree or the table already holds, so that it can be copied
@@ -90,6 +104,7 @@ struct TORVEBOMBomTable::Impl {
   std::unique_ptr<TORVEBOMBomWalk> walk;
   // Where the last path or item number was made: rows asked for in order build on it.
   mutable std::unique_ptr<TORVEBOMBomTrail> trail;
+  mutable std::string itemText;  // a grouped row's item number, made when asked for
   // Paths shortened by GetPath (the trail counts its own).
   mutable int shortenedElsewhere = 0;
   std::string unitName;
@@ -97,11 +112,28 @@ struct TORVEBOMBomTable::Impl {
   std::vector<ColumnSpec> specs;
   std::vector<TORVEBOMBomParameter> parameters;
   std::vector<TORVEBOMBomParameter> sumParameters;
+  TORVEBOMBomRoleSet roles;
+  bool splitting = false;
+  TORVEBOMBomParameter split;
+  // The unit of measure of each occurrence (empty: all "EA") and their names.
+  std::vector<std::int32_t> uomOf;
+  std::vector<std::string> uomNames{"EA"};
+  std::vector<std::int32_t> splitOf;
+  std::vector<int> firstOf;  // the first occurrence of each document
+  // Grouped views: the parameter of each (row, parameter column) from the row's first
+  // instance, and where the instances differ, the values with their counts.
+  std::vector<const TORVEBOMAssemblyParam*> cellParam;
+  std::vector<std::int32_t> cellMixed;
+  std::vector<std::vector<std::pair<const TORVEBOMAssemblyParam*, int>>> mixed;
+  std::vector<TORVEBOMBomFinding> findings;
+  // Multi-level: which instances of a document hold the same children.
+  std::unique_ptr<TORVEBOMBomVariants> variants;
+  mutable std::string parentText;
   // The rows of the grouped views; the indented view's rows are the occurrences
   // themselves and are made when asked for.
   std::vector<Row> rows;
   int rootDocument = -1;
-  mutable Row indentedRow{-1, -1, 0.0, 0, 0, -1};  // the last one made, asked for once per cell
+  mutable Row indentedRow{-1, -1, 0.0, 0, 0, -1, 0, -1, -1};  // the last one made, asked for once per cell
   std::vector<double> rowSums;
   std::vector<std::int32_t> rowCounted;
   std::vector<Subtotals> subtotals;
@@ -109,11 +141,18 @@ struct TORVEBOMBomTable::Impl {
   std::vector<int> unresolved;
   std::vector<std::pair<std::string, std::string>> metadata;
 
+  bool absentColumnsEmpty = false;
   bool AddColumn(const std::string& key, std::string& error);
   bool AddSum(const std::string& key, std::string& error);
+  void Classify();
   void RollUp(int scope);
   void LayOut(int scope);
   void Group(const std::vector<int>& occurrences);
+  void GroupByParent();
+  int RowFor(int& first, int occurrence, int document);
+  void Count(Row& row, int occurrence, double quantity);
+  int DocumentOf(int occurrence) const noexcept;
+  int VariantNumber(int occurrence) const noexcept { return variants ? variants->NumberOf(occurrence) : 1; }
   int RowCount() const noexcept;
   Row RowAt(int index) const noexcept;
   TORVEBOMBomValue Cell(const Row& row, const ColumnSpec& spec) const;
@@ -123,7 +162,7 @@ struct TORVEBOMBomTable::Impl {
 };
 
 bool TORVEBOMBomTable::Impl::AddColumn(const std::string& key, std::string& error) {
-  const std::string lower = Lower(key);
+  const std::string lower = TORVEBOMBomLower(key);
   for (const FieldName& name : kFields) {
     if (lower == name.key) {
       columns.push_back({key, name.title, PerDocument(name.field, view)});
@@ -131,13 +170,36 @@ bool TORVEBOMBomTable::Impl::AddColumn(const std::string& key, std::string& erro
       return true;
     }
   }
+  for (TORVEBOMBomRole role : kColumnRoles) {
+    if (lower != TORVEBOMBomRoleKey(role)) continue;
+    if (!roles.Has(role) && absentColumnsEmpty) {
+      columns.push_back({key, TORVEBOMBomRoleTitle(role)});
+      specs.push_back({Field::Absent, -1});
+      return true;
+    }
+    if (!roles.Has(role)) {
+      error = std::string("no ") + TORVEBOMBomRoleKey(role) + " parameter in the file: name it with --" +
+              TORVEBOMBomRoleKey(role) + " Set.Parameter";
+      return false;
+    }
+    columns.push_back({key, TORVEBOMBomRoleTitle(role)});
+    specs.push_back({Field::Parameter, static_cast<int>(parameters.size())});
+    parameters.push_back(roles.Get(role));
+    return true;
+  }
   TORVEBOMBomParameter parameter;
   if (key.find('.') == std::string::npos) {
-    error = "unknown column \"" + key + "\" (a property value is a column named Set.Parameter)";
+    error = "unknown column \"" + key + "\" (a property value is a column named Set.Parameter)" +
+            TORVEBOMBomCatalog::Suggestion(*tree, key);
     return false;
   }
+  if (!TORVEBOMBomParameter::Find(*tree, key, parameter) && absentColumnsEmpty) {
+    columns.push_back({key, key});
+    specs.push_back({Field::Absent, -1});
+    return true;
+  }
   if (!TORVEBOMBomParameter::Find(*tree, key, parameter)) {
-    error = "no property set of the file has the parameter \"" + key + "\"";
+    error = "no property set of the file has the parameter \"" + key + "\"" + TORVEBOMBomCatalog::Suggestion(*tree, key);
     return false;
   }
   columns.push_back({key, key});
@@ -210,10 +272,113 @@ void TORVEBOMBomTable::Impl::RollUp(int scope) {
   }
 }
 
+int TORVEBOMBomTable::Impl::DocumentOf(int occurrence) const noexcept {
+  if (occurrence == 0) {
+    const int own = tree->GetNode(walk->GetOccurrences()[0].node)->document;
+    return own >= 0 ? own : rootDocument;
+  }
+  return tree->GetNode(walk->GetOccurrences()[static_cast<std::size_t>(occurrence)].node)->document;
+}
+
+// The unit of measure and the split-by value of every occurrence, and the first
+// occurrence of every document.
+void TORVEBOMBomTable::Impl::Classify() {
+  const std::vector<TORVEBOMBomOccurrence>& occurrences = walk->GetOccurrences();
+  rootDocument = tree->GetRootDocument();
+  firstOf.assign(static_cast<std::size_t>(tree->GetDocumentCount()), -1);
+  for (std::size_t o = 0; o < occurrences.size(); ++o) {
+    const int document = DocumentOf(static_cast<int>(o));
+    if (document >= 0 && firstOf[static_cast<std::size_t>(document)] < 0)
+      firstOf[static_cast<std::size_t>(document)] = static_cast<int>(o);
+  }
+  auto intern = [](std::unordered_map<std::string, std::int32_t>& ids, std::vector<std::string>& names,
+                   std::string text) {
+    auto [at, added] = ids.emplace(text, static_cast<std::int32_t>(names.size()));
+    if (added) names.push_back(std::move(text));
+    return at->second;
+  };
+  if (roles.Has(TORVEBOMBomRole::UnitOfMeasure)) {
+    const TORVEBOMBomParameter& uom = roles.Get(TORVEBOMBomRole::UnitOfMeasure);
+    std::unordered_map<std::string, std::int32_t> ids{{"EA", 0}};
+    uomOf.assign(occurrences.size(), 0);
+    for (std::size_t o = 1; o < occurrences.size(); ++o) {
+      const TORVEBOMAssemblyParam* param = uom.OfNode(*tree, occurrences[o].node);
+      if (param != nullptr && !param->value.isEmpty()) uomOf[o] = intern(ids, uomNames, param->value.toUTF8());
+    }
+  }
+  if (splitting) {
+    std::unordered_map<std::string, std::int32_t> ids;
+    std::vector<std::string> names;
+    splitOf.assign(occurrences.size(), -1);
+    std::string key;
+    for (std::size_t o = 1; o < occurrences.size(); ++o) {
+      const TORVEBOMAssemblyParam* param = split.OfNode(*tree, occurrences[o].node);
+      if (param == nullptr) continue;
+      key = std::to_string(param->valueType) + ':' + param->value.toUTF8();
+      splitOf[o] = intern(ids, names, key);
+    }
+  }
+}
+
+// The row of `document` with the occurrence's unit of measure and split-by value,
+// made when there is none; `first` is the first row of the group key.
+int TORVEBOMBomTable::Impl::RowFor(int& first, int occurrence, int document) {
+  const std::size_t o = static_cast<std::size_t>(occurrence);
+  const std::int32_t uom = uomOf.empty() ? 0 : uomOf[o];
+  const std::int32_t value = splitOf.empty() ? -1 : splitOf[o];
+  int* link = &first;
+  while (*link >= 0) {
+    const Row& row = rows[static_cast<std::size_t>(*link)];
+    if (row.uom == uom && row.split == value) return *link;
+    link = &rows[static_cast<std::size_t>(*link)].next;
+  }
+  const int index = static_cast<int>(rows.size());
+  *link = index;
+  rows.push_back({occurrence, document, 0.0, 0, rowSums.size(), index, uom, value, -1});
+  rowSums.resize(rowSums.size() + sumParameters.size(), 0.0);
+  rowCounted.resize(rowCounted.size() + sumParameters.size(), 0);
+  cellParam.resize(cellParam.size() + parameters.size(), nullptr);
+  cellMixed.resize(cellMixed.size() + parameters.size(), -1);
+  return index;
+}
+
+// Adds one instance to a row: its quantity, its roll-ups, and its parameter values,
+// keeping every value apart where the instances differ.
+void TORVEBOMBomTable::Impl::Count(Row& entry, int o, double quantity) {
+  const std::size_t at = static_cast<std::size_t>(o);
+  const int node = walk->GetOccurrences()[at].node;
+  entry.quantity += quantity;
+  const int before = entry.instances++;
+  for (std::size_t s = 0; s < sumParameters.size(); ++s) {
+    rowSums[entry.sums + s] += subtotals[s].value[at];
+    rowCounted[entry.sums + s] += subtotals[s].counted[at];
+  }
+  const std::size_t cells = static_cast<std::size_t>(entry.index) * parameters.size();
+  for (std::size_t p = 0; p < parameters.size(); ++p) {
+    const TORVEBOMAssemblyParam* param = parameters[p].OfNode(*tree, node);
+    const std::size_t cell = cells + p;
+    if (before == 0) {
+      cellParam[cell] = param;
+      continue;
+    }
+    std::int32_t& list = cellMixed[cell];
+    if (list < 0) {
+      if (SameValue(param, cellParam[cell])) continue;
+      list = static_cast<std::int32_t>(mixed.size());
+      mixed.push_back({{cellParam[cell], before}});
+    }
+    auto& values = mixed[static_cast<std::size_t>(list)];
+    auto same = std::find_if(values.begin(), values.end(), [&](const auto& v) { return SameValue(v.first, param); });
+    if (same != values.end())
+      ++same->second;
+    else
+      values.emplace_back(param, 1);
+  }
+}
+
 void TORVEBOMBomTable::Impl::Group(const std::vector<int>& selected) {
   const std::vector<TORVEBOMBomOccurrence>& occurrences = walk->GetOccurrences();
   std::vector<int> rowOfDocument(static_cast<std::size_t>(tree->GetDocumentCount()), -1);
-  const std::size_t sums = sumParameters.size();
   for (int o : selected) {
     const TORVEBOMBomOccurrence& occurrence = occurrences[static_cast<std::size_t>(o)];
     if (occurrence.unresolved) {
@@ -221,20 +386,50 @@ void TORVEBOMBomTable::Impl::Group(const std::vector<int>& selected) {
       continue;
     }
     const int document = tree->GetNode(occurrence.node)->document;
-    int& row = rowOfDocument[static_cast<std::size_t>(document)];
-    if (row < 0) {
-      row = static_cast<int>(rows.size());
-      rows.push_back({o, document, 0.0, 0, rowSums.size(), row});
-      rowSums.resize(rowSums.size() + sums, 0.0);
-      rowCounted.resize(rowCounted.size() + sums, 0);
+    const int row = RowFor(rowOfDocument[static_cast<std::size_t>(document)], o, document);
+    Count(rows[static_cast<std::size_t>(row)], o, occurrence.quantity);
+  }
+}
+
+// One row per (parent, component) from the first instance of each parent; the
+// quantity is per one parent. A parent is a document with the children it holds: an
+// instance of a document that holds other children than its first instance (compared
+// all the way down) is a variant of its own, laid out apart and named a finding, so
+// that the quantities multiplied out always give the flat view's.
+void TORVEBOMBomTable::Impl::GroupByParent() {
+  const std::vector<TORVEBOMBomOccurrence>& occurrences = walk->GetOccurrences();
+  const std::size_t count = occurrences.size();
+  std::vector<int> documentOf(count);
+  for (std::size_t o = 0; o < count; ++o) documentOf[o] = DocumentOf(static_cast<int>(o));
+  variants = std::make_unique<TORVEBOMBomVariants>(*walk, documentOf, uomOf);
+  for (std::size_t o = 1; o < count; ++o) {
+    const int document = documentOf[o];
+    const std::int32_t variant = variants->Of(static_cast<int>(o));
+    if (document < 0 || variants->First(variant) != static_cast<int>(o) || variants->Number(variant) < 2) continue;
+    const int first = firstOf[static_cast<std::size_t>(document)];
+    findings.push_back({"parents-differ",
+                        tree->GetPath(occurrences[o].node).toUTF8() + " holds other children than " +
+                            tree->GetPath(occurrences[static_cast<std::size_t>(first)].node).toUTF8() +
+                            ", an instance of the same document; the multi-level view lists it as variant " +
+                            std::to_string(variants->Number(variant)),
+                        {first, static_cast<int>(o)}});
+  }
+  std::unordered_map<std::uint64_t, int> rowOfPair;
+  for (std::size_t o = 1; o < count; ++o) {
+    const TORVEBOMBomOccurrence& occurrence = occurrences[o];
+    if (occurrence.unresolved) {
+      unresolved.push_back(static_cast<int>(o));
+      continue;
     }
-    Row& entry = rows[static_cast<std::size_t>(row)];
-    entry.quantity += occurrence.quantity;
-    ++entry.instances;
-    for (std::size_t s = 0; s < sums; ++s) {
-      rowSums[entry.sums + s] += subtotals[s].value[static_cast<std::size_t>(o)];
-      rowCounted[entry.sums + s] += subtotals[s].counted[static_cast<std::size_t>(o)];
-    }
+    const std::int32_t parent = variants->Of(occurrence.parent);
+    if (documentOf[static_cast<std::size_t>(occurrence.parent)] < 0 || variants->First(parent) != occurrence.parent)
+      continue;
+    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(parent)) << 32 |
+                              static_cast<std::uint32_t>(variants->Of(static_cast<int>(o)));
+    auto [at, added] = rowOfPair.emplace(key, -1);
+    (void)added;
+    const int row = RowFor(at->second, static_cast<int>(o), tree->GetNode(occurrence.node)->document);
+    Count(rows[static_cast<std::size_t>(row)], static_cast<int>(o), occurrence.multiplicity);
   }
 }
 
@@ -243,7 +438,9 @@ void TORVEBOMBomTable::Impl::LayOut(int scope) {
   std::vector<int> selected;
   switch (view) {
     case TORVEBOMBomView::Indented:
-      rootDocument = tree->GetRootDocument();
+      return;
+    case TORVEBOMBomView::MultiLevel:
+      GroupByParent();
       return;
     case TORVEBOMBomView::Flat:
       for (std::size_t o = 1; o < occurrences.size(); ++o)
@@ -307,7 +504,9 @@ TextCell TORVEBOMBomTable::Impl::TextOf(const Row& row, const ColumnSpec& spec) 
   };
   switch (spec.field) {
     case Field::Item:
-      return indented ? utf8(TrailAt(row).GetShownItem()) : TextCell{};
+      if (indented || view == TORVEBOMBomView::MultiLevel) return utf8(TrailAt(row).GetShownItem());
+      itemText = std::to_string(row.index + 1);
+      return utf8(itemText);
     case Field::Path:
       return utf8(TrailAt(row).GetShownPath());
     case Field::Name:
@@ -320,8 +519,20 @@ TextCell TORVEBOMBomTable::Impl::TextOf(const Row& row, const ColumnSpec& spec) 
       return ofDocument(&TORVEBOMAssemblyDocument::filePath);
     case Field::Type:
       return ofDocument(&TORVEBOMAssemblyDocument::type);
-    case Field::Unit:
-      return utf8(unitName);
+    case Field::Unit: {
+      std::int32_t uom = row.uom;
+      if (indented) uom = uomOf.empty() ? 0 : uomOf[static_cast<std::size_t>(row.occurrence)];
+      return utf8(uomNames[static_cast<std::size_t>(uom)]);
+    }
+    case Field::Parent: {
+      if (occurrence.parent < 0) return TextCell{TextCell::Kind::Nothing, nullptr, nullptr};
+      const TORVEBOMAssemblyDocument* parent = tree->GetDocument(DocumentOf(occurrence.parent));
+      if (parent == nullptr) return TextCell{TextCell::Kind::Nothing, nullptr, nullptr};
+      const int number = VariantNumber(occurrence.parent);
+      if (number <= 1) return utf16(parent->name);
+      parentText = parent->name.toUTF8() + " (variant " + std::to_string(number) + ")";
+      return utf8(parentText);
+    }
     case Field::Config:
       return utf16(node.configName);
     case Field::RefLink:
@@ -351,17 +562,19 @@ TORVEBOMBomValue TORVEBOMBomTable::Impl::Cell(const Row& row, const ColumnSpec& 
   }
   const TORVEBOMBomOccurrence& occurrence = walk->GetOccurrences()[static_cast<std::size_t>(row.occurrence)];
   const TORVEBOMAssemblyNode& node = *tree->GetNode(occurrence.node);
-  const TORVEBOMAssemblyDocument* document = tree->GetDocument(row.document);
   const bool indented = view == TORVEBOMBomView::Indented;
   switch (spec.field) {
-    case Field::Item:
-      return static_cast<std::int64_t>(row.index + 1);
     case Field::Level:
       return static_cast<std::int64_t>(occurrence.level);
     case Field::Quantity:
       return TORVEBOMBomNumber(row.quantity);
     case Field::Status:
-      return Status(occurrence, node);
+    {
+      std::string status = Status(occurrence, node);
+      const int number = VariantNumber(row.occurrence);
+      if (number > 1) status += (status.empty() ? "variant " : ", variant ") + std::to_string(number);
+      return status;
+    }
     case Field::Layer:
       if (node.layer < 0) return {};
       return static_cast<std::int64_t>(node.layer);
@@ -374,8 +587,22 @@ TORVEBOMBomValue TORVEBOMBomTable::Impl::Cell(const Row& row, const ColumnSpec& 
     case Field::Parameter: {
       const TORVEBOMBomParameter& parameter = parameters[static_cast<std::size_t>(spec.parameter)];
       const TORVEBOMAssemblyParam* param = nullptr;
-      if (!indented && document != nullptr) param = parameter.In(document->propertySets);
-      if (param == nullptr) param = parameter.OfNode(*tree, occurrence.node);
+      if (indented) {
+        param = parameter.OfNode(*tree, occurrence.node);
+      } else {
+        const std::size_t cell = static_cast<std::size_t>(row.index) * parameters.size() +
+                                 static_cast<std::size_t>(spec.parameter);
+        const std::int32_t list = cellMixed[cell];
+        if (list >= 0) return "(" + std::to_string(mixed[static_cast<std::size_t>(list)].size()) + " values)";
+        param = cellParam[cell];
+      }
+      if (param == nullptr) return {};
+      return TORVEBOMBomParameter::Typed(*param);
+    }
+    case Field::ParentPartNumber: {
+      if (occurrence.parent < 0 || !roles.Has(TORVEBOMBomRole::PartNumber)) return {};
+      const int parentNode = walk->GetOccurrences()[static_cast<std::size_t>(occurrence.parent)].node;
+      const TORVEBOMAssemblyParam* param = roles.Get(TORVEBOMBomRole::PartNumber).OfNode(*tree, parentNode);
       if (param == nullptr) return {};
       return TORVEBOMBomParameter::Typed(*param);
     }
@@ -401,8 +628,13 @@ TORVEBOMBomTable& TORVEBOMBomTable::operator=(TORVEBOMBomTable&&) noexcept = def
 
 std::vector<std::string> TORVEBOMBomTable::DefaultColumns(TORVEBOMBomView view) {
   if (view == TORVEBOMBomView::Indented)
-    return {"item", "level", "path", "name", "identifier", "document", "file", "quantity", "unit", "status"};
-  return {"item", "document", "identifier", "file", "quantity", "unit", "status"};
+    return {"item", "level", "path", "name", "part-number", "description", "revision", "identifier", "document",
+            "file", "quantity", "uom", "status"};
+  if (view == TORVEBOMBomView::MultiLevel)
+    return {"level", "item", "parent-part-number", "parent", "part-number", "document", "description", "quantity",
+            "uom", "status"};
+  return {"item", "part-number", "document", "description", "revision", "identifier", "file", "quantity", "uom",
+          "status"};
 }
 
 const char* TORVEBOMBomTable::ViewName(TORVEBOMBomView view) noexcept {
@@ -413,6 +645,8 @@ const char* TORVEBOMBomTable::ViewName(TORVEBOMBomView view) noexcept {
       return "consolidated";
     case TORVEBOMBomView::SingleLevel:
       return "single-level";
+    case TORVEBOMBomView::MultiLevel:
+      return "multi-level";
     default:
       return "indented";
   }
@@ -420,7 +654,7 @@ const char* TORVEBOMBomTable::ViewName(TORVEBOMBomView view) noexcept {
 
 bool TORVEBOMBomTable::ParseView(const std::string& text, TORVEBOMBomView& view) noexcept {
   for (TORVEBOMBomView candidate : {TORVEBOMBomView::Indented, TORVEBOMBomView::Flat, TORVEBOMBomView::Consolidated,
-                                    TORVEBOMBomView::SingleLevel}) {
+                                    TORVEBOMBomView::SingleLevel, TORVEBOMBomView::MultiLevel}) {
     if (text == ViewName(candidate)) {
       view = candidate;
       return true;
@@ -434,6 +668,7 @@ bool TORVEBOMBomTable::Build(const TORVEBOMAssemblyTree& tree, const TORVEBOMBom
   auto impl = std::make_unique<Impl>();
   impl->tree = &tree;
   impl->view = request.view;
+  impl->absentColumnsEmpty = request.absentColumnsEmpty;
   if (tree.GetRoot() < 0) {
     error = "the file holds no root assembly";
     return false;
@@ -441,13 +676,56 @@ bool TORVEBOMBomTable::Build(const TORVEBOMAssemblyTree& tree, const TORVEBOMBom
   TORVString unitName;
   TORVUnitValue::GetUnitAsString(request.unit != TORV_UNIT_NONE ? request.unit : tree.GetUnit(), unitName);
   impl->unitName = unitName.toUTF8();
-  const std::vector<std::string> keys = request.columns.empty() ? DefaultColumns(request.view) : request.columns;
+  if (!impl->roles.Resolve(tree, request.roles, error)) return false;
+  if (!request.splitBy.empty()) {
+    if (request.view == TORVEBOMBomView::Indented) {
+      error = "the indented view has one row per instance already; split a grouped view";
+      return false;
+    }
+    if (!TORVEBOMBomParameter::Find(tree, request.splitBy, impl->split)) {
+      error = "no property set of the file has the parameter \"" + request.splitBy + "\" to split by" +
+              TORVEBOMBomCatalog::Suggestion(tree, request.splitBy);
+      return false;
+    }
+    impl->splitting = true;
+  }
+  if (request.view == TORVEBOMBomView::MultiLevel && !request.sums.empty()) {
+    error = "the multi-level view gives quantities per parent; roll up sums in another view";
+    return false;
+  }
+  std::vector<std::string> keys = request.columns;
+  if (keys.empty()) {
+    for (const std::string& key : DefaultColumns(request.view)) {
+      const bool role = std::any_of(std::begin(kColumnRoles), std::end(kColumnRoles),
+                                    [&](TORVEBOMBomRole r) { return key == TORVEBOMBomRoleKey(r); });
+      const bool missingRole = role && !std::any_of(std::begin(kColumnRoles), std::end(kColumnRoles), [&](TORVEBOMBomRole r) {
+        return key == TORVEBOMBomRoleKey(r) && impl->roles.Has(r);
+      });
+      const bool parentNumber = key == "parent-part-number" && !impl->roles.Has(TORVEBOMBomRole::PartNumber);
+      if (!missingRole && !parentNumber) keys.push_back(key);
+    }
+  }
+  if (impl->splitting) {
+    const bool listed = std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return k == request.splitBy; });
+    if (!listed) keys.push_back(request.splitBy);
+  }
   for (const std::string& key : keys)
     if (!impl->AddColumn(key, error)) return false;
+  for (const std::string& key : request.moreColumns) {
+    const bool listed = std::any_of(impl->columns.begin(), impl->columns.end(), [&](const TORVEBOMBomColumn& column) {
+      return TORVEBOMBomLower(column.key) == TORVEBOMBomLower(key);
+    });
+    if (listed) continue;
+    if (!impl->AddColumn(key, error)) return false;
+    impl->columns.back().extra = true;
+  }
+  if (request.view == TORVEBOMBomView::MultiLevel)
+    for (TORVEBOMBomColumn& column : impl->columns)
+      if (TORVEBOMBomLower(column.key) == "quantity") column.title = "Quantity per parent";
   for (const std::string& key : request.sums)
     if (!impl->AddSum(key, error)) return false;
 
-  impl->walk = std::make_unique<TORVEBOMBomWalk>(tree, request.rules);
+  impl->walk = std::make_unique<TORVEBOMBomWalk>(tree, request.rules, impl->roles.Quantity());
   int scope = 0;
   if (request.view == TORVEBOMBomView::SingleLevel && !request.path.empty()) {
     const int node = tree.FindNode(TORVString(request.path.data(), request.path.size(), "UTF-8"));
@@ -461,6 +739,8 @@ bool TORVEBOMBomTable::Build(const TORVEBOMAssemblyTree& tree, const TORVEBOMBom
       return false;
     }
   }
+  impl->Classify();
+  impl->roles.Find(*impl->walk, impl->firstOf, impl->uomOf, impl->uomNames, impl->findings);
   impl->RollUp(scope);
   impl->LayOut(scope);
   if (request.view == TORVEBOMBomView::Indented) impl->unresolved.clear();
@@ -468,7 +748,11 @@ bool TORVEBOMBomTable::Build(const TORVEBOMAssemblyTree& tree, const TORVEBOMBom
   impl->metadata.emplace_back("view", ViewName(request.view));
   impl->metadata.emplace_back("unit", impl->unitName);
   for (auto& rule : TORVEBOMBomDescribeRules(request.rules)) impl->metadata.push_back(std::move(rule));
-  if (request.view == TORVEBOMBomView::SingleLevel) impl->metadata.emplace_back("path", tree.GetPath(impl->walk->GetOccurrences()[static_cast<std::size_t>(scope)].node).toUTF8());
+  for (auto& role : impl->roles.Describe()) impl->metadata.push_back(std::move(role));
+  if (impl->splitting) impl->metadata.emplace_back("split by", request.splitBy);
+  if (request.view == TORVEBOMBomView::SingleLevel)
+    impl->metadata.emplace_back(
+        "path", tree.GetPath(impl->walk->GetOccurrences()[static_cast<std::size_t>(scope)].node).toUTF8());
   m_impl = std::move(impl);
   return true;
 }
@@ -512,8 +796,23 @@ bool TORVEBOMBomTable::AppendCellText(int row, int column, std::string& out, cha
   return false;
 }
 
+bool TORVEBOMBomTable::GetCellValues(int row, int column, TORVEBOMBomValueCounts& out) const {
+  out.clear();
+  if (row < 0 || row >= GetRowCount() || column < 0 || column >= GetColumnCount()) return false;
+  const ColumnSpec& spec = m_impl->specs[static_cast<std::size_t>(column)];
+  if (spec.field != Field::Parameter || m_impl->view == TORVEBOMBomView::Indented) return false;
+  const std::size_t cell =
+      static_cast<std::size_t>(row) * m_impl->parameters.size() + static_cast<std::size_t>(spec.parameter);
+  const std::int32_t list = m_impl->cellMixed[cell];
+  if (list < 0) return false;
+  for (const auto& [param, count] : m_impl->mixed[static_cast<std::size_t>(list)])
+    out.emplace_back(param == nullptr ? TORVEBOMBomValue() : TORVEBOMBomParameter::Typed(*param), count);
+  return true;
+}
+
 int TORVEBOMBomTable::GetRowLevel(int row) const noexcept {
-  if (row < 0 || row >= GetRowCount() || m_impl->view != TORVEBOMBomView::Indented) return 0;
+  if (row < 0 || row >= GetRowCount()) return 0;
+  if (m_impl->view != TORVEBOMBomView::Indented && m_impl->view != TORVEBOMBomView::MultiLevel) return 0;
   return m_impl->walk->GetOccurrences()[static_cast<std::size_t>(m_impl->RowAt(row).occurrence)]
       .level;
 }
@@ -532,6 +831,8 @@ int TORVEBOMBomTable::GetRowDocument(int row) const noexcept {
 const std::vector<std::pair<std::string, std::string>>& TORVEBOMBomTable::GetMetadata() const noexcept {
   return m_impl->metadata;
 }
+
+const std::vector<TORVEBOMBomFinding>& TORVEBOMBomTable::GetFindings() const noexcept { return m_impl->findings; }
 
 const std::vector<TORVEBOMBomRollUp>& TORVEBOMBomTable::GetRollUps() const noexcept { return m_impl->rollUps; }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bom/TORVEBOMBomExport.h"
+#include "bom/TORVEBOMBomRoles.h"
 #include "bom/TORVEBOMBomRules.h"
 #include "bom/TORVEBOMBomValue.h"
 #include "bom/TORVEBOMBomWalk.h"
@@ -15,26 +16,59 @@ class TORVEBOMAssemblyTree;
 // indented: one row per included instance, parents first (the root at level 0);
 // flat: one row per document of a leaf instance, its total quantity over the product;
 // consolidated: one row per document below the root, parts and sub-assemblies;
-// single-level: the direct children of one sub-assembly, one row per document.
-enum class TORVEBOMBomView { Indented, Flat, Consolidated, SingleLevel };
+// single-level: the direct children of one sub-assembly, one row per document;
+// multi-level: one row per (parent document, component document), the quantity per
+// one parent, the form an ERP BOM import takes. Each sub-assembly document is laid out
+// once, from its first instance in the file; rows follow the file, parents first.
+// In every grouped view a document counted in two units of measure makes one row per
+// unit (and a finding), never one sum.
+enum class TORVEBOMBomView { Indented, Flat, Consolidated, SingleLevel, MultiLevel };
 
 // What to tabulate. Column keys (letter case ignored): item, level, path, name,
-// identifier, document, file, type, quantity, unit, status, config, layer, visible,
-// suppressed, reflink, instances, pid, pname, guid, and "Set.Parameter" for the value of a property-set
-// parameter (the instance's own sets first, then its document's; ordinary sets before
-// BIM sets). Each entry of `sums` adds a column "Set.Parameter total" and a roll-up.
+// identifier, document, file, type, quantity, uom (also: unit), status, config,
+// layer, visible, suppressed, reflink, instances, pid, pname, guid, the roles
+// part-number, description, revision, for the multi-level view parent and
+// parent-part-number, and "Set.Parameter" for the value of a property-set parameter
+// (the instance's own sets first, then its document's; ordinary sets before BIM
+// sets). In a grouped view a parameter cell whose instances differ holds "(N values)"
+// and GetCellValues gives the values with their counts. Each entry of `sums` adds a
+// column "Set.Parameter total" and a roll-up.
 struct TORVEBOMBomRequest {
   TORVEBOMBomView view = TORVEBOMBomView::Indented;
   TORVEBOMBomRules rules;
+  // Empty names are recognised by their common names; "none" switches a role off.
+  TORVEBOMBomRoles roles;
+  // Grouped views: one row per value of this Set.Parameter (added as a column).
+  std::string splitBy;
+  // A Set.Parameter or role column the tree has no parameter for stays, empty, instead
+  // of failing the build: what one table over several files wants after the first.
+  bool absentColumnsEmpty = false;
   // single-level only: the sub-assembly, names from the root joined by '/' (the form of
   // TORVEBOMAssemblyTree::GetPath); empty for the root.
   std::string path;
   // Empty for TORVEBOMBomTable::DefaultColumns(view).
   std::vector<std::string> columns;
+  // Columns after those, each unless one of them has its key already (marked `extra`):
+  // what a front end offers to show beside the defaults.
+  std::vector<std::string> moreColumns;
   std::vector<std::string> sums;
-  // The unit the "unit" column names; TORV_UNIT_NONE for the tree's.
+  // The length unit the metadata names; TORV_UNIT_NONE for the tree's.
   TORVUnit unit = TORV_UNIT_NONE;
 };
+
+// Something about the data the table was built from that a BOM reader must know: a
+// quantity that is no count, a part in two units of measure, a role parameter missing
+// on some parts, a part number shared by documents, sub-assembly instances that hold
+// different children (multi-level). `code` is a stable word, `message` one sentence.
+struct TORVEBOMBomFinding {
+  std::string code;
+  std::string message;
+  std::vector<int> occurrences;  // of the walk, when the finding is about instances
+};
+
+// The distinct values of a grouped cell and how many instances have each (nothing
+// for instances without the parameter), in order of first appearance.
+using TORVEBOMBomValueCounts = std::vector<std::pair<TORVEBOMBomValue, int>>;
 
 struct TORVEBOMBomColumn {
   std::string key;    // as requested: "quantity", "Material.Mass_kg", "sum:Material.Mass_kg"
@@ -42,6 +76,7 @@ struct TORVEBOMBomColumn {
   // Every row of one document (GetRowDocument) has the same cell here: a writer that
   // measures the cells of a million rows measures such a column once per document.
   bool perDocument = false;
+  bool extra = false;  // one of TORVEBOMBomRequest::moreColumns
 };
 
 // One --sum: the parameter times the quantity over the included leaf instances
@@ -73,17 +108,22 @@ class TORVEBOMBOM_EXPORT TORVEBOMBomTable {
   TORVEBOMBomTable(TORVEBOMBomTable&&) noexcept;
   TORVEBOMBomTable& operator=(TORVEBOMBomTable&&) noexcept;
 
-  // item, level, path, name, identifier, document, file, quantity, unit, status for the
-  // indented view; item, document, identifier, file, quantity, unit, status otherwise.
+  // item, level, path, name, part-number, description, revision, document, file,
+  // quantity, uom, status for the indented view; level, item, parent-part-number,
+  // parent, part-number, document, description, quantity, uom, status for the
+  // multi-level view; item, part-number, document, description, revision, identifier,
+  // file, quantity, uom, status otherwise. Build leaves out the roles the file has no
+  // parameter for.
   static std::vector<std::string> DefaultColumns(TORVEBOMBomView view);
-  // "indented", "flat", "consolidated", "single-level"; the parse answers false for
-  // any other text and leaves `view` untouched.
+  // "indented", "flat", "consolidated", "single-level", "multi-level"; the parse
+  // answers false for any other text and leaves `view` untouched.
   static const char* ViewName(TORVEBOMBomView view) noexcept;
   static bool ParseView(const std::string& text, TORVEBOMBomView& view) noexcept;
 
   // Walks the tree and lays out the view. False, with one sentence in `error` and the
   // table empty, for an unknown column, a Set.Parameter that no property set of the
-  // tree carries, a path that names no instance, or a tree without a root.
+  // tree carries (with the nearest names), a role column without a parameter, a path
+  // that names no instance, or a tree without a root.
   bool Build(const TORVEBOMAssemblyTree& tree, const TORVEBOMBomRequest& request, std::string& error);
 
   int GetRowCount() const noexcept;
@@ -97,7 +137,10 @@ class TORVEBOMBOM_EXPORT TORVEBOMBomTable {
   // making the value: what a writer of millions of cells wants. Answers whether the
   // cell holds a text (false for a number, a yes/no, nothing or an index out of range).
   bool AppendCellText(int row, int column, std::string& out, char decimalPoint = '.') const;
-  // The row's level in the indented view (0 for the root); 0 in the other views.
+  // True, with the values and their counts, for a grouped cell whose instances differ.
+  bool GetCellValues(int row, int column, TORVEBOMBomValueCounts& out) const;
+  // The row's level in the indented and multi-level views (0 for the root, a
+  // component its level below it); 0 in the other views.
   int GetRowLevel(int row) const noexcept;
   // The row's instance: the instance itself (indented) or the first instance of the
   // row's document in the file; -1 out of range.
@@ -105,9 +148,13 @@ class TORVEBOMBOM_EXPORT TORVEBOMBomTable {
   // The row's document index in the tree, -1 for none.
   int GetRowDocument(int row) const noexcept;
 
-  // ("view", ...), ("unit", ...), the rules of TORVEBOMBomDescribeRules, and
-  // ("path", ...) for the single-level view.
+  // ("view", ...), ("unit", ...) the length unit, the rules of
+  // TORVEBOMBomDescribeRules, the role parameters: ("part number", "Set.Parameter"),
+  // ..., ("quantity", ... or "1 per instance"), ("uom", ... or "EA"), then
+  // ("split by", ...) and ("path", ...) for the single-level view.
   const std::vector<std::pair<std::string, std::string>>& GetMetadata() const noexcept;
+  // In the order: quantities, units of measure, roles, shared part numbers, parents.
+  const std::vector<TORVEBOMBomFinding>& GetFindings() const noexcept;
   const std::vector<TORVEBOMBomRollUp>& GetRollUps() const noexcept;
   // Occurrences the view leaves out because their RefLink names no document (those
   // below the sub-assembly in the single-level view).

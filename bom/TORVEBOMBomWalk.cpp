@@ -1,5 +1,8 @@
 #include "bom/TORVEBOMBomWalk.h"
 
+#include <cmath>
+
+#include "bom/TORVEBOMBomParameter.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 
@@ -10,8 +13,9 @@ std::vector<std::pair<std::string, std::string>> TORVEBOMBomDescribeRules(const 
           {"unresolved", "listed apart"}};
 }
 
-TORVEBOMBomWalk::TORVEBOMBomWalk(const TORVEBOMAssemblyTree& tree, const TORVEBOMBomRules& rules)
-    : m_tree(tree), m_rules(rules) {
+TORVEBOMBomWalk::TORVEBOMBomWalk(const TORVEBOMAssemblyTree& tree, const TORVEBOMBomRules& rules,
+                                 const TORVEBOMBomParameter* quantity)
+    : m_tree(tree), m_rules(rules), m_quantity(quantity) {
   const int root = tree.GetRoot();
   if (root < 0) return;
   m_occurrenceOfNode.assign(static_cast<std::size_t>(tree.GetNodeCount()), -1);
@@ -34,18 +38,38 @@ TORVEBOMBomWalk::TORVEBOMBomWalk(const TORVEBOMAssemblyTree& tree, const TORVEBO
     occurrence.parent = parent;
     occurrence.missing = (document != nullptr && document->missing) || values.missing != TORVEBOMInstanceMissing::No;
     occurrence.unresolved = document == nullptr && node != root;
+    const int index = static_cast<int>(m_occurrences.size());
     if (parent >= 0) {
+      occurrence.multiplicity = Multiplicity(node, index);
       TORVEBOMBomOccurrence& up = m_occurrences[static_cast<std::size_t>(parent)];
       occurrence.level = up.level + 1;
       occurrence.position = ++up.childCount;
-      occurrence.quantity = up.quantity;  // times this instance's multiplicity, 1
+      occurrence.quantity = up.quantity * occurrence.multiplicity;
     }
-    const int index = static_cast<int>(m_occurrences.size());
     if (occurrence.unresolved) m_unresolved.push_back(index);
     m_occurrences.push_back(occurrence);
     m_occurrenceOfNode[static_cast<std::size_t>(node)] = index;
     parent = index;
   }
+}
+
+double TORVEBOMBomWalk::Multiplicity(int node, int occurrence) {
+  if (m_quantity == nullptr) return 1.0;
+  const TORVEBOMAssemblyParam* param = m_quantity->OfNode(m_tree, node);
+  if (param == nullptr) return 1.0;
+  const TORVEBOMBomValue value = TORVEBOMBomParameter::Typed(*param);
+  double number = 0.0;
+  if (const std::int64_t* whole = std::get_if<std::int64_t>(&value))
+    number = static_cast<double>(*whole);
+  else if (const double* real = std::get_if<double>(&value))
+    number = *real;
+  else if (const std::string* text = std::get_if<std::string>(&value); text == nullptr || !TORVEBOMBomParseNumber(*text, number))
+    number = -1.0;
+  if (!std::isfinite(number) || number < 0.0) {
+    m_quantityFaults.push_back({occurrence, param->value.toUTF8()});
+    return 1.0;
+  }
+  return number;
 }
 
 bool TORVEBOMBomWalk::Included(int node) const noexcept {

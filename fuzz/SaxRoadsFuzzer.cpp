@@ -1,6 +1,9 @@
-// The SAX driver's two roads on arbitrary bytes: the file is parsed on one thread and
-// on two (queue and read blocks of sizes the input decides); the handler calls, the
-// lines the driver reports during them, the result and the messages must be the same.
+// The SAX driver's roads on arbitrary bytes: the file is parsed on one thread, on two
+// (queue and read blocks of sizes the input decides) and with the fast road allowed
+// (which reads the file itself or leaves it to expat); the handler calls, the lines
+// the driver reports during them, the result and the messages must be the same.
+#include <stdlib.h>
+
 #include <cstdint>
 #include <string>
 
@@ -40,6 +43,9 @@ class Transcript : public TORVAbstractSAXHandler {
   }
   std::string text;
 
+  // What the driver's restart asks: everything forgotten.
+  void BeginAgain() { text.clear(); }
+
  private:
   TORVResult Note(const std::string& call) {
     text += std::to_string(m_driver->GetCurrentLine()) + " " + call + "\n";
@@ -65,17 +71,27 @@ class Messages : public TORVMessageSink {
   TORVMessageSink* m_previous;
 };
 
-std::string Parse(const std::string& path, int threads, std::size_t readBlock, std::size_t queueBlock) {
+// `threads` 0: the fast road allowed (`fastRoad` says on how many threads); with
+// `restartable` it reads in one pass.
+std::string Parse(const std::string& path, int threads, std::size_t readBlock, std::size_t queueBlock,
+                  bool restartable = false, const char* fastRoad = "fast1") {
   Messages messages;
   const TORVXMLSAXDriver* shown = nullptr;
   Transcript transcript(shown);
   TORVXMLSAXDriver driver(&transcript);
   shown = &driver;
+  // 0: the driver's choice with the fast road allowed.
+  if (threads == 0) {
+    setenv("TORVEBOM_SAX_ROAD", fastRoad, 1);
+    unsetenv("TORVEBOM_READ_THREADS");
+  }
+  if (restartable) driver.SetRestart([&transcript] { transcript.BeginAgain(); });
   driver.SetReadThreads(threads);
   driver.SetBlockSize(readBlock);
   driver.SetQueueBlockSize(queueBlock);
   TORVFilePath file(fuzzsupport::Text(path));
   const std::uint32_t code = driver.Parse(file).GetCode();
+  if (threads == 0) unsetenv("TORVEBOM_SAX_ROAD");
   return transcript.text + "result " + std::to_string(code) + "\n" + messages.text;
 }
 
@@ -96,5 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::string one = Parse(path, 1, readBlock, TORVXMLSAXDriver::kDefaultQueueBlockSize);
   const std::string two = Parse(path, 2, readBlock, queueBlocks[(choice / 4) % 4]);
   if (one != two) fuzzsupport::Finding("the two roads differ", "one thread:\n" + one + "\ntwo threads:\n" + two);
+  const std::string fast = Parse(path, 0, readBlock, TORVXMLSAXDriver::kDefaultQueueBlockSize);
+  if (one != fast) fuzzsupport::Finding("the fast road differs", "one thread:\n" + one + "\nfast road:\n" + fast);
+  const std::string onePass = Parse(path, 0, readBlock, queueBlocks[(choice / 16) % 4], true,
+                                    (choice / 64) % 2 == 0 ? "fast1" : "fast2");
+  if (one != onePass)
+    fuzzsupport::Finding("the fast road's one pass differs", "one thread:\n" + one + "\none pass:\n" + onePass);
   return 0;
 }

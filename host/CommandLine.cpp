@@ -39,6 +39,9 @@ constexpr AddCommand kCommands[] = {
 // CLI11 may put more than one line into a message; stderr gets one.
 std::string OneLine(std::string text) {
   std::replace(text.begin(), text.end(), '\n', ' ');
+  // "--jobs: must be at least 1" (NumberLimit) reads as a sentence without the colon.
+  const std::size_t rule = text.find(": must be ");
+  if (rule != std::string::npos) text.erase(rule, 1);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -80,6 +83,7 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App app("ebom: read, check and translate E-BOM XML files (engineering bills of materials).", "ebom");
   app.set_version_flag("--version", "ebom 1.0.1");
   app.require_subcommand(1);
+  app.footer("More in man ebom; ebom check --list-codes says what each finding code means.");
   for (AddCommand add : kCommands) add(app, run);
 
   // CLI11 would only say that a subcommand is required.

@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 
+#include "host/FileFormats.h"
 #include "host/HostFailure.h"
 #include "host/ReadProgress.h"
 #include "host/output/ErrorStream.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "road/TORVEBOMRoadInputFile.h"
 
 namespace ebomhost {
 namespace {
@@ -71,6 +74,19 @@ void ShowRead(const std::string& file, const TORVEBOMRoadRead& read, Verbosity v
 
 TORVEBOMRoadRead ReadTree(const std::string& file, const HostOptions& options, bool keepMissing,
                           TORVEBOMAssemblyTree& tree, bool progress) {
+  if (FormatOfPath(file) != FileFormat::kEbom) {
+    // Another format's road reads straight into the tree: all of it counts as the load.
+    TORVEBOMRoadRead read;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      read.size = TORVEBOMRoadInputFile::Check(file);
+    } catch (const TORVEBOMRoadError& error) {
+      throw HostFailure(error.what());
+    }
+    ReadOtherFormat(file, options, tree);
+    read.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return read;
+  }
   TORVEBOMRoadOptions road = RoadOptions(keepMissing);
   ProgressLine line(file, options);
   if (progress) line.Attach(road);

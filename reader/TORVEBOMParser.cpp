@@ -89,6 +89,9 @@ TORVResult TORVEBOMParser::Parse(TORVFilePath& path, TORVEBOMObject*& model) {
     TORVXMLSAXDriver driver(&handler);
     m_plainDecimals = TORVEBOMNumberScanner::PlainDecimalsReadAlike();
     m_driver = &driver;
+    // The driver's fast road may give the file to expat after it has made calls: the
+    // reading then begins again from nothing.
+    driver.SetRestart([this] { BeginAgain(); });
     result = driver.Parse(path);
     m_driver = nullptr;
     m_plainDecimals = false;
@@ -106,6 +109,19 @@ TORVResult TORVEBOMParser::Parse(TORVFilePath& path, TORVEBOMObject*& model) {
   model = m_model;
   if (result.IsFailure()) TORVError::Printf("XML Parsing of %s failed.\n", TORVStringAsciiCharUtil(path.GetString(), false, '_').c_str());
   return result;
+}
+
+void TORVEBOMParser::BeginAgain() {
+  m_openChildren.Clear();
+  m_currentDocument = TORVEBOMDocumentObjectHandle();
+  DropCurrentReference();
+  DropStrayRep();
+  m_currentRep = nullptr;
+  delete m_model;
+  m_model = nullptr;
+  ResetPosition();
+  m_matrixText.clear();
+  m_fileUnit = TORV_UNIT_NONE;
 }
 
 TORVEBOMChildObject* TORVEBOMParser::TopChild() const {

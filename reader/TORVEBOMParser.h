@@ -84,6 +84,8 @@ class TORVEBOM_EXPORT TORVEBOMParser : public TORVMemoryManaged {
   bool IsReadingMatrixValue() const { return m_inPosition && m_matrixIndex >= 0 && m_matrixIndex < 12; }
 
  private:
+  // Back to the state of a new parser, the model built so far deleted.
+  void BeginAgain();
   TORVEBOMChildObject* TopChild() const;
   void ResetPosition();
   void DropCurrentReference();

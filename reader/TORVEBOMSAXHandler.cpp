@@ -152,9 +152,9 @@ void Identity(Attributes& attributes, TORVEBOMParser& parser) {
 }
 
 // Whether the reader takes the attribute `key` of an element of this kind. Attributes
-// that the writer writes of its own accord (the E-BOM and Exposition elements', a
-// Document's DocumentType) count as taken.
-bool Takes(Element element, const TORVString& elementName, const TORVString& key) {
+// that the writer writes of its own accord (the E-BOM element's, a Document's
+// DocumentType) count as taken.
+bool Takes(Element element, const TORVString& key) {
   const AttributeNames& n = Names();
   auto any = [&key](std::initializer_list<const TORVString*> names) {
     for (const TORVString* name : names)
@@ -178,12 +178,12 @@ bool Takes(Element element, const TORVString& elementName, const TORVString& key
     case Element::UserDefinedAttribute:
     case Element::BIMAttribute: return any({&n.name});
     case Element::Param: return any({&n.name, &n.value, &n.valueType});
-    case Element::Other: return elementName.equals(n.exposition);
     default: return false;
   }
 }
 
-// Elements that hold others and nothing of their own.
+// Elements that hold others and nothing of their own (Exposition's Version is the
+// writer's own).
 bool IsContainer(const TORVString& name) {
   const AttributeNames& n = Names();
   return name.equals(n.exposition) || name.equals(n.userDefinedAttributes) || name.equals(n.bimAttributes);
@@ -191,9 +191,13 @@ bool IsContainer(const TORVString& name) {
 
 // Counts on the model what the tag carries and the reader does not take.
 void NoteUnread(Element element, const TORVString& name, TORVHashMap<TORVString>& attributes, TORVEBOMParser& parser) {
-  if (element == Element::Other && !IsContainer(name)) parser.NoteUnreadName(name);
+  // An element not read is one name, whatever attributes it carries.
+  if (element == Element::Other) {
+    if (!IsContainer(name)) parser.NoteUnreadName(name);
+    return;
+  }
   attributes.ForEach([&](const TORVString& key, const TORVString&) {
-    if (Takes(element, name, key)) return;
+    if (Takes(element, key)) return;
     TORVString entry(name);
     entry.append(u"@", 1);
     entry.append(key.data(), static_cast<std::size_t>(key.length()));

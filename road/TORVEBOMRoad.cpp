@@ -21,6 +21,7 @@
 #include "road/TORVEBOMRoadInputFile.h"
 #include "road/TORVEBOMRoadOutputFile.h"
 #include "road/TORVEBOMRoadUnits.h"
+#include "road/TORVEBOMRoadWords.h"
 #include "road/internal/CountedDocument.h"
 #include "road/internal/OptionGate.h"
 #include "road/internal/ProgressWatch.h"
@@ -127,6 +128,8 @@ TORVEBOMRoadFailure LoadFailure(TORVEBOMDocument& document, const std::string& p
       for (const TORVEBOMRoadMessage& message : capture.Messages())
         if (message.kind == TORVMessageKind::Error && message.text.find("XML Parsing of ") != 0)
           failure.kind = TORVEBOMRoadFailureKind::NoModel;
+      // A prefixed E-BOM root, as a namespace-aware writer leaves it, is said so.
+      if (failure.kind == TORVEBOMRoadFailureKind::NotEBom) failure.reason = TORVEBOMRoadWords::NamespacedRootWords(path);
     }
   } else if (stopped) {
     failure.kind = TORVEBOMRoadFailureKind::Truncated;
@@ -166,6 +169,8 @@ void ReadEBom(const std::string& path, long long size, const TORVEBOMRoadOptions
     }
     const Clock::time_point header = Clock::now();
     read.headerSeconds = Seconds(mark, header);
+    TORVDocumentInformation* record = nullptr;
+    read.hasHeader = (*document)->GetFileHeader(record).IsSuccess() && record != nullptr;
     capture.BeginLoad();
     TORVResult loaded;
     {

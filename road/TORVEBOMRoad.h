@@ -34,6 +34,7 @@ struct TORVEBOMROAD_EXPORT TORVEBOMRoadRead {
   std::vector<TORVEBOMRoadMessage> messages;  // the library's, in order (see TORVEBOMRoadMessageCapture::Shown)
   TORVUnit fileUnit = TORV_UNIT_NONE;          // the unit the file gave its lengths in
   long long size = 0;                          // bytes of the file
+  bool hasHeader = false;                      // an E-BOM file with a header record
   // Instances of the file, and those a reading that drops missing components left out.
   long long instances = 0;
   long long dropped = 0;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "road/TORVEBOMRoadWords.h"
+
 namespace {
 
 // "not well-formed at line 1, column 1 (invalid token)", with a hint for an encoding
@@ -51,10 +53,16 @@ std::string TORVEBOMRoadFailure::Sentence() const {
     case TORVEBOMRoadFailureKind::Folder: return "cannot read " + path + ": it is a folder, not an E-BOM file";
     case TORVEBOMRoadFailureKind::NotRegular: return "cannot read " + path + ": it is not a regular file";
     case TORVEBOMRoadFailureKind::Empty: return notEBom + "it is empty";
-    case TORVEBOMRoadFailureKind::NotWellFormed: return notEBom + Describe(*this, "not well-formed");
-    case TORVEBOMRoadFailureKind::NotEBom: return notEBom + "well-formed XML without an E-BOM element";
+    case TORVEBOMRoadFailureKind::NotWellFormed:
+      if (TORVEBOMRoadWords::IsEntityExpansionLimit(reason))
+        return "cannot read " + path + ": " + TORVEBOMRoadWords::EntityExpansionRefused(line, column);
+      return notEBom + Describe(*this, "not well-formed");
+    case TORVEBOMRoadFailureKind::NotEBom:
+      return notEBom + (reason.empty() ? std::string("well-formed XML without an E-BOM element") : reason);
     case TORVEBOMRoadFailureKind::NoModel: return "cannot read " + path + ": it holds no E-BOM model";
     case TORVEBOMRoadFailureKind::Truncated:
+      if (TORVEBOMRoadWords::IsEntityExpansionLimit(reason))
+        return "cannot read " + path + ": " + TORVEBOMRoadWords::EntityExpansionRefused(line, column);
       return "cannot read " + path + ": it is not a well-formed E-BOM file: " + Describe(*this, "parsing stopped");
     case TORVEBOMRoadFailureKind::NoRoot: return "cannot read " + path + ": it has no root assembly";
     case TORVEBOMRoadFailureKind::Incomplete: return "cannot read " + path + ": it is not a well-formed E-BOM file";

@@ -14,7 +14,7 @@ enum class TORVEBOMRoadFailureKind {
   NotRegular,     // a device, a FIFO, a socket
   Empty,          // an empty file
   NotWellFormed,  // not well-formed XML, no E-BOM element read (`line`, `column`, `reason`)
-  NotEBom,        // well-formed XML without an E-BOM element
+  NotEBom,        // well-formed XML without an E-BOM element (`reason`: a namespaced one, in words)
   NoModel,        // the library made no model of it for another reason (its messages say why)
   Truncated,      // an E-BOM file whose parse stopped (`line`, `column`, `reason`)
   NoRoot,         // an E-BOM file without a root assembly

@@ -1,11 +1,17 @@
 #include "road/TORVEBOMRoadOutputFile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -14,6 +20,36 @@
 
 
 namespace {
+// The temporary files not yet committed, for the signal handler: fixed slots of
+// copied names, so that the handler only reads memory and calls unlink.
+constexpr int kSlots = 16;
+std::atomic<char*> g_pending[kSlots];
+
+int Register(const std::string& path) {
+  char* copy = ::strdup(path.c_str());
+  if (copy == nullptr) return -1;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    char* none = nullptr;
+    if (g_pending[slot].compare_exchange_strong(none, copy)) return slot;
+  }
+  std::free(copy);
+  return -1;
+}
+
+void Unregister(int slot) {
+  if (slot < 0) return;
+  std::free(g_pending[slot].exchange(nullptr));
+}
+
+extern "C" void RemovePendingAndEnd(int signal) {
+  for (auto& pending : g_pending) {
+    char* path = pending.exchange(nullptr);
+    if (path != nullptr) ::unlink(path);  // the name stays allocated: the process ends
+  }
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
 // The mode a new file gets from the process's umask, or the mode of the file replaced.
 mode_t ModeFor(const std::string& output) {
   struct stat info;
@@ -45,8 +81,16 @@ TORVEBOMRoadOutputFile::TORVEBOMRoadOutputFile(const std::string& output, Specia
   std::string pattern = folder + "." + name + ".XXXXXX";
   std::vector<char> path(pattern.begin(), pattern.end());
   path.push_back('\0');
+  // The ending signals wait until the file is in the handler's list.
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
   const int descriptor = ::mkstemp(path.data());
   const int error = errno;
+  if (descriptor >= 0) m_slot = Register(path.data());
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (descriptor < 0 && error == ENOENT) {
     const std::string missing = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
     Fail(output, "cannot write " + output + ": the folder " + missing + " does not exist", error);
@@ -57,8 +101,21 @@ TORVEBOMRoadOutputFile::TORVEBOMRoadOutputFile(const std::string& output, Specia
   ::close(descriptor);
 }
 
+void TORVEBOMRoadOutputFile::RemoveOnSignals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    action.sa_handler = RemovePendingAndEnd;
+    sigemptyset(&action.sa_mask);
+    struct sigaction old {};
+    // A signal the caller ignores (nohup) stays ignored.
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
 TORVEBOMRoadOutputFile::~TORVEBOMRoadOutputFile() {
   if (!m_committed && !m_inPlace) std::remove(m_path.c_str());
+  Unregister(m_slot);
 }
 
 void TORVEBOMRoadOutputFile::Commit() {
@@ -80,6 +137,8 @@ void TORVEBOMRoadOutputFile::Commit() {
     Fail(m_output, "cannot write " + m_output + ": " + std::strerror(error), error);
   }
   m_committed = true;
+  Unregister(m_slot);
+  m_slot = -1;
   // The new name is on the disk when its folder is.
   const std::size_t slash = m_output.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : m_output.substr(0, slash);

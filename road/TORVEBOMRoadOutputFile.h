@@ -19,6 +19,10 @@ class TORVEBOMROAD_EXPORT TORVEBOMRoadOutputFile {
   TORVEBOMRoadOutputFile& operator=(const TORVEBOMRoadOutputFile&) = delete;
 
   const std::string& Path() const { return m_path; }
+  // Makes SIGINT, SIGTERM and SIGHUP remove every temporary file still open before
+  // the process ends by that signal as it would have. For a program's main; the Python
+  // module leaves the interpreter's signals alone.
+  static void RemoveOnSignals();
   // Throws TORVEBOMRoadError when the rename fails (the temporary file is removed then).
   void Commit();
 
@@ -27,4 +31,5 @@ class TORVEBOMROAD_EXPORT TORVEBOMRoadOutputFile {
   std::string m_path;
   bool m_committed = false;
   bool m_inPlace = false;
+  int m_slot = -1;  // in the list the signal handler removes
 };

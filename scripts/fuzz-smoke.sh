@@ -35,10 +35,13 @@ run_target() {
   local corpus=$work/corpus/$target kept=tests/data/fuzz/${target#fuzz_}
   mkdir -p "$corpus"
   local dirs=("$corpus" "$seeds")
+  # A target's own dictionary where it has one (fuzz/<target without fuzz_>.dict).
+  local dict=fuzz/ebom.dict
+  [ -f "fuzz/${target#fuzz_}.dict" ] && dict=fuzz/${target#fuzz_}.dict
   [ -d "$kept" ] && dirs+=("$kept")
   # stdout closed: the writer's replacement warnings would flood it.
   if "$bin/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-      -dict=fuzz/ebom.dict -close_fd_mask=1 -print_final_stats=1 \
+      -dict="$dict" -close_fd_mask=1 -print_final_stats=1 \
       -artifact_prefix="$work/findings/$target-" "${dirs[@]}" >"$work/$target.log" 2>&1; then
     echo "fuzz-smoke: $target clean: $(grep -m1 '^stat::number_of_executed_units' "$work/$target.log" | awk '{print $2}') runs," \
       "corpus $(ls "$corpus" | wc -l) files"

@@ -2,7 +2,8 @@
 // factory, the file handed over, DoLoad (parse, build the model, resolve the links),
 // the model taken and its children counted, then the document released, which frees
 // the model. Freeing is part of the time, as it is for a host. `--threads 1|2` forces
-// the SAX driver's road (through TORVEBOM_READ_THREADS); without it the driver chooses.
+// the SAX driver's road (through TORVEBOM_READ_THREADS), `--road fast` lets it try its
+// fast road (TORVEBOM_SAX_ROAD); without them the driver chooses.
 // With --phases it also prints the wall time of each step to stderr, to tell where
 // time per child grows.
 #include <stdlib.h>
@@ -48,6 +49,13 @@ unsigned long long CountChildren(TORVEBOMObject& model) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 4 && std::strcmp(argv[1], "--road") == 0 &&
+      (std::strcmp(argv[2], "fast") == 0 || std::strcmp(argv[2], "fast1") == 0 ||
+       std::strcmp(argv[2], "fast2") == 0 || std::strcmp(argv[2], "expat") == 0)) {
+    setenv("TORVEBOM_SAX_ROAD", argv[2], 1);
+    argv += 2;
+    argc -= 2;
+  }
   if (argc >= 4 && std::strcmp(argv[1], "--threads") == 0 &&
       (std::strcmp(argv[2], "1") == 0 || std::strcmp(argv[2], "2") == 0)) {
     setenv("TORVEBOM_READ_THREADS", argv[2], 1);
@@ -56,7 +64,7 @@ int main(int argc, char** argv) {
   }
   const bool phases = argc == 3 && std::strcmp(argv[1], "--phases") == 0;
   if (argc != 2 && !phases) {
-    std::fprintf(stderr, "usage: %s [--threads 1|2] [--phases] FILE\n", kProgram);
+    std::fprintf(stderr, "usage: %s [--road fast|fast1|fast2|expat] [--threads 1|2] [--phases] FILE\n", kProgram);
     return 2;
   }
   const char* path = argv[argc - 1];

@@ -1,6 +1,9 @@
 // bench-sax-noop: our SAX driver over a file with a handler that does nothing, the
 // price of the driver alone (decoding, attribute maps, text joining) above the engine.
-// `--threads 1|2` forces the driver's road; without it the driver chooses.
+// `--threads 1|2` forces the driver's road, `--road fast` lets it try its fast road;
+// without them the driver chooses.
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +37,13 @@ class NoopHandler : public TORVAbstractSAXHandler {
 
 int main(int argc, char** argv) {
   const char* kProgram = ProgramName(argc > 0 ? argv[0] : "bench-sax-noop");
+  if (argc >= 4 && std::strcmp(argv[1], "--road") == 0 &&
+      (std::strcmp(argv[2], "fast") == 0 || std::strcmp(argv[2], "fast1") == 0 ||
+       std::strcmp(argv[2], "fast2") == 0 || std::strcmp(argv[2], "expat") == 0)) {
+    setenv("TORVEBOM_SAX_ROAD", argv[2], 1);
+    argv += 2;
+    argc -= 2;
+  }
   int threads = 0;
   if (argc == 4 && std::strcmp(argv[1], "--threads") == 0 &&
       (std::strcmp(argv[2], "1") == 0 || std::strcmp(argv[2], "2") == 0)) {
@@ -42,7 +52,7 @@ int main(int argc, char** argv) {
     argc -= 2;
   }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s [--threads 1|2] FILE\n", kProgram);
+    std::fprintf(stderr, "usage: %s [--road fast|fast1|fast2|expat] [--threads 1|2] FILE\n", kProgram);
     return 2;
   }
   BenchQuietMessages messages;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ struct Worker {
   WorkerState state = WorkerState::kGone;
   std::size_t job = 0;
   Clock::time_point deadline;  // of the time limit, or of the grace after the kill
+  Clock::time_point started;   // when the worker took its file
   BatchFrameBuffer buffer;
 };
 
@@ -134,11 +136,19 @@ std::string Seconds(double seconds) {
   return text;
 }
 
-BatchOutcome Lost(BatchStatus status, std::string error) {
+// A file whose worker gave no result: the record still says how big the file is and
+// how long the worker had it.
+BatchOutcome Lost(BatchStatus status, std::string error, const std::string& path, double seconds) {
   BatchOutcome outcome;
   outcome.status = status;
   outcome.exitCode = 2;
   outcome.error = std::move(error);
+  outcome.seconds = seconds;
+  struct stat file {};
+  if (::stat(path.c_str(), &file) == 0) {
+    outcome.size = static_cast<long long>(file.st_size);
+    outcome.mtime = static_cast<long long>(file.st_mtim.tv_sec) * 1000000000LL + file.st_mtim.tv_nsec;
+  }
   return outcome;
 }
 }  // namespace
@@ -183,13 +193,15 @@ void BatchPool::Run(const std::vector<BatchJob>& jobs, const Done& done) {
     CloseFds(worker);
     const WorkerState was = worker.state;
     worker.state = WorkerState::kGone;
+    const std::string& path = jobs[worker.job].path;
+    const double seconds = std::chrono::duration<double>(Clock::now() - worker.started).count();
     if (was == WorkerState::kKilled) {
       std::string error = "no result within " + Seconds(m_settings.timeout) + " s";
       if (status < 0)
         error += "; the worker did not end when killed and was left behind (pid " + std::to_string(worker.pid) + ")";
-      finish(worker, Lost(BatchStatus::kTimeout, error));
+      finish(worker, Lost(BatchStatus::kTimeout, error, path, seconds));
     } else if (was == WorkerState::kBusy) {
-      finish(worker, Lost(BatchStatus::kCrashed, Ending(status)));
+      finish(worker, Lost(BatchStatus::kCrashed, Ending(status), path, seconds));
     }
   };
 
@@ -213,7 +225,8 @@ void BatchPool::Run(const std::vector<BatchJob>& jobs, const Done& done) {
       pending.pop_front();
       worker.job = job;
       worker.state = WorkerState::kBusy;
-      worker.deadline = Clock::now() + timeLimit;
+      worker.started = Clock::now();
+      worker.deadline = worker.started + timeLimit;
     }
 
     std::vector<pollfd> watched;
@@ -260,7 +273,8 @@ void BatchPool::Run(const std::vector<BatchJob>& jobs, const Done& done) {
         if (worker.state != WorkerState::kBusy) continue;  // a late answer of a killed worker
         if (!BatchWire::Decode(payload, reply) || reply.size() != static_cast<std::size_t>(BatchReplyField::kCount)) {
           discard(worker);
-          finish(worker, Lost(BatchStatus::kCrashed, "the worker sent a malformed answer"));
+          finish(worker, Lost(BatchStatus::kCrashed, "the worker sent a malformed answer", jobs[worker.job].path,
+                              std::chrono::duration<double>(Clock::now() - worker.started).count()));
           closed = false;
           break;
         }

@@ -14,9 +14,20 @@
 #include "host/batch/BatchRecord.h"
 #include "host/output/ErrorStream.h"
 #include "host/output/SafeText.h"
+#include "host/commands/NumberLimit.h"
 
 namespace ebomhost {
 namespace {
+// A record's error names its file again ("cannot read P: ...", "P: not an E-BOM
+// file: ..."); the line that shows it has named the file already.
+std::string WithoutPath(const std::string& error, const std::string& path) {
+  const std::string cannotRead = "cannot read " + path + ": ";
+  if (error.compare(0, cannotRead.size(), cannotRead) == 0) return "cannot read it: " + error.substr(cannotRead.size());
+  const std::string named = path + ": ";
+  if (error.compare(0, named.size(), named) == 0) return error.substr(named.size());
+  return error;
+}
+
 using Json = nlohmann::json;
 
 struct Entry {
@@ -46,11 +57,11 @@ CLI::App* BatchReport::AddCommand(CLI::App& app, ReportSettings& settings) {
       ->option_text("LIST");
   command->add_flag("-0,--null", settings.nul, "The list is separated by NUL characters");
   command->add_option("--shards", settings.shards, "The number of shards the list was split into (default: as recorded)")
-      ->check(CLI::PositiveNumber);
+      ->check(AtLeast(1));
   command->add_option("--resubmit", settings.resubmit,
                       "Print this command, with {shards} replaced by the shards whose results are missing");
   command->add_option("--slowest", settings.slowest, "Show this many of the slowest files (default 10)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(AtLeast(0));
   return command;
 }
 
@@ -120,8 +131,9 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
     if (entry.status == "ok" || entry.status == "problems") continue;
     if (!failures) out << "failures:\n";
     failures = true;
+    const std::string error = WithoutPath(entry.error, entry.path);
     out << "  " << TerminalText(entry.status) << ": " << TerminalText(entry.path)
-        << (entry.error.empty() ? "" : ": " + TerminalText(entry.error)) << "\n";
+        << (error.empty() ? "" : ": " + TerminalText(error)) << "\n";
     code = ExitCode::kUsageOrInput;
   }
   if (!missing.empty()) {

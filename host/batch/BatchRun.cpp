@@ -18,11 +18,13 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "road/TORVEBOMRoadOutputFile.h"
 #include "host/batch/BatchFileList.h"
 #include "host/batch/BatchRecord.h"
 #include "host/batch/BatchSpill.h"
 #include "host/output/ErrorStream.h"
 #include "host/output/SafeText.h"
+#include "host/commands/NumberLimit.h"
 
 namespace ebomhost {
 namespace {
@@ -171,9 +173,10 @@ class RecordFile {
 void Compact(const std::string& path, const std::vector<std::string>& files) {
   std::vector<std::string> order;
   std::unordered_map<std::string, Recorded> records = ReadRecords(path, &order);
-  const std::string temporary = path + ".compact";
+  // The old records stay whole until the new file is complete.
+  TORVEBOMRoadOutputFile temporary(path, TORVEBOMRoadOutputFile::Special::kRefuse);
   {
-    RecordFile out(temporary, false);
+    RecordFile out(temporary.Path(), false);
     std::unordered_set<std::string> written;
     for (const std::string& file : files) {
       auto found = records.find(file);
@@ -185,8 +188,7 @@ void Compact(const std::string& path, const std::vector<std::string>& files) {
       if (written.count(file) == 0) out.Write(records[file].line);
     out.CloseOrThrow();
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    throw HostFailure("cannot write " + path + ": " + std::strerror(errno));
+  temporary.Commit();
 }
 
 std::string SummaryLine(const std::string& command, std::size_t files, const std::map<BatchStatus, int>& counts,
@@ -228,11 +230,11 @@ void BatchRun::AddOptions(CLI::App& command, BatchSettings& settings) {
       ->option_text("LIST");
   command.add_flag("-0,--null", settings.nul, "The list of --files-from is separated by NUL characters");
   command.add_option("--jobs", settings.jobs, "Read this many files at once, in worker processes (default: the cores)")
-      ->check(CLI::PositiveNumber);
+      ->check(AtLeast(1));
   command.add_option("--jsonl", settings.jsonl, "Write one JSON record per file to OUT, in input order")
       ->option_text("OUT");
   command.add_option("--timeout", settings.timeout, "Give up on a file after this many seconds")
-      ->check(CLI::PositiveNumber);
+      ->check(MoreThanZero());
   command.add_flag("--resume", settings.resume, "Skip the files that --jsonl OUT records with the same size and time");
   command.add_option("--shard", settings.shard, "Take only the K-th of N slices of the files (a stable hash of the path)")
       ->option_text("K/N");
@@ -268,7 +270,10 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
   for (std::size_t i = 0; i < files.size(); ++i) {
     jobs[i].path = files[i];
     auto found = recorded.find(files[i]);
-    if (found != recorded.end()) {
+    // A file that gave no result (timeout, crash) is read again, though its record now
+    // carries its size and time.
+    if (found != recorded.end() && found->second.status != BatchStatus::kTimeout &&
+        found->second.status != BatchStatus::kCrashed) {
       jobs[i].recordedSize = found->second.size;
       jobs[i].recordedMtime = found->second.mtime;
     }
@@ -292,9 +297,19 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
   std::map<BatchStatus, int> counts;
   int unchanged = 0;
   ExitCode worst = ExitCode::kOk;
+  // On a terminal, one line that the next overwrites says how far the run is; it is
+  // wiped before anything else goes to stderr and at the end.
+  const bool progress = settings.progress && ::isatty(STDERR_FILENO) == 1;
+  bool progressShown = false;
+  auto wipeProgress = [&] {
+    if (!progressShown) return;
+    std::fputs("\r\x1b[K", stderr);
+    progressShown = false;
+  };
   bool recordsFailed = false;
   BatchPool workers(std::move(pool));
   auto emit = [&](std::size_t index, BatchOutcome& outcome) {
+    wipeProgress();
     BatchStatus status = outcome.status;
     if (outcome.unchanged) {
       const Recorded& old = recorded[files[index]];
@@ -314,6 +329,11 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
     }
     ++counts[status];
     worst = std::max(worst, CodeOf(status));
+    if (progress && index + 1 < files.size()) {
+      std::fprintf(stderr, "\rebom: %zu of %zu files", index + 1, files.size());
+      std::fflush(stderr);
+      progressShown = true;
+    }
   };
   workers.Run(jobs, [&](std::size_t index, BatchOutcome&& outcome) {
     if (index == next) {
@@ -336,6 +356,7 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
       ++next;
     }
   });
+  wipeProgress();
   if (!records.Close() && !recordsFailed) recordsFailed = true;
   std::size_t done = 0;
   for (const auto& count : counts) done += static_cast<std::size_t>(count.second);

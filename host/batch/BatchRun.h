@@ -24,6 +24,7 @@ struct BatchSettings {
   std::string shard;
   bool worker = false;  // hidden: this process is a worker of a batch
   bool summaryOnStderr = false;  // stdout carries one JSON object per file only
+  bool progress = true;          // a line "N of M files" on stderr, when it is a terminal
   // Output of files waiting for an earlier one held in memory up to this many bytes,
   // the rest in a temporary file.
   std::size_t holdBytes = std::size_t(64) << 20;

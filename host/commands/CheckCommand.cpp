@@ -16,6 +16,7 @@
 #include "host/output/ErrorStream.h"
 #include "host/HostMessageSink.h"
 #include "host/ReadTree.h"
+#include "host/output/CodeTable.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {
@@ -26,6 +27,7 @@ struct CheckOptions {
   std::vector<std::string> searchFolders;
   std::string format = "text";
   TORVEBOMFindingPolicy policy;
+  bool listCodes = false;
 };
 
 TORVEBOMCheckReport CheckFile(const std::string& file, const std::vector<std::string>& searchFolders,
@@ -41,7 +43,7 @@ TORVEBOMCheckReport CheckFile(const std::string& file, const std::vector<std::st
 CommandResult Check(const std::string& file, const CheckOptions& arguments, HostMessageSink& sink) {
   const HostOptions& options = arguments.common.host;
   const std::string invalid = arguments.policy.Validate();
-  if (!invalid.empty()) throw HostFailure(invalid + " (see the README's table of codes)");
+  if (!invalid.empty()) throw HostFailure(invalid + " (see ebom check --list-codes)");
   const bool json = arguments.format == "json";
   sink.BeginFile();
   try {
@@ -86,7 +88,15 @@ void AddCheckCommand(CLI::App& app, CommandRun& run) {
   check->add_option("--ignore", options->policy.ignore, "Leave out findings with this code (repeatable)")
       ->type_size(1)
       ->allow_extra_args(false);
+  check->add_flag("--list-codes", options->listCodes, "Print the table of finding codes and what each means, then stop");
   check->callback([&run, options] {
+    if (options->listCodes) {
+      run.ChoosePlain([] {
+        CodeTable::Print(std::cout);
+        return CommandResult();
+      });
+      return;
+    }
     // With --format json, stdout carries one JSON object per file only.
     options->batch.summaryOnStderr = options->format == "json";
     run.ChooseEachFile("check", options->common, options->batch,

@@ -1,5 +1,7 @@
 #include "host/commands/CommandRun.h"
 
+#include <cstring>
+
 #include <CLI/CLI.hpp>
 
 #include "frame/TORVEBOMEntryPoints.h"
@@ -26,9 +28,14 @@ class LibrarySession {
 };
 
 // The common options understood into `given.host`; false (said on stderr) for an
-// unknown unit.
+// unknown unit or both --keep-missing and --drop-missing.
 bool Understand(CommonOptions& given) {
   HostOptions& options = given.host;
+  if (given.keepMissing && given.dropMissing) {
+    ErrorStream::WriteLine("ebom: --keep-missing and --drop-missing say the opposite; give one (see ebom --help)");
+    return false;
+  }
+  options.keepMissing = !given.dropMissing;
   options.verbosity = given.quiet ? Verbosity::kQuiet : given.verbose ? Verbosity::kVerbose : Verbosity::kNormal;
   if (!given.unit.empty() && !TORVEBOMRoadUnits::Parse(given.unit, options.unit)) {
     ErrorStream::WriteLine("ebom: unknown unit \"" + given.unit + "\" (see ebom --help)");
@@ -36,18 +43,23 @@ bool Understand(CommonOptions& given) {
   }
   return true;
 }
+// `check --list-codes` reads no file: FILE is not required then.
+bool ListsCodes(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--list-codes") == 0) return true;
+  return false;
+}
 }  // namespace
 
 CommandRun::CommandRun(int argc, char** argv)
-    : m_argc(argc), m_argv(argv), m_listGiven(BatchRun::ListGiven(argc, argv)) {}
+    : m_argc(argc), m_argv(argv), m_listGiven(BatchRun::ListGiven(argc, argv) || ListsCodes(argc, argv)) {}
 
 void CommandRun::AddCommonOptions(CLI::App& command, CommonOptions& common) {
   command.add_option("--unit", common.unit, "Lengths in this unit: MILLIMETER, INCH, METER, ... or mm, in, m, ...");
-  CLI::Option* keep = command.add_flag("--keep-missing", "Keep instances whose part files are missing (the default)");
-  CLI::Option* drop = command.add_flag_callback(
-      "--drop-missing", [&common] { common.host.keepMissing = false; },
-      "Leave out instances whose documents are missing or whose part files are not found");
-  keep->excludes(drop);
+  // Checked in Understand, so that the help shows no CLI11 "Excludes" beside them.
+  command.add_flag("--keep-missing", common.keepMissing, "Keep instances whose part files are missing (the default)");
+  command.add_flag("--drop-missing", common.dropMissing,
+                   "Leave out instances whose documents are missing or whose part files are not found");
   CLI::Option* quiet = command.add_flag("-q,--quiet", common.quiet, "Show no warnings or progress, only errors");
   CLI::Option* verbose = command.add_flag("-v,--verbose", common.verbose, "Also show information messages");
   quiet->excludes(verbose);
@@ -79,6 +91,7 @@ void CommandRun::ChooseEachFile(const std::string& name, CommonOptions& common, 
     if (!batch.worker && BatchRun::Wanted(batch))
       return Guarded([&]() -> CommandResult {
         if (beforeBatch) beforeBatch();
+        batch.progress = common.host.verbosity != Verbosity::kQuiet;
         return BatchRun::Run(name, batch, m_argc, m_argv);
       });
     return Guarded([&]() -> CommandResult {

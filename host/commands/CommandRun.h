@@ -22,6 +22,8 @@ struct CommonOptions {
   std::string unit;
   bool quiet = false;
   bool verbose = false;
+  bool keepMissing = false;  // given: the default anyway
+  bool dropMissing = false;
 };
 
 // The run of one command line. Each subcommand registers itself on CLI11 (its options

@@ -20,6 +20,8 @@
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "road/TORVEBOMRoad.h"
 #include "road/TORVEBOMRoadInputFile.h"
+#include "host/FileFormats.h"
+#include "host/commands/NumberLimit.h"
 
 namespace ebomhost {
 namespace {
@@ -41,6 +43,12 @@ struct DiffArguments {
 // messages are shown, A's first.
 void ReadBoth(const std::string& a, const std::string& b, const HostOptions& options, TORVEBOMAssemblyTree& treeA,
               TORVEBOMAssemblyTree& treeB) {
+  // A file of another format is read on its own road, one after the other.
+  if (FormatOfPath(a) != FileFormat::kEbom || FormatOfPath(b) != FileFormat::kEbom) {
+    ReadTree(a, options, options.keepMissing, treeA);
+    ReadTree(b, options, options.keepMissing, treeB);
+    return;
+  }
   try {
     TORVEBOMRoadInputFile::Check(a);
     TORVEBOMRoadInputFile::Check(b);
@@ -132,7 +140,7 @@ void AddDiffCommand(CLI::App& app, CommandRun& run) {
   CommandRun::AddCommonOptions(*diff, options->common);
   diff->add_option("--tolerance", options->tolerance,
                    "Transform values closer than this are equal, in the unit of A (default 1e-9)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(NumberLimit(0.0, true, "0"));
   diff->add_flag("--bom", options->bom, "Compare the consolidated quantities per document instead");
   AddChoice(*diff, "--format", options->format, options->json, {{"text", false}, {"json", true}},
             "text (default) or json");

@@ -10,6 +10,7 @@
 #include "host/output/DotWriter.h"
 #include "host/output/ErrorStream.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "host/commands/NumberLimit.h"
 
 namespace ebomhost {
 namespace {
@@ -38,7 +39,7 @@ void AddDotCommand(CLI::App& app, CommandRun& run) {
   CLI::App* dot = CommandRun::AddOneFileCommand(app, "dot", "Print the structure as a Graphviz graph", options->common,
                                                 options->file);
   dot->add_option("--depth", options->depth, "Draw this many levels below the first one")
-      ->check(CLI::NonNegativeNumber);
+      ->check(AtLeast(0));
   dot->add_flag("--instances", options->instances, "One edge per instance instead of one per pair of documents");
   dot->callback([&run, options] { run.ChooseWhole(options->common, [options](HostMessageSink&) { return Dot(*options); }); });
 }

@@ -10,6 +10,7 @@
 #include "host/output/TreePrinter.h"
 #include "host/output/TreeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "host/commands/NumberLimit.h"
 
 namespace ebomhost {
 namespace {
@@ -41,7 +42,7 @@ void AddShowCommand(CLI::App& app, CommandRun& run) {
   CLI::App* show =
       run.AddManyFileCommand(app, "show", "Print the structure as an indented tree", options->common, options->batch);
   show->add_option("--depth", options->depth, "Show this many levels below the first one")
-      ->check(CLI::NonNegativeNumber);
+      ->check(AtLeast(0));
   show->add_option("--path", options->path, "Show only the instance at this path: names from the root, joined by '/'");
   show->callback([&run, options] {
     run.ChooseEachFile("show", options->common, options->batch,

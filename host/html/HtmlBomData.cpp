@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bom/TORVEBOMBomCatalog.h"
 #include "bom/TORVEBOMBomTable.h"
 #include "host/output/TreeText.h"
 #include "host/html/HtmlJsonWriter.h"
@@ -13,13 +14,19 @@ namespace ebomhost {
 namespace {
 
 constexpr std::size_t kUnresolvedShown = 1000;
+constexpr std::size_t kFindingsShown = 1000;
+// Above this many instances the page leaves out the indented view, one row per
+// instance, and says so: `ebom bom --view indented` writes it.
+constexpr int kIndentedInstances = 200000;
 
 struct View {
   TORVEBOMBomView view;
   const char* title;
 };
 constexpr View kViews[] = {{TORVEBOMBomView::Flat, "Flat (parts)"},
-                           {TORVEBOMBomView::Consolidated, "Consolidated (all documents)"}};
+                           {TORVEBOMBomView::Consolidated, "Consolidated (all documents)"},
+                           {TORVEBOMBomView::MultiLevel, "Multi-level (parent, component)"},
+                           {TORVEBOMBomView::Indented, "Indented (every instance)"}};
 
 void Cell(const TORVEBOMBomValue& value, HtmlJsonWriter& json) {
   if (const bool* yes = std::get_if<bool>(&value)) {
@@ -51,14 +58,22 @@ bool IsNumberColumn(const TORVEBOMBomTable& table, int column) {
   return any;
 }
 
-// {"key", "title", "columns": [{"key", "title", "type"}], "rows": [[cell, ...]]}, or
-// {"key", "title", "error"} when the engine cannot make the view.
+// {"key", "title", "columns": [{"key", "title", "type", "hidden"}], "rows": [[cell, ...]],
+// "levels", "documents", "findings"}, or {"key", "title", "error"} when the engine
+// cannot make the view or the page leaves it out. The grouped views carry every
+// Set.Parameter of the file too, as columns the page shows when asked.
 void WriteView(const TORVEBOMAssemblyTree& tree, const View& view, const TORVEBOMBomRequest& base,
-               TORVEBOMBomTable& table, HtmlJsonWriter& json) {
+               const std::vector<std::string>& parameters, TORVEBOMBomTable& table, HtmlJsonWriter& json) {
   TORVEBOMBomRequest request = base;
   request.view = view.view;
   std::string error;
-  const bool built = table.Build(tree, request, error);
+  if (view.view != TORVEBOMBomView::Indented) request.moreColumns = parameters;
+  bool built = false;
+  if (view.view == TORVEBOMBomView::Indented && tree.GetNodeCount() > kIndentedInstances)
+    error = "left out of the page for its " + std::to_string(tree.GetNodeCount()) +
+            " instances (more than " + std::to_string(kIndentedInstances) + "): ebom bom --view indented writes it";
+  else
+    built = table.Build(tree, request, error);
   json.BeginObject();
   json.Key("key");
   json.String(TORVEBOMBomTable::ViewName(view.view));
@@ -80,6 +95,10 @@ void WriteView(const TORVEBOMAssemblyTree& tree, const View& view, const TORVEBO
     json.String(table.GetColumn(column).title);
     json.Key("type");
     json.String(IsNumberColumn(table, column) ? "number" : "text");
+    if (table.GetColumn(column).extra) {
+      json.Key("hidden");
+      json.Bool(true);
+    }
     json.EndObject();
   }
   json.EndArray();
@@ -105,6 +124,20 @@ void WriteView(const TORVEBOMAssemblyTree& tree, const View& view, const TORVEBO
     json.EndArray();
   }
   json.EndArray();
+  if (view.view == TORVEBOMBomView::Indented || view.view == TORVEBOMBomView::MultiLevel) {
+    json.Key("levels");
+    json.BeginArray();
+    for (int row = 0; row < table.GetRowCount(); ++row) json.Integer(table.GetRowLevel(row));
+    json.EndArray();
+  }
+  // What the engine found in the data (bad quantities, two units of measure, ...).
+  json.Key("findingCount");
+  json.Integer(static_cast<long long>(table.GetFindings().size()));
+  json.Key("findings");
+  json.BeginArray();
+  for (std::size_t i = 0; i < table.GetFindings().size() && i < kFindingsShown; ++i)
+    json.String(table.GetFindings()[i].message);
+  json.EndArray();
   json.EndObject();
 }
 }  // namespace
@@ -116,8 +149,14 @@ void HtmlBomData::WriteMember(const TORVEBOMAssemblyTree& tree, const HostOption
   json.BeginObject();
   json.Key("views");
   json.BeginArray();
+  std::vector<std::string> parameters;
+  for (const TORVEBOMBomParameterUse& use : TORVEBOMBomCatalog::List(tree)) parameters.push_back(use.name);
   TORVEBOMBomTable last;
-  for (const View& view : kViews) WriteView(tree, view, request, last, json);
+  for (const View& view : kViews) {
+    TORVEBOMBomTable table;
+    WriteView(tree, view, request, parameters, table, json);
+    if (view.view == TORVEBOMBomView::Flat) last = std::move(table);
+  }
   json.EndArray();
 
   // [[name, value], ...]: how the file was read, then the engine's own statement.

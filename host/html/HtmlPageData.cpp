@@ -202,6 +202,28 @@ void Marks(const TORVEBOMCheckReport& report, const std::vector<int>& rank, Html
   json.EndArray();
 }
 
+// [[code, node or -1, path, document, text, about a reference], ...]: every finding of the check, also
+// those about documents and references, for the page's list of findings.
+constexpr std::size_t kFindingsListed = 5000;
+void Findings(const TORVEBOMCheckReport& report, const std::vector<int>& rank, HtmlJsonWriter& json) {
+  json.Key("findings");
+  json.BeginArray();
+  for (std::size_t i = 0; i < report.findings.size() && i < kFindingsListed; ++i) {
+    const TORVEBOMFinding& finding = report.findings[i];
+    json.BeginArray();
+    json.String(finding.code);
+    json.Integer(finding.node >= 0 && static_cast<std::size_t>(finding.node) < rank.size()
+                     ? rank[static_cast<std::size_t>(finding.node)]
+                     : -1);
+    json.String(finding.path);
+    json.String(finding.document);
+    json.String(finding.text);
+    json.Bool(finding.referenceIndex >= 0);
+    json.EndArray();
+  }
+  json.EndArray();
+}
+
 void Counts(const TORVEBOMCheckReport& report, HtmlJsonWriter& json) {
   json.Key("counts");
   json.BeginObject();
@@ -249,6 +271,7 @@ void HtmlPageData::WriteMembers(const TORVEBOMAssemblyTree& tree, const TORVEBOM
   Columns(tree, order, depths, TORVEBOMRoadUnits::Factor(tree.GetUnit(), shown), json);
   SparseValues(tree, order, json);
   Marks(report, rank, json);
+  Findings(report, rank, json);
 }
 
 }  // namespace ebomhost

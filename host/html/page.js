@@ -41,7 +41,9 @@
   const end = new Int32Array(count);        // one past the last node of the subtree
   const childCount = new Int32Array(count);
   const position = new Int32Array(count);   // place under the parent, for unnamed nodes
+  const shared = new Uint8Array(count);     // an earlier sibling has the same name
   (function link() {
+    const seen = new Set();  // parent and name of the siblings met so far
     const stack = [];
     for (let i = 0; i < count; i++) {
       let d = nodes.depth[i];
@@ -50,6 +52,11 @@
       depth[i] = d;
       parent[i] = d > 0 ? stack[d - 1] : -1;
       if (d > 0) position[i] = childCount[parent[i]]++;
+      if (d > 0 && names[i] !== '') {
+        const key = parent[i] + '\u0000' + names[i];
+        if (seen.has(key)) shared[i] = 1;
+        else seen.add(key);
+      }
       stack.push(i);
     }
     while (stack.length) end[stack.pop()] = count;
@@ -73,7 +80,12 @@
   }
 
   const identOf = (i) => (idents[i] === 0 ? names[i] : idents[i]);
-  const componentOf = (i) => (names[i] !== '' ? names[i] : '[' + position[i] + ']');
+  // A path component as ebom writes it: '\\', '/' and '[' of a name escaped with a
+  // backslash, "[i]" for a node without a name or of a name an earlier sibling has.
+  const escapeName = (name) => name.replace(/[\\/[]/g, (c) => '\\' + c);
+  const componentText = (i, name) =>
+    escapeName(name) + (names[i] === '' || shared[i] ? '[' + (depth[i] > 0 ? position[i] : 0) + ']' : '');
+  const componentOf = (i) => componentText(i, names[i]);
   function pathOf(i) {
     const parts = [];
     for (let n = i; n >= 0; n = parent[n]) parts.push(componentOf(n));
@@ -102,9 +114,47 @@
       ['Findings', c.findings.toLocaleString('en')]];
     for (const [label, value] of items) {
       const item = make('div');
-      item.append(make('dt', '', label), make('dd', '', value));
+      const shown = make('dd', '', value);
+      if (label === 'Findings' && c.findings > 0) {
+        // The count opens the list of every finding in the side panel.
+        const open = make('button', 'link-button', value);
+        open.type = 'button';
+        open.id = 'show-findings';
+        open.title = 'List every finding';
+        open.addEventListener('click', () => { showTab('tree'); showFindings(); });
+        shown.replaceChildren(open);
+      }
+      item.append(make('dt', '', label), shown);
       facts.append(item);
     }
+  }
+  // Every finding of the check: those about an instance lead to it; those about a
+  // document or a reference say which.
+  function showFindings() {
+    panel.replaceChildren();
+    const all = data.findings || [];
+    panel.append(make('h2', '', 'Findings'));
+    const total = data.counts.findings;
+    if (total > all.length)
+      panel.append(make('p', 'notice', 'The first ' + all.length.toLocaleString('en') + ' of ' + total.toLocaleString('en') + '; ebom check lists all of them.'));
+    const list = make('ol', 'findings');
+    for (const [code, node, path, documentName, text, aboutReference] of all) {
+      const item = make('li');
+      item.append(make('strong', '', code + ' '));
+      const where = path || (aboutReference ? 'a reference' : documentName ? 'document ' + documentName : 'the file');
+      if (node >= 0) {
+        const go = make('button', 'link-button', where);
+        go.type = 'button';
+        go.title = 'Show the instance';
+        go.addEventListener('click', () => select(node, true, true));
+        item.append(go);
+      } else {
+        item.append(make('span', '', where));
+      }
+      item.append(make('span', 'dim', ': ' + text));
+      list.append(item);
+    }
+    panel.append(list);
   }
 
   // ---- visible rows -------------------------------------------------------------
@@ -305,6 +355,17 @@
   const searchBox = byId('search');
   const hitsLabel = byId('hits');
 
+  // Beside names and identifiers a search finds the instances of a document by its
+  // name, file name and property values (part numbers among them), and an instance by
+  // its own property values; each text lower-cased once, kept per document or set list.
+  let lowerDocuments = null;
+  let lowerSetLists = null;
+  const NO_TEXT = '';
+  function setsText(sets) {
+    const parts = [];
+    for (const set of sets || []) for (const param of set.params) parts.push(String(param[1]));
+    return parts.join('\n').toLowerCase();
+  }
   function lowerTexts() {
     if (lowerNames) return;
     lowerNames = new Array(count);
@@ -313,12 +374,22 @@
       lowerNames[i] = names[i].toLowerCase();
       lowerIdents[i] = idents[i] === 0 ? null : idents[i].toLowerCase();
     }
+    lowerDocuments = (data.documents || []).map((doc) =>
+      [doc.name, doc.file, (doc.file || '').split(/[\\/]/).pop()].join('\n').toLowerCase() + '\n' + setsText(doc.sets));
+    lowerSetLists = (data.setLists || []).map((sets) => setsText(sets));
+  }
+  function nodeMatches(i, q) {
+    if (lowerNames[i].includes(q) || (lowerIdents[i] !== null && lowerIdents[i].includes(q))) return true;
+    const doc = docs[i];
+    if (doc >= 0 && doc < lowerDocuments.length && lowerDocuments[doc].includes(q)) return true;
+    const own = nodeSets.get(i);
+    return own !== undefined && (lowerSetLists[own[1]] || NO_TEXT).includes(q);
   }
   // Paths are made one level at a time on a stack, never kept for every node.
   function pathHits(q, found) {
     const stack = [];
     for (let i = 0; i < count; i++) {
-      const component = names[i] !== '' ? lowerNames[i] : '[' + position[i] + ']';
+      const component = componentText(i, lowerNames[i]);
       stack.length = depth[i];
       const path = depth[i] > 0 ? stack[depth[i] - 1] + '/' + component : component;
       stack.push(path);
@@ -344,8 +415,7 @@
       lowerTexts();
       if (pathQuery) pathHits(q, found);
       else {
-        for (let i = 0; i < count; i++)
-          if (lowerNames[i].includes(q) || (lowerIdents[i] !== null && lowerIdents[i].includes(q))) found.push(i);
+        for (let i = 0; i < count; i++) if (nodeMatches(i, q)) found.push(i);
       }
     }
     setHits(found);
@@ -487,27 +557,42 @@
   }
 
   // ---- BOM tab ------------------------------------------------------------------
+  // The engine's views as it made them; the page filters, sorts, chooses columns and
+  // adds up what it shows. The body is virtualised: only the rows in sight are made.
   const bom = data.bom;
   let bomView = null;
   let sortColumn = -1;
   let sortDescending = false;
-  let sortedRows = [];
+  let order = [];      // row indexes as filtered and sorted
+  let filterText = '';
+  let rowHeight = 0;   // measured on the first row drawn
   let bomStarted = false;
-  const TABLE_ROWS = 5000;  // rows put in the page; sorting and copying take them all
+  const OVERSCAN = 30;
+  const shownColumns = new Map();  // view key -> Set of shown column indexes
 
-  // A text cell that a spreadsheet would run as a formula starts with a quote.
   // Cells as the engine's own text: yes/no for yes/no values.
   const cellText = (value) => (value === null || value === undefined ? '' : typeof value === 'boolean' ? yesNo(value) : String(value));
+  // A text cell that a spreadsheet would run as a formula starts with a quote.
   function csvCell(value) {
     let text = cellText(value);
     if (typeof value === 'string' && /^[=+\-@\t\r]/.test(text)) text = "'" + text;
     if (/[",\r\n]/.test(text)) text = '"' + text.replace(/"/g, '""') + '"';
     return text;
   }
+  function shown() {
+    if (!bomView) return [];
+    let set = shownColumns.get(bomView.key);
+    if (!set) {
+      set = new Set(bomView.columns.map((column, index) => index).filter((index) => !bomView.columns[index].hidden));
+      shownColumns.set(bomView.key, set);
+    }
+    return bomView.columns.map((column, index) => index).filter((index) => set.has(index));
+  }
   function tableCsv() {
     if (!bomView) return '';
-    const lines = [bomView.columns.map((column) => csvCell(column.title)).join(',')];
-    for (const row of sortedRows) lines.push(row.map(csvCell).join(','));
+    const columns = shown();
+    const lines = [columns.map((c) => csvCell(bomView.columns[c].title)).join(',')];
+    for (const index of order) lines.push(columns.map((c) => csvCell(bomView.rows[index][c])).join(','));
     return lines.join('\r\n') + '\r\n';
   }
   function compare(a, b) {
@@ -525,23 +610,60 @@
     const doc = data.documents[index];
     return doc && doc.name === name && doc.identifier === identifier ? index : -1;
   }
-  function drawTable() {
-    const table = byId('bom-table');
-    const head = table.tHead;
-    const body = table.tBodies[0];
-    head.replaceChildren();
-    body.replaceChildren();
-    if (!bomView) return;
-    let order = bomView.rows.map((row, index) => index);
+  const columnOf = (key) => (bomView ? bomView.columns.findIndex((column) => column.key === key) : -1);
+  // Why a view has no rows, in the words of the reading and the rules.
+  function emptyReason() {
+    const counts = data.counts || {};
+    if (!data.keptMissing && counts.removed > 0)
+      return 'No rows: the reading dropped ' + counts.removed.toLocaleString('en') +
+        ' instances of missing components (--drop-missing); without it they are kept, marked and counted.';
+    if (bom.unresolvedCount > 0) return 'No rows: every instance is listed apart (its RefLink names no document).';
+    return 'No rows: the file holds no instance that the inclusion rules count.';
+  }
+  function totals() {
+    const line = byId('bom-totals');
+    if (!bomView) { line.textContent = ''; return; }
+    const all = bomView.rows.length;
+    let text = order.length === all ? all.toLocaleString('en') + ' rows'
+      : order.length.toLocaleString('en') + ' of ' + all.toLocaleString('en') + ' rows';
+    const quantity = columnOf('quantity');
+    const uom = columnOf('uom');
+    // Pieces add up only where each row is counted once: the flat and single-level views.
+    if (quantity >= 0 && (bomView.key === 'flat' || bomView.key === 'single-level')) {
+      const byUnit = new Map();
+      for (const index of order) {
+        const row = bomView.rows[index];
+        const unit = uom >= 0 ? cellText(row[uom]) : '';
+        if (typeof row[quantity] === 'number') byUnit.set(unit, (byUnit.get(unit) || 0) + row[quantity]);
+      }
+      const parts = [...byUnit].map(([unit, sum]) => sum.toLocaleString('en', { maximumFractionDigits: 6 }) + (unit ? ' ' + unit : ''));
+      if (parts.length > 0) text += '; quantity ' + parts.join(' and ');
+    }
+    line.textContent = visible(text);
+  }
+  function orderRows() {
+    const columns = shown();
+    const needle = filterText.toLowerCase();
+    let rows = bomView.rows.map((row, index) => index);
+    if (needle) rows = rows.filter((index) => columns.some((c) => cellText(bomView.rows[index][c]).toLowerCase().includes(needle)));
     if (sortColumn >= 0) {
-      order.sort((x, y) => {
+      rows.sort((x, y) => {
         const by = compare(bomView.rows[x][sortColumn], bomView.rows[y][sortColumn]);
         return (sortDescending ? -by : by) || x - y;
       });
     }
-    sortedRows = order.map((index) => bomView.rows[index]);
+    order = rows;
+  }
+  function drawTable() {
+    const table = byId('bom-table');
+    const head = table.tHead;
+    head.replaceChildren();
+    table.tBodies[0].replaceChildren();
+    if (!bomView) { totals(); return; }
+    orderRows();
     const headRow = make('tr');
-    bomView.columns.forEach((column, index) => {
+    for (const index of shown()) {
+      const column = bomView.columns[index];
       const cell = make('th', column.type === 'number' ? 'number' : '', column.title);
       cell.setAttribute('aria-sort', index === sortColumn ? (sortDescending ? 'descending' : 'ascending') : 'none');
       cell.tabIndex = 0;
@@ -552,13 +674,38 @@
       cell.addEventListener('click', sortBy);
       cell.addEventListener('keydown', (event) => { if (event.key === 'Enter' || event.key === ' ') { sortBy(); event.preventDefault(); } });
       headRow.append(cell);
-    });
+    }
     head.append(headRow);
+    const note = byId('bom-note');
+    if (bomView.rows.length === 0) note.textContent = visible(emptyReason());
+    else if (order.length === 0) note.textContent = 'No row matches the filter.';
+    else note.textContent = '';
+    drawRows();
+    totals();
+  }
+  // The rows in sight (and some around them), with spacers for the rest.
+  function drawRows() {
+    const body = byId('bom-table').tBodies[0];
+    if (!bomView) return;
+    const wrap = byId('bom-wrap');
+    const columns = shown();
+    const height = rowHeight || 24;
+    const inSight = Math.ceil((wrap.clientHeight || 600) / height);
+    const first = Math.max(0, Math.floor(wrap.scrollTop / height) - OVERSCAN);
+    const last = Math.min(order.length, first + inSight + 2 * OVERSCAN);
+    const levelColumn = bomView.levels ? columnOf(bomView.key === 'indented' ? 'name' : 'document') : -1;
+    const spacer = (rows) => {
+      const line = make('tr', 'spacer');
+      const cell = make('td');
+      cell.colSpan = Math.max(1, columns.length);
+      cell.style.height = rows * height + 'px';
+      line.append(cell);
+      return line;
+    };
     const fragment = document.createDocumentFragment();
-    byId('bom-note').textContent = sortedRows.length > TABLE_ROWS
-      ? 'Showing the first ' + TABLE_ROWS.toLocaleString('en') + ' of ' + sortedRows.length.toLocaleString('en') +
-        ' rows; sorting and Copy as CSV take all of them.' : '';
-    for (const index of order.slice(0, TABLE_ROWS)) {
+    if (first > 0) fragment.append(spacer(first));
+    for (let at = first; at < last; ++at) {
+      const index = order[at];
       const row = bomView.rows[index];
       const line = make('tr');
       const doc = rowDocument(bomView, index);
@@ -567,25 +714,79 @@
         line.title = 'Show its instances in the structure';
         line.addEventListener('click', () => showInstancesOf(doc));
       }
-      row.forEach((value, index) => {
-        line.append(make('td', bomView.columns[index].type === 'number' ? 'number' : '', cellText(value)));
-      });
+      for (const c of columns) {
+        let className = bomView.columns[c].type === 'number' ? 'number' : '';
+        if (c === levelColumn) {
+          const level = bomView.levels[index];
+          if (level > 0) className += (className ? ' ' : '') + (level <= 4 ? 'level' + level : 'deeper');
+        }
+        line.append(make('td', className, cellText(row[c])));
+      }
       fragment.append(line);
     }
-    body.append(fragment);
+    if (last < order.length) fragment.append(spacer(order.length - last));
+    body.replaceChildren(fragment);
+    if (!rowHeight) {
+      const drawn = body.querySelector('tr:not(.spacer)');
+      if (drawn && drawn.offsetHeight > 0) {
+        rowHeight = drawn.offsetHeight;
+        if (order.length > inSight) drawRows();
+      }
+    }
+  }
+  let rowsQueued = false;
+  byId('bom-wrap').addEventListener('scroll', () => {
+    if (rowsQueued) return;
+    rowsQueued = true;
+    requestAnimationFrame(() => { rowsQueued = false; drawRows(); });
+  }, { passive: true });
+  function fillColumnChooser() {
+    const list = byId('bom-column-list');
+    list.replaceChildren();
+    if (!bomView) return;
+    const set = shownColumns.get(bomView.key);
+    bomView.columns.forEach((column, index) => {
+      const label = make('label');
+      const box = make('input');
+      box.type = 'checkbox';
+      box.checked = set.has(index);
+      box.dataset.key = column.key;
+      box.addEventListener('change', () => {
+        if (box.checked) set.add(index); else set.delete(index);
+        drawTable();
+      });
+      label.append(box, document.createTextNode(' ' + visible(column.title)));
+      list.append(label);
+    });
+  }
+  function fillFindings(view) {
+    const box = byId('bom-findings');
+    const list = byId('bom-finding-list');
+    list.replaceChildren();
+    const count = view.findingCount || 0;
+    box.hidden = count === 0;
+    byId('bom-findings-title').textContent = 'Findings in the data (' + count.toLocaleString('en') + ')';
+    for (const message of view.findings || []) list.append(make('li', '', message));
+    if (count > (view.findings || []).length) list.append(make('li', '', '\u2026 ebom bom lists all of them'));
   }
   function showBomView(view) {
     bomView = view.error ? null : view;
-    byId('bom-note').textContent = view.error ? visible(view.title + ': ' + view.error) : '';
     byId('copy-status').textContent = '';
     sortColumn = -1;
     sortDescending = false;
+    byId('bom-wrap').scrollTop = 0;
     for (const button of byId('bom-views').children) button.setAttribute('aria-pressed', button.dataset.view === view.key ? 'true' : 'false');
+    shown();
+    fillColumnChooser();
+    fillFindings(view);
     drawTable();
+    if (view.error) byId('bom-note').textContent = visible(view.title + ': ' + view.error);
   }
   const RULE_LABELS = {
     reading: 'Reading', unit: 'Lengths in', suppressed: 'Suppressed instances', hidden: 'Hidden instances',
-    missing: 'Instances of missing documents', unresolved: 'Instances whose RefLink names no document' };
+    missing: 'Instances of missing documents', unresolved: 'Instances whose RefLink names no document',
+    'part number': 'Part number', description: 'Description', revision: 'Revision', quantity: 'Quantity of an instance',
+    uom: 'Unit of measure' };
   function fillBom() {
     const rules = byId('bom-rules');
     const copy = byId('copy-csv');
@@ -611,10 +812,19 @@
       button.addEventListener('click', () => showBomView(view));
       buttons.append(button);
     }
+    let filterQueued = 0;
+    byId('bom-filter').addEventListener('input', (event) => {
+      clearTimeout(filterQueued);
+      filterQueued = setTimeout(() => {
+        filterText = event.target.value;
+        byId('bom-wrap').scrollTop = 0;
+        drawTable();
+      }, 120);
+    });
     copy.addEventListener('click', () => {
       const text = tableCsv();
       const status = byId('copy-status');
-      const done = () => { status.textContent = 'Copied ' + sortedRows.length + ' rows as CSV'; };
+      const done = () => { status.textContent = 'Copied ' + order.length + ' rows as CSV'; };
       const fallback = () => {
         const area = make('textarea');
         area.value = text;

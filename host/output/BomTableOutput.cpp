@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 
 #include "bom/TORVEBOMBomDelimited.h"
 #include "bom/TORVEBOMBomTable.h"
@@ -43,6 +44,8 @@ std::vector<std::string> Summary(const TORVEBOMBomTable& table) {
   }
   for (int o : table.GetUnresolved())
     lines.push_back("unresolved, listed apart: " + table.GetPath(o) + " (RefLink \"" + RefLinkOf(table, o) + "\")");
+  for (const TORVEBOMBomFinding& finding : table.GetFindings())
+    lines.push_back("finding " + finding.code + ": " + finding.message);
   return lines;
 }
 
@@ -152,28 +155,64 @@ void WriteOccurrenceList(const TORVEBOMBomTable& table, const std::vector<int>& 
   out << ']';
 }
 
-void WriteJson(const TORVEBOMBomTable& table, const TableOutputSettings& settings, std::ostream& out) {
-  out << "{\"file\":" << JsonString(settings.file) << ",\"metadata\":{";
+void WriteJsonMetadata(const TORVEBOMBomTable& table, std::ostream& out, const char* fileColumn) {
+  out << "\"metadata\":{";
   const auto& metadata = table.GetMetadata();
   for (std::size_t i = 0; i < metadata.size(); ++i)
     out << (i == 0 ? "" : ",") << JsonString(metadata[i].first) << ':' << JsonString(metadata[i].second);
   out << "},\n\"columns\":[";
+  if (fileColumn != nullptr) out << "{\"key\":\"file-name\",\"title\":" << JsonString(fileColumn) << "},";
   for (int c = 0; c < table.GetColumnCount(); ++c)
     out << (c == 0 ? "" : ",") << "{\"key\":" << JsonString(table.GetColumn(c).key)
         << ",\"title\":" << JsonString(table.GetColumn(c).title) << '}';
   out << "],\n\"rows\":[";
+}
+
+// The rows; `first` says whether a row was written before them, `file` a first cell.
+void WriteJsonRows(const TORVEBOMBomTable& table, std::ostream& out, bool first, const std::string* file) {
+  TORVEBOMBomValueCounts values;
+  std::string text;
   for (int r = 0; r < table.GetRowCount(); ++r) {
-    out << (r == 0 ? "\n[" : ",\n[");
+    text = first && r == 0 ? "\n[" : ",\n[";
+    if (file != nullptr) text += JsonString(*file) + ",";
+    out << text;
     for (int c = 0; c < table.GetColumnCount(); ++c) {
       if (c > 0) out << ',';
-      WriteJsonValue(out, table.GetCell(r, c));
+      if (!table.GetCellValues(r, c, values)) {
+        WriteJsonValue(out, table.GetCell(r, c));
+        continue;
+      }
+      out << '[';
+      for (std::size_t v = 0; v < values.size(); ++v) {
+        out << (v == 0 ? "{\"value\":" : ",{\"value\":");
+        WriteJsonValue(out, values[v].first);
+        out << ",\"count\":" << values[v].second << '}';
+      }
+      out << ']';
     }
     out << ']';
   }
-  out << "],\n\"rollUps\":[";
+}
+
+void WriteJsonFindings(const TORVEBOMBomTable& table, std::ostream& out, bool first, const std::string* file) {
+  const auto& findings = table.GetFindings();
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    out << (first && i == 0 ? "\n{" : ",\n{");
+    if (file != nullptr) out << "\"file\":" << JsonString(*file) << ',';
+    out << "\"code\":" << JsonString(findings[i].code) << ",\"message\":" << JsonString(findings[i].message)
+        << ",\"paths\":[";
+    for (std::size_t o = 0; o < findings[i].occurrences.size(); ++o)
+      out << (o == 0 ? "" : ",") << JsonString(table.GetPath(findings[i].occurrences[o]));
+    out << "]}";
+  }
+}
+
+void WriteJsonRollUps(const TORVEBOMBomTable& table, std::ostream& out, bool first, const std::string* file) {
   const auto& rollUps = table.GetRollUps();
   for (std::size_t i = 0; i < rollUps.size(); ++i) {
-    out << (i == 0 ? "" : ",") << "{\"parameter\":" << JsonString(rollUps[i].parameter) << ",\"total\":";
+    out << (first && i == 0 ? "{" : ",{");
+    if (file != nullptr) out << "\"file\":" << JsonString(*file) << ',';
+    out << "\"parameter\":" << JsonString(rollUps[i].parameter) << ",\"total\":";
     WriteJsonValue(out, TORVEBOMBomNumber(rollUps[i].total));
     out << ",\"lacking\":";
     WriteOccurrenceList(table, rollUps[i].lacking, out, nullptr);
@@ -181,9 +220,36 @@ void WriteJson(const TORVEBOMBomTable& table, const TableOutputSettings& setting
     WriteOccurrenceList(table, rollUps[i].notNumeric, out, &rollUps[i].notNumericText);
     out << '}';
   }
+}
+
+void WriteJson(const TORVEBOMBomTable& table, const TableOutputSettings& settings, std::ostream& out) {
+  out << "{\"file\":" << JsonString(settings.file) << ',';
+  WriteJsonMetadata(table, out, nullptr);
+  WriteJsonRows(table, out, true, nullptr);
+  out << "],\n\"rollUps\":[";
+  WriteJsonRollUps(table, out, true, nullptr);
   out << "],\n\"unresolved\":";
   WriteOccurrenceList(table, table.GetUnresolved(), out, nullptr);
-  out << "}\n";
+  out << ",\n\"findings\":[";
+  WriteJsonFindings(table, out, true, nullptr);
+  out << "]}\n";
+}
+
+void WriteDelimited(const TORVEBOMBomTable& table, const TableOutputSettings& settings, std::ostream& out,
+                    const std::string& file, bool first) {
+  TORVEBOMBomDelimitedFormat format;
+  format.separator = settings.format == TableFormat::kTsv ? '\t' : ',';
+  format.excel = settings.excel;
+  format.metadataLine = settings.comment && first;
+  format.header = first;
+  format.file = file;
+  if (first && !settings.comment && !settings.quiet) ErrorStream::WriteLine("ebom: " + TerminalText(MetadataLine(table)));
+  TORVEBOMBomDelimited::Write(table, format, out);
+  // -q keeps the roll-ups and the instances listed apart, which are results, and
+  // leaves out the findings, which are warnings.
+  for (const std::string& line : Summary(table))
+    if (!settings.quiet || line.rfind("finding ", 0) != 0)
+      ErrorStream::WriteLine("ebom: " + TerminalText((file.empty() ? "" : file + ": ") + line));
 }
 
 }  // namespace
@@ -201,16 +267,46 @@ void WriteTable(const TORVEBOMBomTable& table, const TableOutputSettings& settin
       WriteXlsx(table, MetadataLine(table), Summary(table), xlsxPath);
       return;
     case TableFormat::kCsv:
-    case TableFormat::kTsv: {
-      TORVEBOMBomDelimitedFormat format;
-      format.separator = settings.format == TableFormat::kTsv ? '\t' : ',';
-      format.excel = settings.excel;
-      format.metadataLine = !settings.bare;
-      TORVEBOMBomDelimited::Write(table, format, out);
-      for (const std::string& line : Summary(table)) ErrorStream::WriteLine("ebom: " + TerminalText(line));
+    case TableFormat::kTsv:
+      WriteDelimited(table, settings, out, std::string(), true);
+      return;
+  }
+}
+
+void MultiTableWriter::Add(const std::string& file, const TORVEBOMBomTable& table) {
+  const bool first = m_tables++ == 0;
+  switch (m_settings.format) {
+    case TableFormat::kCsv:
+    case TableFormat::kTsv:
+      WriteDelimited(table, m_settings, m_out, file, first);
+      return;
+    case TableFormat::kJson: {
+      if (first) {
+        m_out << "{";
+        WriteJsonMetadata(table, m_out, "File");
+      }
+      WriteJsonRows(table, m_out, m_rows == 0, &file);
+      m_rows += table.GetRowCount();
+      std::ostringstream findings;
+      WriteJsonFindings(table, findings, m_tail.empty(), &file);
+      m_tail += findings.str();
+      std::ostringstream rollUps;
+      WriteJsonRollUps(table, rollUps, m_rollUps.empty(), &file);
+      m_rollUps += rollUps.str();
+      m_files += (first ? "" : ",") + JsonString(file);
       return;
     }
+    default:
+      m_out << TerminalText("file " + file) << '\n';
+      WriteText(table, m_out);
+      return;
   }
+}
+
+void MultiTableWriter::Finish() {
+  if (m_settings.format == TableFormat::kJson)
+    m_out << "],\n\"files\":[" << m_files << "],\n\"rollUps\":[" << m_rollUps << "],\n\"findings\":[" << m_tail
+          << "]}\n";
 }
 
 }  // namespace ebomhost

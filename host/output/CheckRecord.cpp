@@ -24,6 +24,7 @@ void CheckRecord::Fill(const TORVEBOMCheckReport& report, const TORVEBOMFindingP
   result.summary = {{"instances", counts.instances},
                       {"dropped", counts.removed},
                       {"linked", counts.linked},
+                      {"unresolved", counts.unresolved},
                       {"documents", counts.documents},
                       {"references", counts.references},
                       {"representations", counts.representations},

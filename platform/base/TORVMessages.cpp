@@ -9,6 +9,7 @@ namespace {
 using Text = std::basic_string<char, std::char_traits<char>, TORVAllocator<char>>;
 
 std::atomic<TORVMessageSink*> g_sink{nullptr};
+thread_local TORVMessageSink* t_sink = nullptr;
 
 void EmitFormatted(TORVMessageKind kind, const char* format, va_list args) {
   if (format == nullptr) return;
@@ -32,6 +33,12 @@ TORVMessageSink::~TORVMessageSink() = default;
 
 TORVMessageSink* TORVMessages::SetSink(TORVMessageSink* sink) noexcept { return g_sink.exchange(sink); }
 
+TORVMessageSink* TORVMessages::SetThreadSink(TORVMessageSink* sink) noexcept {
+  TORVMessageSink* before = t_sink;
+  t_sink = sink;
+  return before;
+}
+
 const char* TORVMessages::KindName(TORVMessageKind kind) noexcept {
   switch (kind) {
     case TORVMessageKind::Error: return "error";
@@ -45,6 +52,10 @@ const char* TORVMessages::KindName(TORVMessageKind kind) noexcept {
 
 void TORVMessages::Emit(TORVMessageKind kind, const char* text) {
   if (text == nullptr) return;
+  if (t_sink != nullptr) {
+    t_sink->Receive(kind, text);
+    return;
+  }
   TORVMessageSink* sink = g_sink.load();
   if (sink != nullptr) {
     sink->Receive(kind, text);

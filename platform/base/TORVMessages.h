@@ -19,6 +19,10 @@ class TORVBASE_EXPORT TORVMessages {
   // Installs `sink` for the whole process (null: back to stderr) and answers the
   // sink installed before. The caller keeps ownership.
   static TORVMessageSink* SetSink(TORVMessageSink* sink) noexcept;
+  // Installs `sink` for the calling thread alone (null: none), ahead of the process's
+  // sink, and answers the one installed before on this thread. The caller keeps
+  // ownership and uninstalls it before it goes.
+  static TORVMessageSink* SetThreadSink(TORVMessageSink* sink) noexcept;
   static void Emit(TORVMessageKind kind, const char* text);
   // "error", "warning", "info", "fatal" or "warning": the prefix on stderr.
   static const char* KindName(TORVMessageKind kind) noexcept;

@@ -8,6 +8,7 @@
 
 #include "platform/base/TORVMessages.h"
 #include "platform/xmltk/internal/TORVSaxExpat.h"
+#include "platform/xmltk/internal/TORVSaxFastRoad.h"
 #include "platform/xmltk/internal/TORVSaxOneThread.h"
 #include "platform/xmltk/internal/TORVSaxReadThreads.h"
 #include "platform/xmltk/internal/TORVSaxTwoThreads.h"
@@ -63,8 +64,21 @@ TORVResult TORVXMLSAXDriver::ParseFile(TORVFilePath& path) {
                       errno != 0 ? std::strerror(errno) : "the path cannot be used");
     return TORV_E_NOTDONE;
   }
+  m_fastRoadUsed = false;
   try {
-    if (torvsax::ChooseReadThreads(m_readThreads != 0 ? m_readThreads : t_readThreads, file.get()) == 2) {
+    const int threads = m_readThreads != 0 ? m_readThreads : t_readThreads;
+    if (const int fastThreads = torvsax::ChooseFastRoad(threads, file.get())) {
+      int taken = 0;
+      TORVResult result = torvsax::ParseOnFastRoad(*m_handler, file.get(), path.GetString(), shown.c_str(),
+                                                   m_blockSize, m_queueBlockSize, fastThreads == 2, &m_restart,
+                                                   m_eventLine, taken);
+      if (taken != 0) {
+        m_threadsUsed = taken;
+        m_fastRoadUsed = true;
+        return result;
+      }
+    }
+    if (torvsax::ChooseReadThreads(threads, file.get()) == 2) {
       m_threadsUsed = 2;
       bool started = false;
       TORVResult result = torvsax::ParseOnTwoThreads(*m_handler, file.get(), path.GetString(), shown.c_str(),

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <functional>
+#include <utility>
 
 #include "platform/base/TORVFilePath.h"
 #include "platform/base/TORVMemoryManager.h"
@@ -71,6 +73,18 @@ class TORVXMLTK_EXPORT TORVXMLSAXDriver : public TORVMemoryManaged {
   int GetReadThreads() const noexcept { return m_readThreads; }
   // The threads the last Parse read the file with; 0 before a file was opened.
   int GetReadThreadsUsed() const noexcept { return m_threadsUsed; }
+  // Whether the last Parse read the file on the fast road: the driver's own scanner
+  // for the common file (UTF-8 without a DOCTYPE), tried when no road of threads was
+  // asked for and TORVEBOM_SAX_ROAD=fast is set; a file it does not read whole is read
+  // by expat from its start, before any handler call.
+  bool GetFastRoadUsed() const noexcept { return m_fastRoadUsed; }
+  // For a handler that can begin again: lets the fast road make its calls as it reads.
+  // When it then meets something it leaves to expat, it calls `restart`, which must
+  // drop what the handler built and bring it back to where it stood before the parse
+  // (it sees StartDocument again next); what the road's attempt printed on the calling
+  // thread is held back until the parse ends and dropped then. Without a restart the
+  // road checks the whole file before its first call. An empty function clears it.
+  void SetRestart(std::function<void()> restart) { m_restart = std::move(restart); }
 
   // Bytes of one block of events handed from the parsing thread to the calling thread
   // (at least 16; an event larger than a block travels in a block of its own).
@@ -86,5 +100,7 @@ class TORVXMLTK_EXPORT TORVXMLSAXDriver : public TORVMemoryManaged {
   int m_eventLine = 0;                   // the line of the event being delivered from the queue
   int m_readThreads = 0;
   int m_threadsUsed = 0;
+  bool m_fastRoadUsed = false;
+  std::function<void()> m_restart;
   std::size_t m_queueBlockSize = kDefaultQueueBlockSize;
 };

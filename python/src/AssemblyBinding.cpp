@@ -1,5 +1,7 @@
 #include <pybind11/stl.h>
 
+#include <filesystem>
+
 #include "PyText.h"
 #include "ReadingRoad.h"
 #include "Units.h"
@@ -55,11 +57,22 @@ AssemblyRef New(const std::string& name, const std::string& unit, const py::obje
   return data;
 }
 
-void Write(const AssemblyRef& data, const py::object& path) {
+void Write(const AssemblyRef& data, const py::object& path, bool overwrite) {
   const std::string file = PathText(path);
+  // Writing over the file it was read from would lose what the reading left out (the
+  // missing components of a default reading, what the reader does not take).
+  std::error_code error;
+  if (!overwrite && !data->path.empty() && std::filesystem::equivalent(data->path, file, error))
+    throw py::value_error("refusing to write " + file +
+                          ": it is the file this assembly was read from; give another file, or overwrite=True");
   HeldTree held(*data);
-  py::gil_scoped_release released;
-  WriteAssembly(*data, file);
+  std::vector<std::string> notes;
+  {
+    py::gil_scoped_release released;
+    notes = WriteAssembly(*data, file);
+  }
+  for (const std::string& note : notes)
+    if (PyErr_WarnEx(PyExc_UserWarning, note.c_str(), 1) != 0) throw py::error_already_set();
 }
 
 py::tuple GetState(const AssemblyRef& data) {
@@ -133,9 +146,11 @@ opens the file it names.)");
       .def("find", &Find, py::arg("path"),
            "The Node at ``path`` (names from the root joined by '/', as Node.path gives; '[i]' for the i-th child), "
            "None when nothing matches.")
-      .def("write", &Write, py::arg("path"),
-           "Writes the structure as an E-BOM file through the export plug-in. The file appears only when it is "
-           "complete; on failure an exception is raised and an existing file is kept.")
+      .def("write", &Write, py::arg("path"), py::kw_only(), py::arg("overwrite") = false,
+           "Writes the structure as an E-BOM file through the export plug-in, or as a glTF scene when the name ends "
+           "in .gltf or .glb (what the scene leaves out comes as UserWarning). The file appears only when it is "
+           "complete; on failure an exception is raised and an existing file is kept. The file the assembly was "
+           "read from is refused (ValueError) unless ``overwrite`` is True.")
       .def_static("new", &New, py::arg("name"), py::arg("unit") = "MILLIMETER", py::arg("file") = py::none(),
                   py::arg("identifier") = py::none(),
                   "A new structure with a root assembly ``name`` (document file ``file``, else '<name>.asm'), in "

@@ -51,9 +51,14 @@ std::vector<Finding> Check(const AssemblyRef& data, const py::object& searchPath
 
 void BindCheck(py::module_& module, py::class_<AssemblyData, AssemblyRef>& assembly) {
   py::class_<Finding>(module, "Finding", "One finding of Assembly.check, as ebom check reports it.")
-      .def_readonly("code", &Finding::code, "The stable code, e.g. 'L102' (the README's table says what each means).")
+      .def_readonly("code", &Finding::code, "The stable code, e.g. 'L102' (`ebom check --list-codes` says what each means).")
       .def_readonly("severity", &Finding::severity, "'error', 'warning' or 'info'.")
-      .def_readonly("path", &Finding::path, "The instance path; '' for a finding about a document, a reference or the file.")
+      .def_property_readonly(
+          "path",
+          [](const Finding& finding) {
+            return finding.path.empty() ? py::object(py::none()) : py::object(py::str(finding.path));
+          },
+          "The instance path; None for a finding about a document, a reference or the file (as JSON's null).")
       .def_readonly("document", &Finding::document, "The document it is about or links to; '' for none.")
       .def_readonly("text", &Finding::text, "One sentence without the path or the code.")
       .def_readonly("node", &Finding::node,

@@ -42,7 +42,16 @@ py::object Children(const N& n) {
     children.append(MakeNode(n.data, child));
   return std::move(children);
 }
-py::object Document(const N& n) { return DocumentOrNone(n.data, n.Values().document); }
+// The root instance links no document of its own: it shows the root document, as
+// `ebom show` does.
+py::object Document(const N& n) {
+  const TORVEBOMAssemblyTree& tree = n.data->tree;
+  int document = n.Values().document;
+  if (document == TORVEBOMAssemblyTree::kNone && n.index == tree.GetRoot())
+    for (int d = 0; d < tree.GetDocumentCount() && document == TORVEBOMAssemblyTree::kNone; ++d)
+      if (tree.GetDocument(d)->role == TORVEBOMDocumentRole::Root) document = d;
+  return DocumentOrNone(n.data, document);
+}
 py::object SourceDocument(const N& n) { return DocumentOrNone(n.data, n.Values().sourceDocument); }
 py::object Reference(const N& n) { return ReferenceOrNone(n.data, n.Values().reference); }
 py::object RefLink(const N& n) { return ToPython(n.Values().refLinkId); }
@@ -103,7 +112,8 @@ PyGetSetDef kGetSet[] = {
     {"depth", Get<Depth>, nullptr, "0 for the root.", nullptr},
     {"parent", Get<Parent>, nullptr, "The parent Node; None for the root.", nullptr},
     {"children", Get<Children>, nullptr, "The child Nodes in the file's order (a new list).", nullptr},
-    {"document", Get<Document>, nullptr, "The Document it resolved to, None when none.", nullptr},
+    {"document", Get<Document>, nullptr, "The Document it resolved to (the root: the root document), None when none.",
+     nullptr},
     {"source_document", Get<SourceDocument>, nullptr, "The document it was issued from, None when none.", nullptr},
     {"reference", Get<Reference>, nullptr, "The Reference its RefLink names, None when none.", nullptr},
     {"ref_link", Get<RefLink>, nullptr, "The RefLink identifier as read ('' for none).", nullptr},

@@ -30,6 +30,14 @@ py::object Typed(const TORVEBOMAssemblyParam& param) {
       if (lower == "false" || lower == "no" || lower == "0") return py::bool_(false);
       return std::move(text);
     }
+    case kDate: {
+      // Written as Python writes a date (isoformat); any other text stays text.
+      try {
+        return py::module_::import("datetime").attr("date").attr("fromisoformat")(text);
+      } catch (const py::error_already_set&) {
+        return std::move(text);
+      }
+    }
     default: return std::move(text);
   }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "road/TORVEBOMRoad.h"
+#include "road/TORVEBOMRoadWords.h"
 
 namespace torvebompy {
 
@@ -17,8 +18,10 @@ AssemblyRef ReadAssembly(const std::string& path, bool keepMissing, TORVUnit uni
   data->fileUnit = read.fileUnit;
   data->droppedLine = read.DroppedText();
   data->messages.reserve(read.messages.size());
-  for (const TORVEBOMRoadMessage& message : read.messages)
+  for (TORVEBOMRoadMessage message : read.messages) {
+    if (message.kind == TORVMessageKind::Warning) message.text = TORVEBOMRoadWords::ExternalEntityWords(message.text);
     data->messages.push_back(TORVEBOMRoadMessageCapture::Line(message));
+  }
   return data;
 }
 

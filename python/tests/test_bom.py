@@ -45,7 +45,7 @@ def test_flat_view(machine):
     assert table(rows, "Document", "Quantity", "Status") == [
         ("Motor", 1, ""), ("Housing", 1, ""), ("Shaft", 1, ""), ("Bearing6205", 2, ""), ("Cover", 1, ""),
         ("SightGlass", 1, ""), ("Guard", 1, ""), ("Encoder", 1, "missing"), ("CableGland", 1, "missing")]
-    assert [row["Item"] for row in rows] == list(range(1, 10))
+    assert [row["Item"] for row in rows] == [str(i) for i in range(1, 10)]  # item numbers are text
 
 
 @pytest.mark.parametrize("options, present, absent", [
@@ -145,7 +145,7 @@ def test_where_used_matches_ebom_where_used(machine, ebom):
     parts = ["Bearing6205", "bearing_6205.prt", "Motor", "Encoder"]
     host = json.loads(ebom("where-used", "-q", "--format", "json", "--keep-missing", machine.path, *parts).stdout)
     for used, want in zip(machine.where_used(parts), host["parts"], strict=True):
-        assert (used["part"], used["total"]) == (want["part"], want["total"])
+        assert (used["part"], used["total"], used["totals"]) == (want["part"], want["total"], want["totals"])
         assert [d.file for d in used["documents"]] == [d["file"] for d in want["documents"]]
         assert [(u["path"], u["quantity"], u["missing"]) for u in used["uses"]] == [
             (u["path"], u["quantity"], u["missing"]) for u in want["uses"]]

@@ -15,7 +15,7 @@ def test_findings_match_ebom_check(path, keep_missing, ebom):
     assembly = torvebom.open(path, keep_missing=keep_missing)
     findings = assembly.check()
     assert [(f.code, f.severity, f.path, f.document, f.text) for f in findings] == [
-        (f["code"], f["severity"], f["path"] or "", f["document"] or "", f["text"]) for f in host["findings"]]
+        (f["code"], f["severity"], f["path"], f["document"] or "", f["text"]) for f in host["findings"]]
     for finding in findings:
         # Nodes only for a reading that kept what the check talks about.
         assert finding.node is None or (keep_missing and finding.node.path == finding.path)

@@ -1,5 +1,7 @@
 """torvebom.open against `ebom json` on every example: the same tree, values and links."""
+import datetime
 import math
+import re
 import sys
 
 import pytest
@@ -27,6 +29,8 @@ def compare_sets(python_sets, json_sets):
                 assert same_number(value, float(param["value"]))
             elif param["valueType"] == 4 and isinstance(value, bool):
                 assert value == (param["value"].strip().lower() in ("true", "yes", "1"))
+            elif param["valueType"] == 5 and isinstance(value, datetime.date):
+                assert value.isoformat() == param["value"]
             else:
                 assert value == param["value"]
 
@@ -65,8 +69,11 @@ def test_open_matches_ebom_json(path, keep_missing, ebom_json):
             want["parent"], want["depth"], want["children"])
         assert (node.visible, node.suppressed, node.layer) == (want["visible"], want["suppressed"], want["layer"])
         assert (node.pid, node.pname, node.guid, node.missing) == (want["pid"], want["pname"], want["guid"], want["missing"])
+        # The root shows the root document (as `ebom show`), where JSON keeps the root's own null.
+        root_document = next(d["index"] for d in expected["documents"] if d["role"] == "root")
+        want_document = want["document"] if node.parent is not None else root_document
         assert (index(node.document), index(node.source_document), index(node.reference)) == (
-            want["document"], want["sourceDocument"], want["reference"])
+            want_document, want["sourceDocument"], want["reference"])
         colour = want["color"]
         assert node.colour == (colour and colour["rgb"])
         assert node.transparency == (colour and colour["transparency"])
@@ -170,3 +177,39 @@ def test_identity_attributes_are_read_and_written(tmp_path):
     assert [(n.pid, n.pname, n.guid) for n in again.nodes] == [
         ("", "", "6f1c-root"), ("7", "Alpha", "6f1c-a1"), ("", "", "")]
     assert [r.pid for r in again.references] == ["99"]
+
+
+def test_small_ones_agree_with_the_host(example_files, ebom, tmp_path):
+    machine = next(p for p in example_files if p.stem == "machine")
+    assembly = torvebom.open(machine)
+    # The root shows the root document, as `ebom show` does.
+    assert assembly.root.document is not None
+    assert assembly.root.document.name in ebom("show", "-q", machine).stdout.splitlines()[1]
+    # diff takes paths as well as assemblies.
+    assert torvebom.diff(machine, machine) == []
+    assert torvebom.diff(assembly, str(machine)) == []
+    # A date parameter reads back as a date; a text that is no date stays text.
+    assembly.root.set_property("Release", "Date", datetime.date(2026, 12, 24))
+    assembly.write(tmp_path / "dated.xml")
+    assert torvebom.open(tmp_path / "dated.xml").root.properties["Release"]["Date"] == datetime.date(2026, 12, 24)
+
+
+def test_write_keeps_the_missing_components_by_default(example_files, tmp_path, capsys):
+    machine = next(p for p in example_files if p.stem == "machine")
+    torvebom.open(machine).write(tmp_path / "written.xml")
+    assert (tmp_path / "written.xml").read_text(encoding="utf-8").count("<Child ") == 12
+    assert "dropped" not in capsys.readouterr().err
+
+
+@pytest.mark.parametrize("name, error", [
+    ("entity_bomb.xml", "refused: entity expansion beyond the safe limit (line 21, column 1)"),
+    ("namespaced_root.xml", "not an E-BOM file: the E-BOM element is in a namespace (ns0); E-BOM files use none"),
+])
+def test_refusals_in_a_users_words(name, error):
+    with pytest.raises(torvebom.Error, match=re.escape(error)):
+        torvebom.open(DATA / "reader" / name)
+
+
+def test_an_external_entity_is_said_not_read():
+    messages = torvebom.open(DATA / "reader" / "external_entity.xml").messages
+    assert 'warning: external entity "secret.txt" not read (line 14, column 5)' in messages

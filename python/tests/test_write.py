@@ -1,5 +1,7 @@
 """Assembly.write and the builder: files the host reads back as they were made."""
 import os
+import pathlib
+import warnings
 
 import pytest
 
@@ -107,3 +109,34 @@ def test_failed_write_keeps_the_old_file(built, tmp_path):
     with pytest.raises(IsADirectoryError):
         built.write(tmp_path / "dir.xml")
     assert not [name for name in os.listdir(tmp_path) if name.startswith(".")]
+
+
+def test_refuses_to_write_over_its_own_input_unless_asked(tmp_path, example_files):
+    source = tmp_path / "machine.xml"
+    source.write_bytes(pathlib.Path(example_files[0]).read_bytes())
+    before = source.read_bytes()
+    assembly = torvebom.open(source)
+    with pytest.raises(ValueError, match="it is the file this assembly was read from"):
+        assembly.write(source)
+    with pytest.raises(ValueError):
+        assembly.write(tmp_path / "." / "machine.xml")
+    assert source.read_bytes() == before
+    assert not [name for name in os.listdir(tmp_path) if name.startswith(".")]
+    assembly.write(source, overwrite=True)
+    assert torvebom.open(source, keep_missing=True).root.name == assembly.root.name
+@pytest.mark.parametrize("extension", [".glb", ".gltf"])
+@pytest.mark.parametrize("path", EXAMPLE_FILES, ids=lambda p: p.name)
+def test_write_scene_gives_the_bytes_of_ebom_convert(path, extension, tmp_path, ebom):
+    converted = tmp_path / ("converted" + extension)
+    ebom("convert", "-q", "--keep-missing", "--keep-paths", path, converted)
+    written = tmp_path / ("written" + extension)
+    with warnings.catch_warnings(record=True):
+        warnings.simplefilter("always")
+        torvebom.open(path, keep_missing=True).write(written)
+    assert written.read_bytes() == converted.read_bytes()
+
+
+def test_write_scene_warns_what_it_leaves_out(built, tmp_path):
+    with pytest.warns(UserWarning, match="placed documents have no geometry"):
+        built.write(tmp_path / "frame.glb")
+    assert (tmp_path / "frame.glb").read_bytes()[:4] == b"glTF"

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,30 @@ TEST_F(MessagesTest, SetSinkAnswersTheSinkBefore) {
   EXPECT_TRUE(m_sink.messages.empty());
   ASSERT_EQ(other.messages.size(), 1u);
   EXPECT_EQ(other.messages[0].second, "to the other");
+}
+
+// A thread's own sink takes what that thread prints, ahead of the process's sink, and
+// nothing that other threads print; uninstalled, the thread's messages go where they
+// went before.
+TEST_F(MessagesTest, AThreadSinkTakesThatThreadsMessagesAlone) {
+  RecordingSink mine;
+  EXPECT_EQ(TORVMessages::SetThreadSink(&mine), nullptr);
+  TORVInfo::Printf("mine");
+  std::thread other([] {
+    EXPECT_EQ(TORVMessages::SetThreadSink(nullptr), nullptr);
+    TORVWarning::Printf("from another thread");
+  });
+  other.join();
+  RecordingSink inner;
+  EXPECT_EQ(TORVMessages::SetThreadSink(&inner), &mine);
+  TORVError::Printf("inner");
+  EXPECT_EQ(TORVMessages::SetThreadSink(&mine), &inner);
+  EXPECT_EQ(TORVMessages::SetThreadSink(nullptr), &mine);
+  TORVInfo::Printf("after");
+  EXPECT_EQ(mine.messages, (std::vector<std::pair<TORVMessageKind, std::string>>{{TORVMessageKind::Info, "mine"}}));
+  EXPECT_EQ(inner.messages.size(), 1u);
+  EXPECT_EQ(m_sink.messages, (std::vector<std::pair<TORVMessageKind, std::string>>{
+                                 {TORVMessageKind::Warning, "from another thread"}, {TORVMessageKind::Info, "after"}}));
 }
 
 // Catches what the channels write to stderr while no sink is installed.

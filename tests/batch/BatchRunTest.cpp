@@ -202,7 +202,12 @@ TEST(BatchRun, AFilePastTheTimeLimitIsRecordedAsATimeout) {
   std::vector<Json> records = Records(scratch / "out.jsonl");
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]["status"], "timeout");
-  EXPECT_TRUE(records[0]["size"].is_null());
+  // The record carries the file's real size and the time the worker had it.
+  EXPECT_EQ(records[0]["size"], static_cast<long long>(bytes.size()));
+  EXPECT_GE(records[0]["seconds"].get<double>(), 0.02);
+  // A resumed run reads a file that timed out again.
+  Outcome resumed = Ebom({"check", "--timeout", "0.02", "--resume", "--jsonl", scratch / "out.jsonl", large});
+  EXPECT_EQ(resumed.err, "ebom: " + large + ": timeout: no result within 0.02 s\n");
 }
 
 TEST(BatchRun, PathsTravelAsTheyAreInANulSeparatedList) {
@@ -303,6 +308,37 @@ TEST(BatchReport, MergesShardsNamesWhatIsMissingAndRefusesDuplicates) {
   EXPECT_NE(twice.err.find("ebom: refusing to merge: "), std::string::npos);
   EXPECT_NE(twice.err.find(" is recorded twice (" + jsonl[lostShard] + " line 1, " + jsonl[lostShard] + " line 1)"),
             std::string::npos);
+}
+
+// A failure names its file once.
+TEST(BatchReport, AFailureLineNamesItsFileOnce) {
+  ScratchFolder scratch;
+  const std::string none = scratch / "none.xml";
+  Ebom({"check", "-q", "--jsonl", scratch / "out.jsonl", kBracket, none});
+  Outcome report = Ebom({"report", scratch / "out.jsonl"});
+  EXPECT_EQ(report.code, 2);
+  EXPECT_TRUE(report.Has("  failed: " + none + ": cannot read it: No such file or directory")) << report.out;
+}
+
+// On a terminal, several files show how far the run is, on one line that is wiped at
+// the end; -q shows none. The terminal is util-linux's script(1).
+TEST(BatchRun, ATerminalSeesHowFarTheRunIs) {
+  ASSERT_EQ(std::system("command -v script > /dev/null"), 0) << "script(1) is needed to give ebom a terminal";
+  auto onTerminal = [](const std::string& words) {
+    const std::string command = "script -qec '" TORVEBOM_BIN_DIR "/ebom check " + words + " " + kBracket + " " +
+                                TORVEBOM_EXAMPLES "/machine/machine.xml > /dev/null' /dev/null";
+    std::string shown;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return shown;
+    char block[512];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;) shown.append(block, got);
+    ::pclose(pipe);
+    return shown;
+  };
+  const std::string normal = onTerminal("--jobs 1");
+  EXPECT_NE(normal.find("\rebom: 1 of 2 files"), std::string::npos) << normal;
+  EXPECT_NE(normal.find("\r\x1b[K"), std::string::npos) << normal;
+  EXPECT_EQ(onTerminal("-q --jobs 1").find("of 2 files"), std::string::npos);
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ TEST(BomDelimited, ExcelHabitsAndTheMetadataLine) {
   TORVEBOMBomTable table = Build(p.tree, request);
   TORVEBOMBomDelimitedFormat excel;
   excel.excel = true;
+  excel.metadataLine = true;
   std::ostringstream out;
   TORVEBOMBomDelimited::Write(table, excel, out);
   const std::string text = out.str();
@@ -98,11 +99,10 @@ TEST(BomDelimited, ExcelHabitsAndTheMetadataLine) {
       << text;
   EXPECT_EQ(text.substr(3, text.find("\r\n") - 3),
             "\"# view flat; unit MILLIMETER; suppressed left out; hidden counted; missing counted and marked; "
-            "unresolved listed apart\"");  // one field, quoted for its ';'
+            "unresolved listed apart; quantity 1 per instance; uom EA\"");  // one field, quoted for its ';'
 
 
-  TORVEBOMBomDelimitedFormat bare;
-  bare.metadataLine = false;
+  TORVEBOMBomDelimitedFormat bare;  // the default: the header in row 1
   std::ostringstream plain;
   TORVEBOMBomDelimited::Write(table, bare, plain);
   EXPECT_EQ(plain.str().substr(0, plain.str().find("\r\n")), "Document,Quantity,Material.Mass_kg total");

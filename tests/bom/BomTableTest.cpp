@@ -22,26 +22,26 @@ TEST(BomTable, IndentedHasOneRowPerInstanceParentsFirstAndLeavesOutSuppressed) {
   Press p = MakePress();
   TORVEBOMBomTable table = Build(p.tree, Request(View::Indented));
   EXPECT_EQ(Rows(table), (std::vector<std::string>{
-      "0|0|Press|Press|Press|Press|press.asm|1|MILLIMETER|",
-      "1|1|Press/Frame.1|Frame.1|Frame.1|Frame|parts/frame.prt|1|MILLIMETER|",
-      "2|1|Press/Ram.1|Ram.1|Ram.1|Ram|assemblies/ram.asm|1|MILLIMETER|",
-      "2.1|2|Press/Ram.1/Cylinder.1|Cylinder.1|Cylinder.1|Cylinder|assemblies/cylinder.asm|1|MILLIMETER|",
-      "2.1.1|3|Press/Ram.1/Cylinder.1/Piston.1|Piston.1|Piston.1|Piston|parts/piston.prt|1|MILLIMETER|",
-      "2.1.2|3|Press/Ram.1/Cylinder.1/Seal.1|Seal.1|Seal.1|Seal|parts/seal.prt|1|MILLIMETER|",
-      "2.1.3|3|Press/Ram.1/Cylinder.1/Seal.2|Seal.2|Seal.2|Seal|parts/seal.prt|1|MILLIMETER|",
-      "2.2|2|Press/Ram.1/Cylinder.2|Cylinder.2|Cylinder.2|Cylinder|assemblies/cylinder.asm|1|MILLIMETER|",
-      "2.2.1|3|Press/Ram.1/Cylinder.2/Piston.1|Piston.1|Piston.1|Piston|parts/piston.prt|1|MILLIMETER|",
-      "2.2.2|3|Press/Ram.1/Cylinder.2/Seal.1|Seal.1|Seal.1|Seal|parts/seal.prt|1|MILLIMETER|",
-      "2.2.3|3|Press/Ram.1/Cylinder.2/Seal.2|Seal.2|Seal.2|Seal|parts/seal.prt|1|MILLIMETER|",
-      "3|1|Press/Ram.2|Ram.2|Ram.2|Ram|assemblies/ram.asm|1|MILLIMETER|",
-      "3.1|2|Press/Ram.2/Cylinder.1|Cylinder.1|Cylinder.1|Cylinder|assemblies/cylinder.asm|1|MILLIMETER|",
-      "3.1.1|3|Press/Ram.2/Cylinder.1/Piston.1|Piston.1|Piston.1|Piston|parts/piston.prt|1|MILLIMETER|",
-      "3.1.2|3|Press/Ram.2/Cylinder.1/Seal.1|Seal.1|Seal.1|Seal|parts/seal.prt|1|MILLIMETER|",
-      "3.1.3|3|Press/Ram.2/Cylinder.1/Seal.2|Seal.2|Seal.2|Seal|parts/seal.prt|1|MILLIMETER|",
-      "4|1|Press/Bolt.1|Bolt.1|Bolt.1|Bolt|parts/bolt.prt|1|MILLIMETER|",
-      "5|1|Press/Guard.1|Guard.1|Guard.1|Guard|parts/guard.prt|1|MILLIMETER|hidden",
-      "6|1|Press/Encoder.1|Encoder.1|Encoder.1|Encoder|parts/encoder.prt|1|MILLIMETER|missing",
-      "7|1|Press/Tag.1|Tag.1|Tag.1|||1|MILLIMETER|unresolved",
+      "0|0|Press|Press|Press|Press|press.asm|1|EA|",
+      "1|1|Press/Frame.1|Frame.1|Frame.1|Frame|parts/frame.prt|1|EA|",
+      "2|1|Press/Ram.1|Ram.1|Ram.1|Ram|assemblies/ram.asm|1|EA|",
+      "2.1|2|Press/Ram.1/Cylinder.1|Cylinder.1|Cylinder.1|Cylinder|assemblies/cylinder.asm|1|EA|",
+      "2.1.1|3|Press/Ram.1/Cylinder.1/Piston.1|Piston.1|Piston.1|Piston|parts/piston.prt|1|EA|",
+      "2.1.2|3|Press/Ram.1/Cylinder.1/Seal.1|Seal.1|Seal.1|Seal|parts/seal.prt|1|EA|",
+      "2.1.3|3|Press/Ram.1/Cylinder.1/Seal.2|Seal.2|Seal.2|Seal|parts/seal.prt|1|EA|",
+      "2.2|2|Press/Ram.1/Cylinder.2|Cylinder.2|Cylinder.2|Cylinder|assemblies/cylinder.asm|1|EA|",
+      "2.2.1|3|Press/Ram.1/Cylinder.2/Piston.1|Piston.1|Piston.1|Piston|parts/piston.prt|1|EA|",
+      "2.2.2|3|Press/Ram.1/Cylinder.2/Seal.1|Seal.1|Seal.1|Seal|parts/seal.prt|1|EA|",
+      "2.2.3|3|Press/Ram.1/Cylinder.2/Seal.2|Seal.2|Seal.2|Seal|parts/seal.prt|1|EA|",
+      "3|1|Press/Ram.2|Ram.2|Ram.2|Ram|assemblies/ram.asm|1|EA|",
+      "3.1|2|Press/Ram.2/Cylinder.1|Cylinder.1|Cylinder.1|Cylinder|assemblies/cylinder.asm|1|EA|",
+      "3.1.1|3|Press/Ram.2/Cylinder.1/Piston.1|Piston.1|Piston.1|Piston|parts/piston.prt|1|EA|",
+      "3.1.2|3|Press/Ram.2/Cylinder.1/Seal.1|Seal.1|Seal.1|Seal|parts/seal.prt|1|EA|",
+      "3.1.3|3|Press/Ram.2/Cylinder.1/Seal.2|Seal.2|Seal.2|Seal|parts/seal.prt|1|EA|",
+      "4|1|Press/Bolt.1|Bolt.1|Bolt.1|Bolt|parts/bolt.prt|1|EA|",
+      "5|1|Press/Guard.1|Guard.1|Guard.1|Guard|parts/guard.prt|1|EA|hidden",
+      "6|1|Press/Encoder.1|Encoder.1|Encoder.1|Encoder|parts/encoder.prt|1|EA|missing",
+      "7|1|Press/Tag.1|Tag.1|Tag.1|||1|EA|unresolved",
   }));
   EXPECT_TRUE(table.GetUnresolved().empty());
   EXPECT_EQ(table.GetRowLevel(4), 3);
@@ -305,8 +305,8 @@ TEST(BomTable, PerDocumentColumnsHaveOneCellPerDocument) {
       }
     }
     const std::vector<std::string> expected =
-        view == View::Indented ? std::vector<std::string>{"document", "file", "type", "unit"}
-                               : std::vector<std::string>{"name", "identifier", "document", "file", "type", "unit"};
+        view == View::Indented ? std::vector<std::string>{"document", "file", "type"}
+                               : std::vector<std::string>{"name", "identifier", "document", "file", "type"};
     EXPECT_EQ(marked, expected) << TORVEBOMBomTable::ViewName(view);
   }
 }

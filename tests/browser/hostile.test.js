@@ -37,8 +37,8 @@ run({
     assert.equal(copied, bomCsv(xml, 'flat', ['--keep-missing']));
     const csv = copied.split('\r\n');
     // Text cells a spreadsheet would run start with a quote; numbers stay numbers.
-    assert.equal(csv[2], "2,'=1+2,'-2+3,'@cmd.prt,1,MILLIMETER,missing");
-    assert.equal(csv[1], '1,"<a href=""javascript:alert(6)"">Part</a>",Part,part<x>.prt,3,MILLIMETER,missing');
+    assert.equal(csv[2], "2,'=1+2,'-2+3,'@cmd.prt,1,EA,missing");
+    assert.equal(csv[1], '1,"<a href=""javascript:alert(6)"">Part</a>",Part,part<x>.prt,3,EA,missing');
 
     const made = await page.evaluate(() => ({
       pwned: typeof window.pwned,

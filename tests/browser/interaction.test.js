@@ -212,7 +212,7 @@ run({
 
     const csv = (await copiedCsv(page)).split('\r\n');
     assert.equal(csv[0], headers.join(','));
-    assert.match(csv[1], /^\d+,Bearing6205,Bearing6205,parts\/bearing_6205\.prt,2,MILLIMETER,$/);
+    assert.match(csv[1], /^\d+,,Bearing6205,Bearing6205,parts\/bearing_6205\.prt,2,EA,$/);  // Bearing6205 has no part number
     assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Copied 9 rows as CSV');
 
     // A row leads to its document's instances in the structure.
@@ -229,6 +229,90 @@ run({
     assert.ok((await column(documentColumn)).includes('Gearbox'), 'the consolidated view lists sub-assemblies');
     assert.equal(await copiedCsv(page), bomCsv(machine, 'consolidated'));
     await screenshot(page, 'machine-bom');
+    assert.deepEqual(trouble, []);
+  },
+
+  'the BOM tab has every view, a filter, a column chooser, totals and findings': async (browser) => {
+    const cart = path.join(settings.data, 'bom', 'cart.xml');
+    const { page, trouble } = await openPage(browser, makePage(cart, 'cart', ['--keep-missing']));
+    await page.click('#tab-bom');
+    const views = await page.$$eval('#bom-views button', (buttons) => buttons.map((b) => b.dataset.view));
+    assert.deepEqual(views, ['flat', 'consolidated', 'multi-level', 'indented']);
+    const totals = () => page.$eval('#bom-totals', (p) => p.textContent);
+    const headers = () => page.$$eval('#bom-table th', (cells) => cells.map((cell) => cell.textContent));
+    const cells = (key) => page.$$eval('#bom-table tbody tr:not(.spacer)', (rows, i) => rows.map((row) => row.cells[i].textContent), key);
+    assert.equal(await totals(), '6 rows; quantity 29 EA and 5 m');  // never one sum over two units
+    assert.equal(await copiedCsv(page), bomCsv(cart, 'flat', ['--keep-missing']));
+    assert.equal(await page.$eval('#bom-findings-title', (s) => s.textContent), 'Findings in the data (8)');
+    const findings = await page.$$eval('#bom-finding-list li', (items) => items.map((item) => item.textContent));
+    assert.ok(findings.includes('Cable is counted in 2 units of measure (m, EA): one row each, never added up'), findings.join(' | '));
+
+    await page.type('#bom-filter', 'lb-1');
+    await page.waitForFunction(() => document.getElementById('bom-totals').textContent.startsWith('2 of 6'));
+    assert.equal(await totals(), '2 of 6 rows; quantity 3 EA');
+    await page.$eval('#bom-filter', (input) => { input.value = 'no such text'; input.dispatchEvent(new Event('input')); });
+    await page.waitForFunction(() => document.getElementById('bom-note').textContent === 'No row matches the filter.');
+    await page.$eval('#bom-filter', (input) => { input.value = ''; input.dispatchEvent(new Event('input')); });
+    await page.waitForFunction(() => document.getElementById('bom-totals').textContent.startsWith('6 rows'));
+
+    await page.click('#bom-columns summary');
+    await page.click('#bom-column-list input[data-key="Purchasing.Supplier"]');
+    const supplier = (await headers()).indexOf('Purchasing.Supplier');
+    assert.ok(supplier > 0, (await headers()).join(','));
+    assert.equal((await cells(supplier))[0], '(2 values)');
+
+    await page.$$eval('#bom-views button', (buttons) => buttons[2].click());
+    const multi = await headers();
+    assert.deepEqual(multi.slice(0, 4), ['Level', 'Item', 'Parent part number', 'Parent']);
+    const document = multi.indexOf('Document');
+    assert.deepEqual(await cells(document), ['Frame', 'Screw', 'Cable', 'Cable', 'Label', 'Spacer', 'Washer']);
+    assert.equal(await page.$eval('#bom-table tbody tr:nth-child(2)', (row, i) => row.cells[i].className, document), 'level2');
+    assert.equal(await totals(), '7 rows');
+    await page.$$eval('#bom-views button', (buttons) => buttons[3].click());
+    assert.equal(await totals(), '12 rows');
+    await screenshot(page, 'cart-bom');
+
+    // Read dropping its missing parts, the press has no rows: the table says why.
+    const press = path.join(settings.data, 'bom', 'press.xml');
+    const dropped = await openPage(browser, makePage(press, 'press-dropped', ['--drop-missing']));
+    await dropped.page.click('#tab-bom');
+    const note = await dropped.page.$eval('#bom-note', (p) => p.textContent);
+    assert.match(note, /^No rows: the reading dropped \d+ instances of missing components \(--drop-missing\); without it they are kept, marked and counted\.$/);
+    assert.deepEqual(trouble.concat(dropped.trouble), []);
+  },
+
+  'search finds file names, part numbers and property values; the findings list leads to its instance': async (browser) => {
+    const { page, trouble } = await openPage(browser, makePage(machine, 'machine'));
+    await searchFor(page, 'bearing_6205.prt', '1 of 2');
+    assert.equal(await selectedName(page), 'Bearing.1');
+    await searchFor(page, 'MTR-0750-4P', '1 of 1');  // the Motor document's part number
+    assert.equal(await selectedName(page), 'Motor.1');
+    await searchFor(page, 'IM B3', '1 of 1');        // a property value of the instance
+    assert.equal(await selectedName(page), 'Motor.1');
+
+    await page.click('#show-findings');
+    assert.equal(await page.$eval('#panel h2', (h) => h.textContent), 'Findings');
+    const items = await page.$$eval('#panel ol.findings li', (list) => list.map((li) => li.textContent));
+    const total = await page.$eval('#show-findings', (b) => b.textContent);
+    assert.equal(String(items.length), total);
+    assert.ok(items.includes('R601 a reference: reference "Gearbox" ("Gearbox") has no representation'), items.join(' | '));
+    const toInstance = await page.$$('#panel ol.findings li button');
+    assert.ok(toInstance.length > 0);
+    const where = await toInstance[0].evaluate((b) => b.textContent);
+    await toInstance[0].click();
+    assert.equal(await selectedName(page), where.split('/').pop());
+    assert.deepEqual(trouble, []);
+  },
+
+  'the indented BOM of a big tree keeps only the rows in sight in the page': async (browser) => {
+    const { page, trouble } = await openPage(browser, makePage(generated(20000, 10), 'big-bom'));
+    await page.click('#tab-bom');
+    await page.$$eval('#bom-views button', (buttons) => buttons.find((b) => b.dataset.view === 'indented').click());
+    assert.equal(await page.$eval('#bom-totals', (p) => p.textContent), '20,011 rows');
+    assert.ok((await page.$$eval('#bom-table tbody tr', (rows) => rows.length)) < 200, 'rows are drawn lazily');
+    await page.$eval('#bom-wrap', (wrap) => { wrap.scrollTop = wrap.scrollHeight; });
+    await page.waitForFunction(() => [...document.querySelectorAll('#bom-table tbody td')].some((td) => td.textContent === 'Big/Part.19999'));
+    assert.ok((await page.$$eval('#bom-table tbody tr', (rows) => rows.length)) < 200);
     assert.deepEqual(trouble, []);
   },
 

@@ -17,6 +17,34 @@ const std::string kBracket = TORVEBOM_EXAMPLES "/bracket/bracket.xml";
 const std::string kMachine = TORVEBOM_EXAMPLES "/machine/machine.xml";
 const std::string kBuilding = TORVEBOM_EXAMPLES "/building/building.xml";
 
+// Messages in the user's words: option bounds, an external entity, an entity bomb, a
+// namespaced E-BOM root.
+TEST(EbomMessages, SayWhatIsWrongInAUsersWords) {
+  const std::string data = TORVEBOM_TEST_DATA "/reader/";
+  struct Case {
+    std::vector<std::string> arguments;
+    int code;
+    std::string line;  // stderr, whole
+  };
+  const Case cases[] = {
+      {{"check", "--jobs", "0", kBracket}, 2, "ebom: --jobs must be at least 1 (see ebom --help)\n"},
+      {{"check", "--jobs", "many", kBracket}, 2, "ebom: --jobs must be a number (see ebom --help)\n"},
+      {{"check", "--timeout", "0", kBracket}, 2, "ebom: --timeout must be more than 0 (see ebom --help)\n"},
+      {{"show", "--depth", "-1", kBracket}, 2, "ebom: --depth must be at least 0 (see ebom --help)\n"},
+      {{"show", data + "external_entity.xml"}, 0, "ebom: warning: external entity \"secret.txt\" not read (line 14, column 5)\n"},
+      {{"show", data + "entity_bomb.xml"}, 2,
+       "ebom: cannot read " + data + "entity_bomb.xml: refused: entity expansion beyond the safe limit (line 21, column 1)\n"},
+      {{"show", data + "namespaced_root.xml"}, 2,
+       "ebom: " + data + "namespaced_root.xml: not an E-BOM file: the E-BOM element is in a namespace (ns0); E-BOM "
+                          "files use none\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = Ebom(c.arguments);
+    EXPECT_EQ(run.code, c.code) << c.arguments[1];
+    EXPECT_EQ(run.err, c.line);
+  }
+}
+
 struct BadUse {
   const char* title;
   std::vector<std::string> arguments;  // "IN" is the input file, "@" the scratch folder
@@ -36,7 +64,7 @@ TEST(EbomBadUse, AnswersWithOneLineAndLeavesTheInputAlone) {
       {"output in a missing folder", {"convert", "IN", "@/no/out.xml"},
        "ebom: cannot write @/no/out.xml: the folder @/no does not exist"},
       {"output not named .xml", {"convert", "IN", "@/out.txt"},
-       "ebom: refusing to write @/out.txt: an E-BOM file's name ends in .xml, and ebom reads no other"},
+       "ebom: refusing to write @/out.txt: an E-BOM file's name ends in .xml, a STEP file's in .stp or .step"},
       {"output named .xml.bak", {"convert", "IN", "@/out.xml.bak"}, "ebom: refusing to write @/out.xml.bak"},
       {"output below a file", {"convert", "IN", "@/plain/out.xml"}, "ebom: cannot write @/plain/out.xml: Not a"},
       {"output is a folder", {"convert", "IN", "@"}, "ebom: cannot write @: it is a folder"},

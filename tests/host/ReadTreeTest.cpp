@@ -46,6 +46,13 @@ TEST(ReadTree, KeptAndMarkedByDefaultInEveryCommand) {
   EXPECT_EQ(Count(ReadBytes(scratch / "dropped.xml"), "<Child "), 10u);
   EXPECT_NE(convertDropping.err.find(": 2 of 12 instances dropped: "), std::string::npos) << convertDropping.err;
 
+  // The batch road (several files, in worker processes) says it for each file.
+  Outcome batch = Ebom({"show", "--drop-missing", kMachine, kPress});
+  EXPECT_EQ(batch.code, 0) << batch.err;
+  EXPECT_NE(batch.err.find(kMachine + ": 2 of 12 instances dropped: "), std::string::npos) << batch.err;
+  EXPECT_NE(batch.err.find(kPress + ": 19 of 20 instances dropped: "), std::string::npos) << batch.err;
+  EXPECT_EQ(Ebom({"show", kMachine, kPress}).err.find("dropped"), std::string::npos);
+
   Outcome used = Ebom({"where-used", kMachine, "Encoder"});
   EXPECT_EQ(used.code, 0);
   EXPECT_EQ(used.out, "Encoder: Encoder (parts/encoder_e50.prt), quantity 1 in 1 instance\n"

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,10 +36,11 @@ HostReport RunHostInChild(const std::vector<std::string>& arguments, int deadlin
   const auto deadline = start + std::chrono::seconds(deadlineSeconds);
   int status = 0;
   bool killed = false;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
+  struct rusage usage {};
+  while (::wait4(child, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() >= deadline) {
       ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
+      ::wait4(child, &status, 0, &usage);
       killed = true;
       break;
     }
@@ -48,6 +50,7 @@ HostReport RunHostInChild(const std::vector<std::string>& arguments, int deadlin
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
   report.errors = torvtest::ReadBytes(errors);
   report.finished = !killed;
+  report.peakKiB = usage.ru_maxrss;
   report.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return report;
 }

@@ -11,6 +11,7 @@ struct HostReport {
   int exitCode = -1;      // the exit status, or 128 + the signal that ended it
   std::string errors;     // what it wrote to stderr
   long milliseconds = 0;
+  long peakKiB = 0;  // the child's peak resident memory
 };
 
 HostReport RunHostInChild(const std::vector<std::string>& arguments, int deadlineSeconds);

@@ -126,4 +126,22 @@ TEST(ChildFootprint, TypicalChild) {
   EXPECT_EQ(Since(before).bytes, 0);
 }
 
+// The identity texts cost nothing while absent: a typical child's texts block is as
+// big as before they were read; given, they join the same block.
+TEST(ChildFootprint, IdentityTextsTakeRoomOnlyWhenGiven) {
+  Usage before = g_live;
+  TORVEBOMChildObjectHandle plain = MakeTypicalChild();
+  const Usage plainCost = Since(before);
+  TORVEBOMChildObjectHandle identified = MakeTypicalChild();
+  identified->SetPID(TORVString(u""));
+  identified->SetGUID(TORVString(u""));
+  EXPECT_EQ(Since(before).bytes, 2 * plainCost.bytes);
+  identified->SetPID(TORVString(u"7"));
+  identified->SetGUID(TORVString(u"6f1c-a1"));
+  const Usage bothCost = Since(before);
+  EXPECT_EQ(bothCost.blocks, 2 * plainCost.blocks);
+  // Three more lengths of two bytes and the eight units of the two texts.
+  EXPECT_EQ(bothCost.bytes, 2 * plainCost.bytes + 6 + 8);
+}
+
 }  // namespace

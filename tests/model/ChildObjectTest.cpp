@@ -93,7 +93,7 @@ TEST(ChildObject, TextsAndTransformRoundTrip) {
 // The four texts share one compact block: each must still read back unit for unit,
 // whatever the others hold and in whatever order they were set.
 struct TextStep {
-  int field;  // 0 name, 1 identifier, 2 configuration name, 3 RefLink id
+  int field;  // 0 name, 1 identifier, 2 configuration name, 3 RefLink id, 4 PID, 5 PName, 6 GUID
   std::u16string value;
 };
 
@@ -108,6 +108,9 @@ void SetText(TORVEBOMChildObject& child, const TextStep& step) {
     case 0: child.SetName(value); break;
     case 1: child.SetIdentifier(value); break;
     case 2: child.SetConfigName(value); break;
+    case 4: child.SetPID(value); break;
+    case 5: child.SetPName(value); break;
+    case 6: child.SetGUID(value); break;
     default: child.SetRefLinkId(value); break;
   }
 }
@@ -118,6 +121,9 @@ std::u16string GetText(TORVEBOMChildObject& child, int field) {
     case 0: child.GetName(out); break;
     case 1: child.GetIdentifier(out); break;
     case 2: child.GetConfigName(out); break;
+    case 4: child.GetPID(out); break;
+    case 5: child.GetPName(out); break;
+    case 6: child.GetGUID(out); break;
     default: child.GetRefLinkId(out); break;
   }
   return std::u16string(out.data(), static_cast<std::size_t>(out.length()));
@@ -143,14 +149,19 @@ TEST(ChildObject, TextsReadBackExactlyWhateverTheyHold) {
       {"every text set back to empty", {{0, u"Long enough name"}, {1, u"x"}, {2, u"c"}, {3, u"r"},
                                         {0, u""}, {1, u""}, {2, u""}, {3, u""}}},
       {"the name emptied while the identifier equalled it", {{0, u"Twin"}, {1, u"Twin"}, {0, u""}}},
+      // PID (4), PName (5) and GUID (6) take room only once one is given.
+      {"identity texts after the others, then emptied",
+       {{0, u"Plate.1"}, {1, u"Plate.1"}, {3, u"R"}, {4, u"7"}, {6, u"6f1c-a1"}, {5, wide}, {4, u""}, {5, u""},
+        {6, u""}}},
+      {"identity texts alone", {{6, u"g"}, {4, veryLong}, {0, u"n"}, {6, u""}}},
   };
   for (const TextCase& c : cases) {
     TORVEBOMChildObjectHandle child(new TORVEBOMChildObject());
-    std::u16string expected[4];
+    std::u16string expected[7];
     for (const TextStep& step : c.steps) {
       SetText(*child, step);
       expected[step.field] = step.value;
-      for (int field = 0; field < 4; ++field)
+      for (int field = 0; field < 7; ++field)
         ASSERT_EQ(GetText(*child, field), expected[field]) << c.what << ", text " << field;
     }
   }

@@ -1,6 +1,7 @@
 // The import plug-in, loaded by name by a reading E-BOM document: what it puts into
 // the neutral tree from the resolved model.
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "PluginTestSupport.h"
@@ -337,6 +338,25 @@ TEST(AssemProcPool, ReleasingTheModelWhileImportingGivesTheSameTree) {
         << c.name;
     for (int i = 0; i < kept.GetReferenceCount(); ++i)
       EXPECT_EQ(kept.GetReference(i)->definitionNode, released.GetReference(i)->definitionNode) << c.name << " " << i;
+  }
+}
+
+// Every instance of every example and of the page's hostile names, read from its file,
+// is found again by its own path.
+TEST(AssemProcPool, EveryReadInstanceIsFoundByItsPath) {
+  std::vector<std::string> files = {TORVEBOM_TEST_DATA "/html/hostile_names.xml", kCompleteModel};
+  for (const auto& folder : std::filesystem::directory_iterator(TORVEBOM_TEST_DATA "/../../examples"))
+    if (folder.is_directory())
+      for (const auto& file : std::filesystem::directory_iterator(folder.path()))
+        if (file.path().extension() == ".xml") files.push_back(file.path().string());
+  ASSERT_GT(files.size(), 4u);
+  for (const std::string& file : files) {
+    for (bool keep : {false, true}) {
+      TORVEBOMAssemblyTree tree;
+      ASSERT_EQ(ReadTree(file, keep, tree).GetCode(), TORV_S_OK) << file;
+      for (int node = 0; node < tree.GetNodeCount(); ++node)
+        EXPECT_EQ(tree.FindNode(tree.GetPath(node)), node) << file << ": " << tree.GetPath(node).toUTF8();
+    }
   }
 }
 

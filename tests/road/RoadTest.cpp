@@ -49,8 +49,7 @@ TEST(Road, BadFilesFailWithTheirKindPlaceAndSentence) {
       {"truncated.xml", TORVEBOMRoadFailureKind::Truncated, 17, 1,
        ": it is not a well-formed E-BOM file: parsing stopped at line 17, column 1 (unclosed token)"},
       {"entity_bomb.xml", TORVEBOMRoadFailureKind::Truncated, 21, 1,
-       ": it is not a well-formed E-BOM file: parsing stopped at line 21, column 1 (limit on input amplification "
-       "factor (from DTD and entities) breached)"},
+       ": refused: entity expansion beyond the safe limit (line 21, column 1)"},
       {"missing.xml", TORVEBOMRoadFailureKind::System, 0, 0, ": No such file or directory"},
       {"parts", TORVEBOMRoadFailureKind::Folder, 0, 0, ": it is a folder, not an E-BOM file"},
   };

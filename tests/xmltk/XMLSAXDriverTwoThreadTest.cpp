@@ -410,6 +410,7 @@ TEST_F(SAXDriverTwoThreads, TheRoadIsChosenBySettingEnvironmentCoresAndSize) {
       {0, "2", false, true, 2},      {0, "1", true, false, 1},      {0, "many", true, true, 1},
       {1, "2", true, false, 1},      {2, "1", false, true, 2},
   };
+  EnvironmentSetting noFastRoad("TORVEBOM_SAX_ROAD", nullptr);  // the choice between threads alone
   for (const Case& c : cases) {
     EnvironmentSetting environment("TORVEBOM_READ_THREADS", c.environment);
     LineRecorder recorder;

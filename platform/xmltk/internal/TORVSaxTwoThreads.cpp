@@ -7,6 +7,7 @@
 #include "platform/xmltk/internal/TORVSaxEventDelivery.h"
 #include "platform/xmltk/internal/TORVSaxEventProducer.h"
 #include "platform/xmltk/internal/TORVSaxEventQueue.h"
+#include "platform/xmltk/internal/TORVSaxThreadGuards.h"
 
 namespace torvsax {
 namespace {
@@ -14,35 +15,6 @@ namespace {
 // Blocks in flight between the threads: with the default block, a few MiB at most
 // whatever the file.
 constexpr int kBlocksInFlight = 8;
-
-// Joins the parsing thread on every way out, asking it to stop first: after a
-// complete parse it has finished already.
-class ParsingThread {
- public:
-  ParsingThread(EventQueue& queue, std::thread thread) noexcept : m_queue(queue), m_thread(std::move(thread)) {}
-  ~ParsingThread() {
-    m_queue.Cancel();
-    m_thread.join();
-  }
-  ParsingThread(const ParsingThread&) = delete;
-  ParsingThread& operator=(const ParsingThread&) = delete;
-
- private:
-  EventQueue& m_queue;
-  std::thread m_thread;
-};
-
-// Gives the line back to 0 once the parse is over.
-class LineReset {
- public:
-  explicit LineReset(int& line) noexcept : m_line(line) {}
-  ~LineReset() { m_line = 0; }
-  LineReset(const LineReset&) = delete;
-  LineReset& operator=(const LineReset&) = delete;
-
- private:
-  int& m_line;
-};
 
 }  // namespace
 

@@ -57,10 +57,15 @@ TEST(BomCommand, EachViewOfThePressAsCsv) {
 }
 
 TEST(BomCommand, MetadataLineExcelAndTsv) {
-  Outcome csv = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--columns", "document,quantity"}, kPress));
-  EXPECT_EQ(Lines(csv.out)[0],
-            "# view flat; unit MILLIMETER; suppressed left out; hidden counted; missing counted and marked; "
-            "unresolved listed apart\r");
+  const std::string rules =
+      "view flat; unit MILLIMETER; suppressed left out; hidden counted; missing counted and marked; "
+      "unresolved listed apart; quantity 1 per instance; uom EA";
+  Outcome plain = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--columns", "document,quantity"}, kPress));
+  EXPECT_EQ(Lines(plain.out)[0], "Document,Quantity\r");  // the header in row 1
+  EXPECT_NE(plain.err.find("ebom: " + rules + "\n"), std::string::npos) << plain.err;
+  Outcome csv = Ebom(
+      With({"bom", "--view", "flat", "--format", "csv", "--comment", "--columns", "document,quantity"}, kPress));
+  EXPECT_EQ(Lines(csv.out)[0], "# " + rules + "\r");
   Outcome excel = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--excel", "--bare", "--columns",
                              "document,quantity,Material.Mass_kg"},
                             kPress));
@@ -175,6 +180,137 @@ TEST(BomCommand, BadInputGivesOneLineAndExitTwo) {
       EXPECT_EQ(lines.size(), 1u) << run.err;
     }
   }
+}
+
+// A chain `depth` deep, each instance named `name` and of one part document.
+std::string Chain(const ScratchFolder& scratch, int depth, const std::string& name) {
+  std::string text = "<E-BOM>\n<Document Name=\"Top\" Identifier=\"top\" FilePath=\"top.asm\">\n<Structure>\n"
+                     "<Root Name=\"Top\" Identifier=\"Top\" Unit=\"MILLIMETER\">\n";
+  text.reserve(text.size() + static_cast<std::size_t>(depth) * (name.size() + 48));
+  for (int i = 0; i < depth; ++i) text += "<Child Name=\"" + name + "\"><RefLink Id=\"P\"/>";
+  for (int i = 0; i < depth; ++i) text += "</Child>";
+  text += "\n</Root>\n</Structure>\n</Document>\n<Document Name=\"P\" Identifier=\"P\" FilePath=\"p.prt\"/>\n</E-BOM>\n";
+  scratch.Write("p.prt", "part\n");
+  scratch.Write("top.asm", "top\n");
+  return scratch.Write("chain" + std::to_string(depth) + ".xml", text);
+}
+
+// Deep trees cost their size, not its square: paths are made from the parent's, and a
+// path or item number beyond 4 KiB is shortened with a marker and said once.
+TEST(BomCommand, ADeepChainGivesRowsOfBoundedSize) {
+  ScratchFolder scratch;
+  const std::string deep = Chain(scratch, 100000, "N");
+  Outcome consolidated = Ebom({"bom", "--view", "consolidated", "--format", "csv", "--bare", deep});
+  EXPECT_EQ(consolidated.code, 0) << consolidated.err;
+  EXPECT_EQ(Lines(consolidated.out).size(), 2u);
+  Outcome levels = Ebom({"bom", "--columns", "level,name", deep});
+  EXPECT_EQ(levels.code, 0) << levels.err;
+  EXPECT_LT(levels.out.size(), std::size_t(100001) * 200);
+  Outcome self = Ebom({"diff", deep, deep});
+  EXPECT_EQ(self.code, 0) << self.err;
+  EXPECT_EQ(self.out, "");
+  Outcome used = Ebom({"where-used", deep, "P"});
+  EXPECT_EQ(used.code, 0) << used.err;
+  EXPECT_LT(used.out.size(), std::size_t(100001) * 4300);
+
+  // Names of 20 bytes: written in full, the Path column of 5,000 levels would take
+  // 250 MB; shortened, each row stays within 4 KiB and ends as the full path ends.
+  const std::string name(20, 'x');
+  const std::string chain = Chain(scratch, 5000, name);
+  Outcome paths = Ebom({"bom", "--columns", "path,item", "--format", "csv", "--bare", chain});
+  EXPECT_EQ(paths.code, 0) << paths.err;
+  const std::vector<std::string> rows = Lines(paths.out);
+  ASSERT_EQ(rows.size(), 5002u);
+  for (const std::string& row : rows) EXPECT_LE(row.size(), 2u * 4096 + 8);
+  EXPECT_EQ(rows.back().substr(0, 4), ".../");
+  EXPECT_EQ(rows.back().substr(rows.back().find(',') - 21, 22), "/" + name + ",");
+  EXPECT_EQ(rows.back().substr(rows.back().find(','), 8), ",....1.1");
+  // Paths longer than 4 KiB from level 195 on ("Top" and 21 bytes a level).
+  // The rules line comes first; the shortening is said once, last.
+  const std::string said = "ebom: 4806 instance path(s) or item number(s) longer than 4 KiB are shortened to \".../\" "
+                           "(\"...\") and their end\n";
+  ASSERT_GE(paths.err.size(), said.size());
+  EXPECT_EQ(paths.err.substr(paths.err.size() - said.size()), said);
+  EXPECT_EQ(paths.err.find("shortened"), paths.err.rfind("shortened"));
+}
+
+}  // namespace
+}  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+const std::string kCart = TORVEBOM_TEST_DATA "/bom/cart.xml";
+
+// The cart's answers are written by hand in tests/data/bom (see its README).
+TEST(BomRoleOptions, FlatAndMultiLevelOfTheCartAreTheHandWrittenTables) {
+  for (const char* view : {"flat", "multi-level"}) {
+    Outcome run = Ebom(With({"bom", "--view", view, "--format", "csv"}, kCart));
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, ReadBytes(TORVEBOM_TEST_DATA "/bom/cart." + std::string(view) + ".csv")) << view;
+  }
+}
+
+TEST(BomRoleOptions, BadQuantitiesTwoUnitsMissingRolesAndSharedPartNumbersAreFindings) {
+  Outcome run = Ebom(With({"bom", "--view", "flat", "--format", "csv"}, kCart));
+  for (const char* line :
+       {"ebom: finding quantity-not-a-count: Cart/Label.1: quantity \"abc\" (Engineering.Quantity) is not a number of "
+        "at least 0; counted as 1",
+        "ebom: finding quantity-not-a-count: Cart/Label.2: quantity \"-2\" (Engineering.Quantity) is not a number of at "
+        "least 0; counted as 1",
+        "ebom: finding quantity-not-a-count: Cart/Label.3: quantity \"NaN\" (Engineering.Quantity) is not a number of "
+        "at least 0; counted as 1",
+        "ebom: finding two-units-of-measure: Cable is counted in 2 units of measure (m, EA): one row each, never added up",
+        "ebom: finding role-missing: revision Catalogue.Rev is missing on 2 of 6 documents: Cable, Washer",
+        "ebom: finding part-number-shared: part number \"LB-1\" is shared by 2 documents: Label, Spacer"})
+    EXPECT_NE(run.err.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << run.err;
+}
+
+TEST(BomRoleOptions, DifferingValuesAreShownAndSplitByMakesOneRowPerValue) {
+  Outcome mixed = Ebom(With({"bom", "--view", "flat", "--format", "json", "--columns", "document,quantity,Purchasing.Supplier"}, kCart));
+  nlohmann::json bom = nlohmann::json::parse(mixed.out);
+  EXPECT_EQ(bom["rows"][0], nlohmann::json::parse(R"(["Screw",14,[{"value":"Nordwerk","count":2},{"value":"Acme","count":1}]])"));
+  Outcome text = Ebom(With({"bom", "--view", "flat", "--columns", "document,Purchasing.Supplier"}, kCart));
+  EXPECT_TRUE(text.Has("Screw     (2 values)")) << text.out;
+  Outcome split = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--columns", "document,quantity", "--split-by",
+                             "Purchasing.Supplier"}, kCart));
+  EXPECT_EQ(Lines(split.out)[1], "Screw,10,Nordwerk\r");
+  EXPECT_EQ(Lines(split.out)[2], "Screw,4,Acme\r");
+}
+
+TEST(BomRoleOptions, NamedRolesSettingsFileAndUnknownColumns) {
+  ScratchFolder scratch;
+  const std::string file = scratch.Write("cart.xml", ReadBytes(kCart));
+  scratch.Write("ebom-roles.conf", "# roles of the cart\npart-number = Catalogue.Description\nquantity = none\n");
+  Outcome run = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--columns", "part-number,quantity"}, file));
+  EXPECT_EQ(Lines(run.out)[1], "'@SUM(A1) _x000D_ literal,3\r") << run.out << run.err;
+  Outcome named = Ebom(With({"bom", "--view", "flat", "--format", "csv", "--part-number", "Catalogue.Rev",
+                             "--columns", "part-number"}, file));
+  EXPECT_EQ(Lines(named.out)[1], "A\r");
+  Outcome unknown = Ebom(With({"bom", "--columns", "item,Catalogue.PartNo"}, kCart));
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.err.find("did you mean Catalogue.PartNumber"), std::string::npos) << unknown.err;
+  Outcome list = Ebom(With({"bom", "--list-columns"}, kCart));
+  EXPECT_TRUE(list.Has("Engineering.Quantity          10          0  text, integer, real")) << list.out;
+}
+
+TEST(BomRoleOptions, SeveralFilesMakeOneTableWithAFileColumn) {
+  ScratchFolder scratch;
+  const std::string out = scratch / "both.csv";
+  Outcome run = Ebom({"bom", "--keep-missing", "--view", "flat", "--format", "csv", "--columns", "document,quantity",
+                      "-o", out, kCart, kPress});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<std::string> lines = Lines(ReadBytes(out));
+  EXPECT_EQ(lines[0], "File,Document,Quantity\r");
+  EXPECT_EQ(lines[1], kCart + ",Screw,14\r");
+  EXPECT_EQ(lines[8], kPress + ",Piston,3\r");
+}
+
+TEST(BomRoleOptions, WhereUsedByPartNumberOverSeveralFiles) {
+  Outcome run = Ebom({"where-used", "--keep-missing", "CB-7", kCart, kPress});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(run.Has(kCart + ": CB-7: Cable (parts/cable.prt), quantity 5 m and 6 EA in 2 instances")) << run.out;
+  EXPECT_TRUE(run.Has(kPress + ": CB-7: names no document or part number of the file")) << run.out;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "check/TORVEBOMFindingCodes.h"
 #include "tests/host/HostTestSupport.h"
 
 namespace {
@@ -15,6 +16,45 @@ using namespace hosttest;
 const std::string kBracket = TORVEBOM_EXAMPLES "/bracket/bracket.xml";
 const std::string kMachine = TORVEBOM_EXAMPLES "/machine/machine.xml";
 const std::string kBuilding = TORVEBOM_EXAMPLES "/building/building.xml";
+
+// The install documents itself: the codes table from check, and the man page built
+// from the help texts and that table.
+TEST(EbomCheck, ListCodesAndTheManPageSayWhatEachCodeMeans) {
+  Outcome run = Ebom({"check", "--list-codes"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  EXPECT_EQ(lines.size(), TORVEBOMFindingCodes().size());
+  EXPECT_TRUE(run.Has("L107  error    the instance's RefLink is empty or absent: it names no document; what to do: "
+                      "export again with the instance's RefLink; the instance stays unbound"))
+      << run.out;
+  EXPECT_TRUE(run.Has("T205  info     no placement given: the instance has no Position element, so its transform "
+                      "reads as all zero; what to do: nothing when the file means none; exports that need a placement "
+                      "use the identity"));
+  const std::string page = torvtest::ReadBytes(TORVEBOM_MAN_PAGE);
+  for (const char* part : {".TH EBOM 1", ".SS check", ".SS diff", ".SH FINDING CODES", "\\-\\-drop\\-missing"})
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  for (const TORVEBOMFindingCode& code : TORVEBOMFindingCodes())
+    EXPECT_NE(page.find(std::string("\n") + code.code + "  "), std::string::npos) << code.code;
+}
+
+// An instance whose RefLink is empty or absent names no document: an error of check,
+// counted as unresolved, as bom lists it apart.
+TEST(EbomCheck, AnEmptyOrAbsentRefLinkIsAnErrorCountedAsUnresolved) {
+  const std::string file = TORVEBOM_TEST_DATA "/check/reflink_empty_or_absent.xml";
+  Outcome run = Ebom({"check", file});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.out, file + ": 2 instances, 0 linked to a document, 2 unresolved; 1 documents, 0 references, 0 of 0 "
+                            "representations bound to a shape document\n"
+                            "  not registered: T/Empty.1: the instance has no RefLink id, empty or absent: it names no "
+                            "document [L107]\n"
+                            "  not registered: T/None.1: the instance has no RefLink id, empty or absent: it names no "
+                            "document [L107]\n");
+  Outcome bom = Ebom({"bom", "--view", "flat", file});
+  EXPECT_EQ(bom.code, 0);
+  const std::string shown = bom.out + bom.err;
+  EXPECT_NE(shown.find("unresolved, listed apart: T/Empty.1 (RefLink \"\")"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("unresolved, listed apart: T/None.1 (RefLink \"\")"), std::string::npos) << shown;
+}
 
 TEST(EbomCheck, ReportsMissingComponentsWithExitCodeOne) {
   Outcome clean = Ebom({"check", kBracket});
@@ -130,7 +170,7 @@ TEST(EbomCheck, ExitCodesFollowTheFindingsAndThePolicy) {
   Outcome ignored = Ebom({"check", "--ignore", "R601", machine});
   EXPECT_EQ(ignored.out.find("[R601]"), std::string::npos);
   Outcome unknown = Ebom({"check", "--fail-on", "X999", kBracket});
-  EXPECT_EQ(unknown.err, "ebom: --fail-on names \"X999\", which is no finding code (see the README's table of codes)\n");
+  EXPECT_EQ(unknown.err, "ebom: --fail-on names \"X999\", which is no finding code (see ebom check --list-codes)\n");
 }
 
 // The JSON form as the README describes it: one object per file and line, with the

@@ -1,9 +1,14 @@
 // ebom convert as a person runs it: a written file that converts to the same bytes.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "tests/host/HostTestSupport.h"
@@ -66,6 +71,70 @@ TEST(EbomConvert, VerbosityDecidesWhichOfTheLibrarysMessagesAreShown) {
   EXPECT_NE(verbose.err.find("ebom: info: Current Locale = "), std::string::npos);
   Outcome both = Ebom({"show", "-q", "-v", noUnit});
   EXPECT_EQ(both.code, 2);
+}
+
+// A run interrupted while it writes leaves no temporary file, and the old output as it
+// was: for each front end that writes a file.
+TEST(EbomOutputs, AnInterruptedRunLeavesNoTemporaryFileAndTheOldOutput) {
+  ScratchFolder scratch;
+  std::string bytes = ReadBytes(kBracket);
+  std::string children;
+  for (int i = 0; i < 300000; ++i)
+    children += "<Child Name=\"N." + std::to_string(i) + "\"><RefLink Id=\"Nut\"/></Child>\n";
+  bytes.insert(bytes.find("</Root>"), children);
+  const std::string large = scratch.Write("large.xml", bytes);
+  struct Case {
+    const char* output;
+    std::vector<std::string> words;
+    int signal;
+  };
+  const Case cases[] = {
+      {"out.xml", {"convert", large}, SIGINT},
+      {"page.html", {"html", large, "-o"}, SIGTERM},
+      {"table.csv", {"bom", "--format", "csv", large, "-o"}, SIGINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    std::filesystem::create_directory(scratch / "out");
+    const std::string output = scratch / (std::string("out/") + c.output);
+    scratch.Write(std::string("out/") + c.output, "old\n");
+    std::vector<std::string> words{TORVEBOM_BIN_DIR "/ebom"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    words.push_back(output);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    // Interrupted once its temporary file is there.
+    bool seen = false;
+    for (int i = 0; i < 20000 && !seen; ++i) {
+      for (const auto& entry : std::filesystem::directory_iterator(scratch / "out"))
+        seen = seen || entry.path().filename().string()[0] == '.';
+      if (!seen) ::usleep(500);
+    }
+    EXPECT_TRUE(seen) << "no temporary file was seen";
+    ::kill(child, c.signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), c.signal);
+      EXPECT_EQ(ReadBytes(output), "old\n");
+    } else {
+      ADD_FAILURE() << "the run ended before the signal came (exit " << WEXITSTATUS(status) << ")";
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch / "out"))
+      if (entry.path().filename() != c.output) left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+    std::filesystem::remove_all(scratch / "out");
+  }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(WhereUsedCommand, PathsAndTotalsAndExitOneForAPartThatIsNotThere) {
   Outcome json = Ebom({"where-used", "--format", "json", "--keep-missing", kPress, "Encoder", "Gasket"});
   EXPECT_EQ(json.code, 1);
   nlohmann::json parts = nlohmann::json::parse(json.out)["parts"];
-  EXPECT_EQ(parts[0]["uses"][0], nlohmann::json::parse(R"({"path":"Press/Encoder.1","quantity":1,"missing":true})"));
+  EXPECT_EQ(parts[0]["uses"][0], nlohmann::json::parse(R"({"path":"Press/Encoder.1","quantity":1,"uom":"EA","missing":true})"));
   EXPECT_TRUE(parts[1]["documents"].empty());
 }
 

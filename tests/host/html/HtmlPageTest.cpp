@@ -151,7 +151,10 @@ TEST(HtmlPage, BomRowsAreTheEnginesCells) {
   writer.EndObject();
   writer.Flush();
   const json bom = json::parse(out.str())["bom"];
-  ASSERT_EQ(bom["views"].size(), 2u);
+  ASSERT_EQ(bom["views"].size(), 4u);
+  std::vector<std::string> keys;
+  for (const json& view : bom["views"]) keys.push_back(view["key"]);
+  EXPECT_EQ(keys, (std::vector<std::string>{"flat", "consolidated", "multi-level", "indented"}));
   for (const json& view : bom["views"]) {
     TORVEBOMBomRequest request;
     ASSERT_TRUE(TORVEBOMBomTable::ParseView(view["key"], request.view));
@@ -159,10 +162,14 @@ TEST(HtmlPage, BomRowsAreTheEnginesCells) {
     std::string error;
     ASSERT_TRUE(table.Build(tree, request, error)) << error;
     ASSERT_EQ(view["rows"].size(), static_cast<std::size_t>(table.GetRowCount()));
-    ASSERT_EQ(view["columns"].size(), static_cast<std::size_t>(table.GetColumnCount()));
+    // The engine's columns first, then every Set.Parameter of the file as hidden ones.
+    ASSERT_GE(view["columns"].size(), static_cast<std::size_t>(table.GetColumnCount()));
+    for (std::size_t c = 0; c < view["columns"].size(); ++c)
+      EXPECT_EQ(view["columns"][c].value("hidden", false), c >= static_cast<std::size_t>(table.GetColumnCount()));
     for (int r = 0; r < table.GetRowCount(); ++r) {
       EXPECT_EQ(view["documents"][r][0], table.GetRowDocument(r));
-      EXPECT_EQ(view["documents"][r][1], ebomhost::Utf8(tree.GetDocument(table.GetRowDocument(r))->name));
+      const TORVEBOMAssemblyDocument* document = tree.GetDocument(table.GetRowDocument(r));
+      EXPECT_EQ(view["documents"][r][1], document != nullptr ? ebomhost::Utf8(document->name) : std::string());
     }
     for (int c = 0; c < table.GetColumnCount(); ++c) {
       EXPECT_EQ(view["columns"][c]["title"], table.GetColumn(c).title);
