@@ -69,7 +69,30 @@ bool PerDocument(Field field, TORVEBOMBomView view) {
 struct ColumnSpec {
   Field field = Field::Item;
   int parameter = -1;  // index into Impl::parameters (Parameter) or the roll-ups (Sum)
+  int instance = -1;   // grouped views: index among the columns of instance values
 };
+
+// The columns whose cell is a value of the instance itself: a grouped row shows it only
+// where its instances agree.
+bool OfInstance(Field field) {
+  switch (field) {
+    case Field::Path:
+    case Field::Level:
+    case Field::Config:
+    case Field::Layer:
+    case Field::Visible:
+    case Field::Suppressed:
+    case Field::RefLink:
+    case Field::Pid:
+    case Field::PName:
+    case Field::Guid:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SameCell(const TORVEBOMBomValue& a, const TORVEBOMBomValue& b) { return a == b; }
 
 struct Row {
   int occurrence = -1;  // the instance, or the first instance of the document
@@ -125,6 +148,13 @@ struct TORVEBOMBomTable::Impl {
   std::vector<const TORVEBOMAssemblyParam*> cellParam;
   std::vector<std::int32_t> cellMixed;
   std::vector<std::vector<std::pair<const TORVEBOMAssemblyParam*, int>>> mixed;
+  // The same for the columns of instance values (OfInstance): the first instance's
+  // value of each (row, column) and where they differ, the values with their counts.
+  int instanceColumns = 0;
+  std::vector<TORVEBOMBomValue> instanceValue;
+  std::vector<std::int32_t> instanceMixed;
+  std::vector<TORVEBOMBomValueCounts> instanceLists;
+  TORVEBOMBomValue InstanceValue(Field field, int occurrence) const;
   std::vector<TORVEBOMBomFinding> findings;
   // Multi-level: which instances of a document hold the same children.
   std::unique_ptr<TORVEBOMBomVariants> variants;
@@ -167,6 +197,7 @@ bool TORVEBOMBomTable::Impl::AddColumn(const std::string& key, std::string& erro
     if (lower == name.key) {
       columns.push_back({key, name.title, PerDocument(name.field, view)});
       specs.push_back({name.field, -1});
+      if (view != TORVEBOMBomView::Indented && OfInstance(name.field)) specs.back().instance = instanceColumns++;
       return true;
     }
   }
@@ -339,6 +370,8 @@ int TORVEBOMBomTable::Impl::RowFor(int& first, int occurrence, int document) {
   rowCounted.resize(rowCounted.size() + sumParameters.size(), 0);
   cellParam.resize(cellParam.size() + parameters.size(), nullptr);
   cellMixed.resize(cellMixed.size() + parameters.size(), -1);
+  instanceValue.resize(instanceValue.size() + static_cast<std::size_t>(instanceColumns));
+  instanceMixed.resize(instanceMixed.size() + static_cast<std::size_t>(instanceColumns), -1);
   return index;
 }
 
@@ -373,6 +406,59 @@ void TORVEBOMBomTable::Impl::Count(Row& entry, int o, double quantity) {
       ++same->second;
     else
       values.emplace_back(param, 1);
+  }
+  if (instanceColumns == 0) return;
+  const std::size_t base = static_cast<std::size_t>(entry.index) * static_cast<std::size_t>(instanceColumns);
+  for (const ColumnSpec& spec : specs) {
+    if (spec.instance < 0) continue;
+    const std::size_t cell = base + static_cast<std::size_t>(spec.instance);
+    TORVEBOMBomValue value = InstanceValue(spec.field, o);
+    if (before == 0) {
+      instanceValue[cell] = std::move(value);
+      continue;
+    }
+    std::int32_t& list = instanceMixed[cell];
+    if (list < 0) {
+      if (SameCell(value, instanceValue[cell])) continue;
+      list = static_cast<std::int32_t>(instanceLists.size());
+      instanceLists.push_back({{instanceValue[cell], before}});
+    }
+    TORVEBOMBomValueCounts& values = instanceLists[static_cast<std::size_t>(list)];
+    auto same = std::find_if(values.begin(), values.end(), [&](const auto& v) { return SameCell(v.first, value); });
+    if (same != values.end())
+      ++same->second;
+    else
+      values.emplace_back(std::move(value), 1);
+  }
+}
+
+// An instance's own value in a column of OfInstance, as the indented view shows it.
+TORVEBOMBomValue TORVEBOMBomTable::Impl::InstanceValue(Field field, int o) const {
+  const TORVEBOMBomOccurrence& occurrence = walk->GetOccurrences()[static_cast<std::size_t>(o)];
+  const TORVEBOMAssemblyNode& node = *tree->GetNode(occurrence.node);
+  switch (field) {
+    case Field::Path:
+      return TORVEBOMBomTrail::BoundedPath(*tree, occurrence.node);
+    case Field::Level:
+      return static_cast<std::int64_t>(occurrence.level);
+    case Field::Config:
+      return node.configName.toUTF8();
+    case Field::Layer:
+      return node.layer < 0 ? TORVEBOMBomValue() : TORVEBOMBomValue(static_cast<std::int64_t>(node.layer));
+    case Field::Visible:
+      return node.visible;
+    case Field::Suppressed:
+      return node.suppressed;
+    case Field::RefLink:
+      return node.refLinkId.toUTF8();
+    case Field::Pid:
+      return node.pid.toUTF8();
+    case Field::PName:
+      return node.pname.toUTF8();
+    case Field::Guid:
+      return node.guid.toUTF8();
+    default:
+      return {};
   }
 }
 
@@ -415,15 +501,19 @@ void TORVEBOMBomTable::Impl::GroupByParent() {
                         {first, static_cast<int>(o)}});
   }
   std::unordered_map<std::uint64_t, int> rowOfPair;
+  std::vector<int> orphaned;  // children of an unresolved instance, which no row can name as parent
   for (std::size_t o = 1; o < count; ++o) {
     const TORVEBOMBomOccurrence& occurrence = occurrences[o];
     if (occurrence.unresolved) {
       unresolved.push_back(static_cast<int>(o));
       continue;
     }
-    const std::int32_t parent = variants->Of(occurrence.parent);
-    if (documentOf[static_cast<std::size_t>(occurrence.parent)] < 0 || variants->First(parent) != occurrence.parent)
+    if (documentOf[static_cast<std::size_t>(occurrence.parent)] < 0) {
+      orphaned.push_back(static_cast<int>(o));
       continue;
+    }
+    const std::int32_t parent = variants->Of(occurrence.parent);
+    if (variants->First(parent) != occurrence.parent) continue;
     const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(parent)) << 32 |
                               static_cast<std::uint32_t>(variants->Of(static_cast<int>(o)));
     auto [at, added] = rowOfPair.emplace(key, -1);
@@ -431,6 +521,13 @@ void TORVEBOMBomTable::Impl::GroupByParent() {
     const int row = RowFor(at->second, static_cast<int>(o), tree->GetNode(occurrence.node)->document);
     Count(rows[static_cast<std::size_t>(row)], static_cast<int>(o), occurrence.multiplicity);
   }
+  if (!orphaned.empty())
+    findings.push_back({"below-unresolved",
+                        std::to_string(orphaned.size()) + (orphaned.size() == 1 ? " instance is" : " instances are") +
+                            " below an instance whose RefLink names no document, first " +
+                            tree->GetPath(occurrences[static_cast<std::size_t>(orphaned.front())].node).toUTF8() +
+                            ": the multi-level view has no parent row for them (the flat view counts them)",
+                        orphaned});
 }
 
 void TORVEBOMBomTable::Impl::LayOut(int scope) {
@@ -502,6 +599,7 @@ TextCell TORVEBOMBomTable::Impl::TextOf(const Row& row, const ColumnSpec& spec) 
   auto ofDocument = [&](TORVString TORVEBOMAssemblyDocument::*member) {
     return document == nullptr ? TextCell{TextCell::Kind::Nothing, nullptr, nullptr} : utf16(document->*member);
   };
+  if (spec.instance >= 0) return {};  // a grouped row's instance value: Cell answers it
   switch (spec.field) {
     case Field::Item:
       if (indented || view == TORVEBOMBomView::MultiLevel) return utf8(TrailAt(row).GetShownItem());
@@ -559,6 +657,13 @@ TORVEBOMBomValue TORVEBOMBomTable::Impl::Cell(const Row& row, const ColumnSpec& 
       return *text.utf8;
     case TextCell::Kind::Other:
       break;
+  }
+  if (spec.instance >= 0) {
+    const std::size_t cell = static_cast<std::size_t>(row.index) * static_cast<std::size_t>(instanceColumns) +
+                             static_cast<std::size_t>(spec.instance);
+    const std::int32_t list = instanceMixed[cell];
+    if (list >= 0) return "(" + std::to_string(instanceLists[static_cast<std::size_t>(list)].size()) + " values)";
+    return instanceValue[cell];
   }
   const TORVEBOMBomOccurrence& occurrence = walk->GetOccurrences()[static_cast<std::size_t>(row.occurrence)];
   const TORVEBOMAssemblyNode& node = *tree->GetNode(occurrence.node);
@@ -800,6 +905,14 @@ bool TORVEBOMBomTable::GetCellValues(int row, int column, TORVEBOMBomValueCounts
   out.clear();
   if (row < 0 || row >= GetRowCount() || column < 0 || column >= GetColumnCount()) return false;
   const ColumnSpec& spec = m_impl->specs[static_cast<std::size_t>(column)];
+  if (spec.instance >= 0) {
+    const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_impl->instanceColumns) +
+                             static_cast<std::size_t>(spec.instance);
+    const std::int32_t list = m_impl->instanceMixed[cell];
+    if (list < 0) return false;
+    out = m_impl->instanceLists[static_cast<std::size_t>(list)];
+    return true;
+  }
   if (spec.field != Field::Parameter || m_impl->view == TORVEBOMBomView::Indented) return false;
   const std::size_t cell =
       static_cast<std::size_t>(row) * m_impl->parameters.size() + static_cast<std::size_t>(spec.parameter);

@@ -30,8 +30,10 @@ enum class TORVEBOMBomView { Indented, Flat, Consolidated, SingleLevel, MultiLev
 // part-number, description, revision, for the multi-level view parent and
 // parent-part-number, and "Set.Parameter" for the value of a property-set parameter
 // (the instance's own sets first, then its document's; ordinary sets before BIM
-// sets). In a grouped view a parameter cell whose instances differ holds "(N values)"
-// and GetCellValues gives the values with their counts. Each entry of `sums` adds a
+// sets). In a grouped view a parameter cell, or one of an instance's own values (path,
+// level, config, layer, visible, suppressed, reflink, pid, pname, guid), whose
+// instances differ holds "(N values)" and GetCellValues gives the values with their
+// counts. Each entry of `sums` adds a
 // column "Set.Parameter total" and a roll-up.
 struct TORVEBOMBomRequest {
   TORVEBOMBomView view = TORVEBOMBomView::Indented;
@@ -137,7 +139,8 @@ class TORVEBOMBOM_EXPORT TORVEBOMBomTable {
   // making the value: what a writer of millions of cells wants. Answers whether the
   // cell holds a text (false for a number, a yes/no, nothing or an index out of range).
   bool AppendCellText(int row, int column, std::string& out, char decimalPoint = '.') const;
-  // True, with the values and their counts, for a grouped cell whose instances differ.
+  // True, with the values and their counts (nothing for instances without a value),
+  // for a grouped cell whose instances differ.
   bool GetCellValues(int row, int column, TORVEBOMBomValueCounts& out) const;
   // The row's level in the indented and multi-level views (0 for the root, a
   // component its level below it); 0 in the other views.

@@ -32,6 +32,33 @@ std::string Listed(const std::vector<std::string>& names) {
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Whether the parameter part of "Set.Parameter" (after any of its dots) is one of the
+// role's common names.
+bool CommonName(const std::string& name, const std::vector<std::string>& defaults) {
+  for (std::size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
+    const std::string param = TORVEBOMBomLower(name.substr(dot + 1));
+    if (std::any_of(defaults.begin(), defaults.end(), [&](const std::string& d) { return TORVEBOMBomLower(d) == param; }))
+      return true;
+  }
+  return false;
+}
+
+// The nearest names to a role parameter the file lacks, and the file's parameters with
+// one of the role's common names.
+std::string Suggestion(const TORVEBOMAssemblyTree& tree, TORVEBOMBomRole role, const std::string& named) {
+  const std::vector<TORVEBOMBomParameterUse> uses = TORVEBOMBomCatalog::List(tree);
+  std::vector<std::string> names = TORVEBOMBomCatalog::Nearest(uses, named);
+  const std::vector<std::string> defaults = TORVEBOMBomRoleDefaults(role);
+  for (const TORVEBOMBomParameterUse& use : uses)
+    if (names.size() < 5 && CommonName(use.name, defaults) && std::find(names.begin(), names.end(), use.name) == names.end())
+      names.push_back(use.name);
+  if (names.empty()) return {};
+  std::string line = "; did you mean ";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    line += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return line + "? (ebom bom --list-columns lists them all)";
+}
 }  // namespace
 
 bool TORVEBOMBomRoleSet::Resolve(const TORVEBOMAssemblyTree& tree, const TORVEBOMBomRoles& roles,
@@ -46,7 +73,7 @@ bool TORVEBOMBomRoleSet::Resolve(const TORVEBOMAssemblyTree& tree, const TORVEBO
     if (!named.empty()) {
       if (!TORVEBOMBomParameter::Find(tree, named, m_parameters[i])) {
         error = "no property set of the file has the parameter \"" + named + "\" (" + Spoken(role) + ")" +
-                TORVEBOMBomCatalog::Suggestion(tree, named);
+                Suggestion(tree, role, named);
         return false;
       }
       m_has[i] = true;
@@ -61,18 +88,11 @@ bool TORVEBOMBomRoleSet::Resolve(const TORVEBOMAssemblyTree& tree, const TORVEBO
     int carried = 0;
     for (std::size_t u = 0; u < uses.size(); ++u) {
       const std::string& name = uses[u].name;
-      // The parameter part after the set name; a set name may hold dots, so every split.
-      for (std::size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
-        const std::string param = TORVEBOMBomLower(name.substr(dot + 1));
-        const bool common = std::any_of(defaults.begin(), defaults.end(),
-                                        [&](const std::string& d) { return TORVEBOMBomLower(d) == param; });
-        if (!common) continue;
-        const int count = uses[u].instances + uses[u].documents;
-        if (count > carried) {
-          best = static_cast<int>(u);
-          carried = count;
-        }
-        break;
+      if (!CommonName(name, defaults)) continue;
+      const int count = uses[u].instances + uses[u].documents;
+      if (count > carried) {
+        best = static_cast<int>(u);
+        carried = count;
       }
     }
     if (best >= 0 && TORVEBOMBomParameter::Find(tree, uses[static_cast<std::size_t>(best)].name, m_parameters[i]))

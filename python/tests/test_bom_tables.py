@@ -67,7 +67,10 @@ def test_multi_level_multiplied_out_gives_the_flat_quantities(ebom, path):
 
 
 def test_workbook_styles_outline_totals_and_texts(ebom, tmp_path):
-    openpyxl = pytest.importorskip("openpyxl", reason="python3-openpyxl is installed by scripts/setup.sh")
+    try:
+        import openpyxl
+    except ImportError:
+        pytest.fail("openpyxl (python3-openpyxl, installed by scripts/setup.sh) is needed to read the workbook back")
     out = tmp_path / "cart.xlsx"
     ebom("bom", "--keep-missing", "--view", "multi-level", "--format", "xlsx", "-o", out, DATA / "cart.xml")
     book = openpyxl.load_workbook(out)
@@ -95,6 +98,9 @@ def test_workbook_styles_outline_totals_and_texts(ebom, tmp_path):
     assert sheet["C2"].comment.text == "Nordwerk: 2\nAcme: 1"
 
 
+@pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""),
+                    reason="left out under the sanitizers (the spreadsheet would run with them preloaded); "
+                           "the default preset runs it")
 def test_a_headless_spreadsheet_reads_the_workbook(ebom, tmp_path):
     soffice = shutil.which("soffice")
     if soffice is None:
@@ -102,7 +108,8 @@ def test_a_headless_spreadsheet_reads_the_workbook(ebom, tmp_path):
     book = tmp_path / "cart.xlsx"
     ebom("bom", "--keep-missing", "--view", "flat", "--format", "xlsx", "-o", book, DATA / "cart.xml")
     home = pathlib.Path(tempfile.mkdtemp(dir=tmp_path))
-    env = dict(os.environ, HOME=str(home))
+    env = {key: value for key, value in os.environ.items() if key not in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS")}
+    env["HOME"] = str(home)
     subprocess.run([soffice, f"-env:UserInstallation=file://{home}/profile", "--headless", "--convert-to", "csv",
                     "--outdir", str(tmp_path), str(book)], check=True, capture_output=True, env=env, timeout=120)
     rows = (tmp_path / "cart.csv").read_text(encoding="utf-8").splitlines()

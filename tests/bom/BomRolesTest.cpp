@@ -147,6 +147,24 @@ TEST(BomRoles, GroupedCellsOfDifferingInstancesListTheirValues) {
                                       "Guard|1|", "Encoder|1|"}));
 }
 
+TEST(BomRoles, GroupedRowsShowInstanceValuesOnlyWhereTheInstancesAgree) {
+  Press p = MakePress();
+  p.tree.GetNode(p.tree.FindNode(T("Press/Ram.2/Cylinder.1/Piston.1")))->configName = T("Long");
+  TORVEBOMBomRequest request;
+  request.view = View::Flat;
+  request.columns = {"document", "config", "level", "path"};
+  TORVEBOMBomTable table = Build(p.tree, request);
+  EXPECT_EQ(Rows(table)[0], "Frame||1|Press/Frame.1");  // one instance: its own values
+  EXPECT_EQ(Rows(table)[1], "Piston|(2 values)|3|(3 values)");
+  EXPECT_EQ(Rows(table)[2], "Seal||3|(6 values)");
+  TORVEBOMBomValueCounts values;
+  ASSERT_TRUE(table.GetCellValues(1, 1, values));
+  std::vector<std::string> listed;
+  for (const auto& [value, count] : values) listed.push_back(TORVEBOMBomValueText(value) + " " + std::to_string(count));
+  EXPECT_EQ(listed, (std::vector<std::string>{" 2", "Long 1"}));
+  EXPECT_FALSE(table.GetCellValues(2, 1, values));
+}
+
 TEST(BomRoles, MultiLevelOfThePressListsEachSubAssemblyOnceAndTheOtherRamAsAVariant) {
   Press p = MakePress();
   TORVEBOMBomRequest request;
@@ -161,6 +179,13 @@ TEST(BomRoles, MultiLevelOfThePressListsEachSubAssemblyOnceAndTheOtherRamAsAVari
   EXPECT_EQ(table.GetRowLevel(3), 3);
   ASSERT_EQ(table.GetFindings().size(), 1u);
   EXPECT_EQ(table.GetFindings()[0].code, "parents-differ");
+  // A child below the instance whose RefLink names nothing has no parent row: said so.
+  p.Node(p.tag, "Label.1", p.tree.GetNode(p.bolt)->document);
+  TORVEBOMBomTable orphan = Build(p.tree, request);
+  ASSERT_EQ(orphan.GetFindings().size(), 2u);
+  EXPECT_EQ(orphan.GetFindings()[1].message,
+            "1 instance is below an instance whose RefLink names no document, first Press/Tag.1/Label.1: the "
+            "multi-level view has no parent row for them (the flat view counts them)");
 }
 
 // The multi-level rows multiplied out: a parent is "Document" or "Document (variant N)",

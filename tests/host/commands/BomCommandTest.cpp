@@ -294,6 +294,40 @@ TEST(BomRoleOptions, NamedRolesSettingsFileAndUnknownColumns) {
   EXPECT_TRUE(list.Has("Engineering.Quantity          10          0  text, integer, real")) << list.out;
 }
 
+TEST(BomRoleOptions, RefusedRequestsSayWhyWithExitTwo) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string lastLine;
+  };
+  const Case cases[] = {
+      {{"bom", "--split-by", "Purchasing.Supplier", kCart},
+       "ebom: " + kCart + ": the indented view has one row per instance already; split a grouped view"},
+      {{"bom", "--view", "flat", "--split-by", "Purchasing.Suplier", kCart},
+       "ebom: " + kCart + ": no property set of the file has the parameter \"Purchasing.Suplier\" to split by; did you "
+       "mean Purchasing.Supplier? (ebom bom --list-columns lists them all)"},
+      {{"bom", "--view", "multi-level", "--sum", "Engineering.Quantity", kCart},
+       "ebom: " + kCart + ": the multi-level view gives quantities per parent; roll up sums in another view"},
+      {{"bom", "--quantity", "Engineering.Qty", kCart},
+       "ebom: " + kCart + ": no property set of the file has the parameter \"Engineering.Qty\" (quantity); did you mean "
+       "Engineering.Quantity? (ebom bom --list-columns lists them all)"},
+      {{"bom", "--settings", "/nonexistent/roles.conf", kCart}, "ebom: cannot read the settings file /nonexistent/roles.conf"},
+      {{"bom", "--format", "xlsx", "-o", "/tmp/never.xlsx", kCart, kPress},
+       "ebom: XLSX takes one file; write CSV, TSV or JSON for several"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = Ebom(c.words);
+    EXPECT_EQ(run.code, 2) << c.words[1];
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_FALSE(lines.empty()) << c.words[1];
+    EXPECT_EQ(lines.back(), c.lastLine);
+  }
+  Outcome json = Ebom({"bom", "--list-columns", "--format", "json", kCart});
+  ASSERT_EQ(json.code, 0) << json.err;
+  nlohmann::json columns = nlohmann::json::parse(json.out)["columns"];
+  EXPECT_EQ(columns[0], nlohmann::json::parse(
+                            R"({"name":"Catalogue.PartNumber","instances":0,"documents":5,"valueTypes":["text"]})"));
+}
+
 TEST(BomRoleOptions, SeveralFilesMakeOneTableWithAFileColumn) {
   ScratchFolder scratch;
   const std::string out = scratch / "both.csv";
