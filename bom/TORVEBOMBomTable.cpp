@@ -94,6 +94,29 @@ bool OfInstance(Field field) {
 
 bool SameCell(const TORVEBOMBomValue& a, const TORVEBOMBomValue& b) { return a == b; }
 
+// Counts one more instance's value into a grouped cell: `first` holds the first
+// instance's; where a later one differs, `list` names the entry of `lists` that holds
+// every value with its count (the `before` instances so far all had `first`).
+template <typename Value, typename Same>
+void Tally(Value value, int before, Value& first, std::int32_t& list,
+           std::vector<std::vector<std::pair<Value, int>>>& lists, Same same) {
+  if (before == 0) {
+    first = std::move(value);
+    return;
+  }
+  if (list < 0) {
+    if (same(value, first)) return;
+    list = static_cast<std::int32_t>(lists.size());
+    lists.push_back({{first, before}});
+  }
+  auto& values = lists[static_cast<std::size_t>(list)];
+  auto found = std::find_if(values.begin(), values.end(), [&](const auto& v) { return same(v.first, value); });
+  if (found != values.end())
+    ++found->second;
+  else
+    values.emplace_back(std::move(value), 1);
+}
+
 struct Row {
   int occurrence = -1;  // the instance, or the first instance of the document
   int document = -1;
@@ -388,47 +411,15 @@ void TORVEBOMBomTable::Impl::Count(Row& entry, int o, double quantity) {
   }
   const std::size_t cells = static_cast<std::size_t>(entry.index) * parameters.size();
   for (std::size_t p = 0; p < parameters.size(); ++p) {
-    const TORVEBOMAssemblyParam* param = parameters[p].OfNode(*tree, node);
     const std::size_t cell = cells + p;
-    if (before == 0) {
-      cellParam[cell] = param;
-      continue;
-    }
-    std::int32_t& list = cellMixed[cell];
-    if (list < 0) {
-      if (SameValue(param, cellParam[cell])) continue;
-      list = static_cast<std::int32_t>(mixed.size());
-      mixed.push_back({{cellParam[cell], before}});
-    }
-    auto& values = mixed[static_cast<std::size_t>(list)];
-    auto same = std::find_if(values.begin(), values.end(), [&](const auto& v) { return SameValue(v.first, param); });
-    if (same != values.end())
-      ++same->second;
-    else
-      values.emplace_back(param, 1);
+    Tally(parameters[p].OfNode(*tree, node), before, cellParam[cell], cellMixed[cell], mixed, SameValue);
   }
   if (instanceColumns == 0) return;
   const std::size_t base = static_cast<std::size_t>(entry.index) * static_cast<std::size_t>(instanceColumns);
   for (const ColumnSpec& spec : specs) {
     if (spec.instance < 0) continue;
     const std::size_t cell = base + static_cast<std::size_t>(spec.instance);
-    TORVEBOMBomValue value = InstanceValue(spec.field, o);
-    if (before == 0) {
-      instanceValue[cell] = std::move(value);
-      continue;
-    }
-    std::int32_t& list = instanceMixed[cell];
-    if (list < 0) {
-      if (SameCell(value, instanceValue[cell])) continue;
-      list = static_cast<std::int32_t>(instanceLists.size());
-      instanceLists.push_back({{instanceValue[cell], before}});
-    }
-    TORVEBOMBomValueCounts& values = instanceLists[static_cast<std::size_t>(list)];
-    auto same = std::find_if(values.begin(), values.end(), [&](const auto& v) { return SameCell(v.first, value); });
-    if (same != values.end())
-      ++same->second;
-    else
-      values.emplace_back(std::move(value), 1);
+    Tally(InstanceValue(spec.field, o), before, instanceValue[cell], instanceMixed[cell], instanceLists, SameCell);
   }
 }
 
