@@ -18,7 +18,7 @@ TEST(DiffCommand, ExitCodesAsDiffAndOneLinePerChange) {
   Outcome same = Ebom({"diff", kMachine, kMachine});
   EXPECT_EQ(same.code, 0) << same.err;
   EXPECT_EQ(same.out, "");
-  Outcome changed = Ebom({"diff", "--keep-missing", kPress, kPressChanged});
+  Outcome changed = Ebom({"diff", "--format", "lines", "--keep-missing", kPress, kPressChanged});
   EXPECT_EQ(changed.code, 1) << changed.err;
   EXPECT_EQ(Lines(changed.out), (std::vector<std::string>{
                                      "file Press/Ram.1/Cylinder.1/Seal.1: parts/seal.prt -> parts/seal_v2.prt",
@@ -32,7 +32,7 @@ TEST(DiffCommand, ExitCodesAsDiffAndOneLinePerChange) {
                                      "added Press/Bolt.2",
                                      "removed Press/Guard.1",
                                  }));
-  Outcome tolerant = Ebom({"diff", "--keep-missing", "--tolerance", "10", kPress, kPressChanged});
+  Outcome tolerant = Ebom({"diff", "--format", "lines", "--keep-missing", "--tolerance", "10", kPress, kPressChanged});
   EXPECT_EQ(Lines(tolerant.out).size(), 9u);  // the 5 mm move is within 10 mm
   Outcome quantities = Ebom({"diff", "--bom", "--format", "json", "--keep-missing", kPress, kPressChanged});
   EXPECT_EQ(quantities.code, 1);
