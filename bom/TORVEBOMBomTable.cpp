@@ -66,13 +66,6 @@ bool PerDocument(Field field, TORVEBOMBomView view) {
   }
 }
 
-// The root assembly's node links no document; the document of role Root is its.
-int RootDocument(const TORVEBOMAssemblyTree& tree) {
-  for (int d = 0; d < tree.GetDocumentCount(); ++d)
-    if (tree.GetDocument(d)->role == TORVEBOMDocumentRole::Root) return d;
-  return -1;
-}
-
 struct ColumnSpec {
   Field field = Field::Item;
   int parameter = -1;  // index into Impl::parameters (Parameter) or the roll-ups (Sum)
@@ -315,7 +308,10 @@ void TORVEBOMBomTable::Impl::RollUp(int scope) {
       else if (value.index() == 3)
         number = std::get<double>(value);
       else if (value.index() != 4 || !TORVEBOMBomParseNumber(std::get<std::string>(value), number)) {
-        if (inScope) rollUp.notNumeric.push_back(static_cast<int>(o));
+        if (inScope) {
+          rollUp.notNumeric.push_back(static_cast<int>(o));
+          rollUp.notNumericText.push_back(param->value.toUTF8());
+        }
         continue;
       }
       sub.value[o] = number * occurrence.quantity;
@@ -342,7 +338,7 @@ int TORVEBOMBomTable::Impl::DocumentOf(int occurrence) const noexcept {
 // occurrence of every document.
 void TORVEBOMBomTable::Impl::Classify() {
   const std::vector<TORVEBOMBomOccurrence>& occurrences = walk->GetOccurrences();
-  rootDocument = RootDocument(*tree);
+  rootDocument = tree->GetRootDocument();
   firstOf.assign(static_cast<std::size_t>(tree->GetDocumentCount()), -1);
   for (std::size_t o = 0; o < occurrences.size(); ++o) {
     const int document = DocumentOf(static_cast<int>(o));

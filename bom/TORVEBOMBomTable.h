@@ -89,6 +89,7 @@ struct TORVEBOMBomRollUp {
   double total = 0.0;
   std::vector<int> lacking;     // occurrences of leaves without the value
   std::vector<int> notNumeric;  // occurrences of leaves whose value is no number
+  std::vector<std::string> notNumericText;  // the value of each of those as the file gives it
 };
 
 // A BOM view as rows and typed cells, computed from one walk; cells are made when

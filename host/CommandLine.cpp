@@ -24,6 +24,7 @@
 #include "host/commands/ShowCommand.h"
 #include "host/commands/WhereUsedCommand.h"
 #include "host/output/ErrorStream.h"
+#include "road/TORVEBOMRoadFailure.h"
 
 namespace ebomhost {
 namespace {
@@ -65,6 +66,10 @@ CommandResult GuardedResult(const std::function<CommandResult()>& command) {
     std::cout.flush();
     ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
     return failure.Code();
+  } catch (const TORVEBOMRoadError& failure) {
+    std::cout.flush();
+    ErrorStream::WriteLine(std::string("ebom: ") + failure.what());
+    return ExitCode::kUsageOrInput;
   } catch (const std::bad_alloc&) {
     ErrorStream::WriteLine("ebom: out of memory");
     return ExitCode::kUsageOrInput;

@@ -2,59 +2,32 @@
 
 #include <sys/stat.h>
 
-#include <memory>
-
-#include "frame/TORVEBOMDocument.h"
-#include "host/CountedDocument.h"
 #include "host/FileFormats.h"
 #include "host/GltfConverter.h"
-#include "host/output/ErrorStream.h"
 #include "host/HostFailure.h"
-#include "host/InputFile.h"
 #include "host/PathRebase.h"
-#include "host/ReadingDocument.h"
-#include "host/TemporaryOutput.h"
-#include "host/output/TreeText.h"
-#include "host/Units.h"
-#include "platform/base/TORVDocumentInformation.h"
-#include "platform/calyx/TORVExportRepresentation.h"
+#include "host/ReadTree.h"
+#include "host/output/ErrorStream.h"
+#include "platform/base/TORVFilePath.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyUnreadText.h"
+#include "road/TORVEBOMRoad.h"
+#include "road/TORVEBOMRoadInputFile.h"
+#include "road/TORVEBOMRoadOutputFile.h"
+#include "road/TORVEBOMRoadUnits.h"
 
 namespace ebomhost {
 namespace {
 
-// A writing document with its export representations.
-class WritingDocument {
- public:
-  explicit WritingDocument(const std::string& path) : m_document(CountedDocument::Kind::kWriting, path) {
-    if (!m_document) throw HostFailure("cannot write " + path + ": out of memory");
-  }
-
-  std::unique_ptr<TORVExportRepresentation> Representation(const char16_t* type, const std::string& output) {
-    TORVRepType repType{TORVString(type)};
-    TORVExportRepresentation* made = nullptr;
-    TORVResult result = m_document->GetKestrelExportRep(repType, made);
-    std::unique_ptr<TORVExportRepresentation> rep(made);
-    if (result.IsFailure() || rep == nullptr)
-      throw HostFailure("cannot write " + output + ": the export plug-in for \"" + Utf8(TORVString(type)) +
-                        "\" is not available");
-    return rep;
-  }
-  TORVEBOMDocument* operator->() const { return m_document.operator->(); }
-
- private:
-  CountedDocument m_document;
-};
-
 // What ebom (and the library) reads back: a name whose last extension is .xml.
 bool HasXmlName(const std::string& path) {
-  return TORVFilePath(FromUtf8(path), false).HasLastExtensionIgnoringCase(TORVString(u"xml"));
+  return TORVFilePath(TORVString(path.data(), path.size(), "UTF-8"), false)
+      .HasLastExtensionIgnoringCase(TORVString(u"xml"));
 }
 
 void CheckOutput(const std::string& input, const std::string& output, FileFormat format) {
   if (output.empty()) throw HostFailure("no output file given");
-  if (IsSameFile(input, output))
+  if (TORVEBOMRoadInputFile::IsSameFile(input, output))
     throw HostFailure("refusing to write " + output + ": it is the input file; give another output file");
   // A device or a pipe is written as it is; a folder is refused by the output itself.
   struct stat info;
@@ -64,32 +37,20 @@ void CheckOutput(const std::string& input, const std::string& output, FileFormat
                       ": an E-BOM file's name ends in .xml, a STEP file's in .stp or .step; give OUT one of them (or .gltf, .glb for a scene)");
 }
 
-// The "Header" and "Assembly" export plug-ins and DoSave into `path`; the header comes
-// from the reading document when the tree was read from an E-BOM file.
-void WriteEbom(TORVEBOMAssemblyTree& tree, const std::string& path, const std::string& output,
-               const HostOptions& options, ReadingDocument* reading) {
-  WritingDocument writing(path);
-  writing->SetUserOption(TORVString(u"EnableMissingComponentsData"), TORVValue(options.keepMissing));
-  writing->ProcessUserOptions();
-  TORVDocumentInformation* header = nullptr;
-  if (reading != nullptr) {
-    writing->SetInputDocumentOptions(&reading->Get());  // as the framework pairs the two documents
-    if (reading->Get().GetFileHeader(header).IsSuccess() && header != nullptr) {
-      if (writing.Representation(u"Header", output)->Export(header).IsFailure())
-        throw HostFailure("cannot write " + output + ": its header record could not be made");
-    }
-  }
-  std::unique_ptr<TORVExportRepresentation> assembly = writing.Representation(u"Assembly", output);
-  if (assembly->Export(&tree).IsFailure()) throw HostFailure("cannot write " + output);
-  if (writing->DoSave().IsFailure()) throw HostFailure("cannot write " + output + ": the file is not complete");
-}
-
 // OUT's format: --to, else its name (E-BOM for any name but .stp/.step).
 FileFormat OutputFormat(const std::string& output, const HostOptions& options) {
   FileFormat format = FormatOfPath(output);
   if (!options.to.empty() && !FormatByName(options.to, format))
     throw HostFailure("unknown output format \"" + options.to + "\" (--to takes xml, step, gltf or glb)");
   return format;
+}
+
+void CheckInput(const std::string& input) {
+  try {
+    TORVEBOMRoadInputFile::Check(input);
+  } catch (const TORVEBOMRoadError& error) {
+    throw HostFailure(error.what());
+  }
 }
 }  // namespace
 
@@ -104,40 +65,52 @@ void Converter::Convert(const std::string& input, const std::string& output, con
 void Converter::Convert(const std::string& input, const std::string& output, const HostOptions& options,
                         const TreeEdit& edit) {
   const FileFormat format = OutputFormat(output, options);
-  if (FormatOfPath(input) != FileFormat::kEbom) {
-    CheckInputFile(input);
-    CheckOutput(input, output, format);
-    TemporaryOutput written(output);
-    TORVEBOMAssemblyTree tree;
-    ReadOtherFormat(input, options, tree);
-    ChangeUnit(tree, options.unit);
-    edit(tree);
-    if (format == FileFormat::kEbom)
-      WriteEbom(tree, written.Path(), output, options, nullptr);
-    else
-      WriteOtherFormat(tree, format, written.Path(), output, options);
-    written.Commit();
-    return;
-  }
-  ReadingDocument reading(input, options.verbosity);  // checks the input file
+  CheckInput(input);
   CheckOutput(input, output, format);
-  TemporaryOutput written(output);
-
-  reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
-  TORVEBOMAssemblyTree tree;
-  reading.Import(tree);
-  ChangeUnit(tree, options.unit);
-  edit(tree);
-  if (format == FileFormat::kEbom)
-    WriteEbom(tree, written.Path(), output, options, &reading);
-  else
-    WriteOtherFormat(tree, format, written.Path(), output, options);
-  written.Commit();
+  std::string lost;
+  std::string unread;
+  if (FormatOfPath(input) != FileFormat::kEbom || format != FileFormat::kEbom) {
+    // Another format on either side: its road from the host's formats, E-BOM through the road.
+    TORVEBOMRoadOutputFile written(output);
+    TORVEBOMAssemblyTree tree;
+    ReadTree(input, options, options.keepMissing, tree);
+    TORVEBOMRoadUnits::Change(tree, options.unit);
+    edit(tree);
+    unread = TORVEBOMUnreadNamesText(tree);
+    if (format == FileFormat::kEbom) {
+      lost = RootIdentityNotCarried(tree);
+      TORVEBOMRoadOptions road = RoadOptions(options.keepMissing);
+      try {
+        ShowMessages(TORVEBOMRoad::WriteFile(tree, output, road));
+      } catch (const TORVEBOMRoadError& error) {
+        ShowMessages(error.Failure(), options.verbosity);
+        throw HostFailure(error.what());
+      }
+    } else {
+      WriteOtherFormat(tree, format, written.Path(), output, options);
+      written.Commit();
+    }
+  } else {
+    TORVEBOMRoadOptions road = RoadOptions(options.keepMissing);
+    road.unit = options.unit;
+    ProgressLine line(input, options);
+    line.Attach(road);
+    try {
+      ShowMessages(TORVEBOMRoad::Translate(input, output, road, [&](TORVEBOMAssemblyTree& tree, const TORVEBOMRoadRead& read) {
+        line.Clear();
+        ShowRead(input, read, options.verbosity);
+        edit(tree);
+        lost = RootIdentityNotCarried(tree);
+        unread = TORVEBOMUnreadNamesText(tree);
+      }));
+    } catch (const TORVEBOMRoadError& error) {
+      line.Clear();
+      ShowMessages(error.Failure(), options.verbosity);
+      throw HostFailure(error.what());
+    }
+  }
   if (options.verbosity == Verbosity::kQuiet) return;
-  // STEP keeps the root's identity in its record.
-  const std::string lost = format == FileFormat::kEbom ? RootIdentityNotCarried(tree) : std::string();
   if (!lost.empty()) ErrorStream::WriteLine(output + ": " + lost);
-  const std::string unread = TORVEBOMUnreadNamesText(tree);
   if (!unread.empty()) ErrorStream::WriteLine(output + ": not carried, as the reading does not take them: " + unread);
 }
 

@@ -8,11 +8,13 @@ class TORVEBOMAssemblyTree;
 
 namespace ebomhost {
 
-// `ebom convert`: reading road, then a writing document with the "Header" and
-// "Assembly" export plug-ins and DoSave, into a temporary file renamed over the output
-// only when every step succeeded; the input is never written. Throws HostFailure.
+// `ebom convert` on the road's translation: read, import, unit, edit, write, into a
+// temporary file renamed over the output only when every step succeeded; the input is
+// never written. The library's messages are shown as they come in order. Throws
+// HostFailure.
 class Converter {
  public:
+  Converter() = delete;
   // Relative FilePaths are rebased to OUT's folder unless `options.keepPaths`.
   static void Convert(const std::string& input, const std::string& output, const HostOptions& options);
   // The same with `edit` applied to the tree in place of the rebasing, before it is written.

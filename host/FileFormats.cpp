@@ -5,8 +5,9 @@
 
 #include "host/output/ErrorStream.h"
 #include "host/HostFailure.h"
-#include "host/InputFile.h"
+#include "road/TORVEBOMRoadInputFile.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "road/TORVEBOMRoadFailure.h"
 #include "plugins/step/TORVEBOMStepReader.h"
 #include "plugins/step/TORVEBOMStepWriter.h"
 
@@ -53,7 +54,11 @@ bool FormatByName(const std::string& name, FileFormat& format) {
 
 bool ReadOtherFormat(const std::string& path, const HostOptions& options, TORVEBOMAssemblyTree& tree) {
   if (FormatOfPath(path) != FileFormat::kStep) return false;
-  CheckInputFile(path);
+  try {
+    TORVEBOMRoadInputFile::Check(path);
+  } catch (const TORVEBOMRoadError& error) {
+    throw HostFailure(error.what());
+  }
   TORVEBOMStepReadReport report;
   if (!TORVEBOMStepReader::Read(path, tree, report))
     throw HostFailure("cannot read " + path + (report.line > 0 ? ", line " + std::to_string(report.line) : "") + ": " +

@@ -5,11 +5,11 @@
 #include "frame/TORVEBOMDocument.h"
 #include "host/output/ErrorStream.h"
 #include "host/HostFailure.h"
-#include "host/InputFile.h"
 #include "host/PathRebase.h"
-#include "host/ReadingDocument.h"
+#include "host/ReadTree.h"
 #include "host/output/SafeText.h"
-#include "host/TemporaryOutput.h"
+#include "road/TORVEBOMRoadInputFile.h"
+#include "road/TORVEBOMRoadOutputFile.h"
 #include "platform/base/TORVDocumentInformation.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyUnreadText.h"
@@ -66,9 +66,13 @@ bool GltfConverter::Writes(const std::string& output, const HostOptions& options
 }
 
 void GltfConverter::Convert(const std::string& input, const std::string& output, const HostOptions& options) {
-  ReadingDocument reading(input, options.verbosity);  // checks the input file
+  try {
+    TORVEBOMRoadInputFile::Check(input);
+  } catch (const TORVEBOMRoadError& error) {
+    throw HostFailure(error.what());
+  }
   if (output.empty()) throw HostFailure("no output file given");
-  if (IsSameFile(input, output))
+  if (TORVEBOMRoadInputFile::IsSameFile(input, output))
     throw HostFailure("refusing to write " + output + ": it is the input file; give another output file");
   TORVEBOMGltfSettings settings = SettingsFor(input, output, options);
   struct stat info;
@@ -76,10 +80,9 @@ void GltfConverter::Convert(const std::string& input, const std::string& output,
     throw HostFailure("refusing to write " + output +
                       ": a GLB file has its lengths written last, so it goes to a regular file; use --to gltf for a "
                       "pipe or a device");
-  TemporaryOutput written(output);
-  reading.Load(options.keepMissing, options.verbosity != Verbosity::kQuiet);
+  TORVEBOMRoadOutputFile written(output);
   TORVEBOMAssemblyTree tree;
-  reading.Import(tree);
+  const TORVEBOMRoadRead read = ReadTree(input, options, options.keepMissing, tree);
   if (!options.keepPaths) PathRebase::RebaseTree(tree, input, output, options.verbosity != Verbosity::kQuiet);
   if (options.unit != TORV_UNIT_NONE) Say(options, "--unit has no effect on a glTF scene: its lengths are in metres");
 
@@ -87,8 +90,7 @@ void GltfConverter::Convert(const std::string& input, const std::string& output,
   const TORVEBOMGltfReport report = TORVEBOMGltfWriter::Write(tree, written.Path(), settings);
   if (!report.written) throw HostFailure(TerminalText(report.error), ExitCode::kProblemFound);
   SayWhatIsLeftOut(report, options);
-  TORVDocumentInformation* header = nullptr;
-  if (reading.Get().GetFileHeader(header).IsSuccess() && header != nullptr)
+  if (read.hasHeader)
     Say(options, "the file's header record is not carried into the glTF scene");
   const std::string unread = TORVEBOMUnreadNamesText(tree);
   if (!unread.empty()) Say(options, output + ": not carried, as the reading does not take them: " + TerminalText(unread));

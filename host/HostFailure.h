@@ -18,15 +18,4 @@ class HostFailure : public std::runtime_error {
   ExitCode m_code;
 };
 
-// A HostFailure about a file, with the errno of the call that failed (0 when none did),
-// for callers that answer by errno (the Python module's OSError subclasses).
-class FileFailure : public HostFailure {
- public:
-  FileFailure(const std::string& message, int error) : HostFailure(message), m_error(error) {}
-  int Error() const noexcept { return m_error; }
-
- private:
-  int m_error;
-};
-
 }  // namespace ebomhost

@@ -1,6 +1,6 @@
 #include "host/HostMessageSink.h"
 
-#include "host/MessageWords.h"
+#include "road/TORVEBOMRoadWords.h"
 #include "host/output/ErrorStream.h"
 
 namespace ebomhost {
@@ -19,7 +19,7 @@ void HostMessageSink::Receive(TORVMessageKind kind, const char* text) {
   if (error) ++m_errors;
   if (information && m_verbosity != Verbosity::kVerbose) return;
   if (!error && !information && m_verbosity == Verbosity::kQuiet) return;
-  if (kind == TORVMessageKind::Warning) line = ExternalEntityWords(line);
+  if (kind == TORVMessageKind::Warning) line = TORVEBOMRoadWords::ExternalEntityWords(line);
   std::string shown = std::string("ebom: ") + TORVMessages::KindName(kind) + ": " + line;
   if (!m_shown.insert(shown).second) return;
   ErrorStream::WriteLine(shown);

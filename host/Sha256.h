@@ -1,12 +1,13 @@
 #pragma once
-#include <array>
+#include <nettle/sha2.h>
+
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 namespace ebomhost {
 
-// SHA-256 of a byte stream fed in pieces, for the manifest of `ebom pack`.
+// SHA-256 of a byte stream fed in pieces, for the manifest of `ebom pack`: nettle's,
+// behind the small face the pack uses.
 class Sha256 {
  public:
   Sha256();
@@ -15,11 +16,7 @@ class Sha256 {
   std::string HexDigest();
 
  private:
-  void Block(const unsigned char* block);
-  std::array<std::uint32_t, 8> m_state;
-  std::array<unsigned char, 64> m_buffer{};
-  std::size_t m_buffered = 0;
-  std::uint64_t m_bytes = 0;
+  sha256_ctx m_context;
 };
 
 }  // namespace ebomhost

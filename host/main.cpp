@@ -1,8 +1,8 @@
 #include "host/CommandLine.h"
-#include "host/TemporaryOutput.h"
+#include "road/TORVEBOMRoadOutputFile.h"
 
 int main(int argc, char** argv) {
   // An interrupted run leaves no half-written temporary file beside its output.
-  ebomhost::TemporaryOutput::RemoveOnSignals();
+  TORVEBOMRoadOutputFile::RemoveOnSignals();
   return ebomhost::RunCommandLine(argc, argv);
 }

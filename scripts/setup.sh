@@ -7,7 +7,7 @@ packages=(
   ca-certificates cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev
   libcli11-dev nlohmann-json3-dev libxml2-utils
-  libxlsxwriter-dev libminizip-dev
+  libxlsxwriter-dev libminizip-dev nettle-dev
   clang libclang-rt-14-dev binutils locales
 )
 # The Python module: Debian's interpreter with pybind11, its tests (pytest, NumPy, pandas,

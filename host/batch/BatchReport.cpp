@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/batch/BatchFileList.h"
+#include "host/batch/BatchRecord.h"
 #include "host/output/ErrorStream.h"
 #include "host/output/SafeText.h"
 #include "host/commands/NumberLimit.h"
@@ -78,30 +79,24 @@ ExitCode BatchReport::Run(const ReportSettings& settings, std::ostream& out) {
     for (std::string line; std::getline(in, line);) {
       ++number;
       const std::string where = input + " line " + std::to_string(number);
-      Json record = Json::parse(line, nullptr, false);
-      if (!record.is_object() || !record.contains("path") || !record["path"].is_string() ||
-          !record.contains("status") || !record["status"].is_string()) {
+      BatchRecord record;
+      if (!BatchRecord::Parse(line, record) || !record.hasStatus) {
         ErrorStream::WriteLine("ebom: " + TerminalText(where) + " is not a batch record; skipped");
         continue;
       }
       Entry entry;
-      entry.path = record["path"].get<std::string>();
+      entry.path = record.path;
       auto known = seenAt.emplace(entry.path, where);
       if (!known.second)
         throw HostFailure("refusing to merge: " + TerminalText(entry.path) + " is recorded twice (" +
                           TerminalText(known.first->second) + ", " + TerminalText(where) + ")");
-      entry.status = record["status"].get<std::string>();
-      if (record.contains("seconds") && record["seconds"].is_number()) entry.seconds = record["seconds"].get<double>();
-      if (record.contains("error") && record["error"].is_string()) entry.error = record["error"].get<std::string>();
+      entry.status = record.status;
+      entry.seconds = record.seconds;
+      entry.error = record.error;
       int k = 0;
       int n = 0;
-      if (shards == 0 && record.contains("shard") && record["shard"].is_string() &&
-          BatchFileList::ParseShard(record["shard"].get<std::string>(), k, n))
-        shards = n;
-      if (record.contains("findings") && record["findings"].is_array())
-        for (const Json& finding : record["findings"])
-          if (finding.is_object() && finding.contains("code") && finding["code"].is_string())
-            ++codes[finding["code"].get<std::string>()];
+      if (shards == 0 && !record.shard.empty() && BatchFileList::ParseShard(record.shard, k, n)) shards = n;
+      for (const std::string& code : record.FindingCodes()) ++codes[code];
       ++statuses[entry.status];
       entries.push_back(std::move(entry));
     }

@@ -18,8 +18,9 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "host/TemporaryOutput.h"
+#include "road/TORVEBOMRoadOutputFile.h"
 #include "host/batch/BatchFileList.h"
+#include "host/batch/BatchRecord.h"
 #include "host/batch/BatchSpill.h"
 #include "host/output/ErrorStream.h"
 #include "host/output/SafeText.h"
@@ -28,8 +29,6 @@
 namespace ebomhost {
 namespace {
 using Json = nlohmann::ordered_json;
-
-std::string Dump(const Json& value) { return JsonLineText(value.dump(-1, ' ', false, Json::error_handler_t::replace)); }
 
 int AvailableCores() {
   cpu_set_t set;
@@ -53,26 +52,20 @@ BatchStatus ParseStatus(const std::string& name) {
   return BatchStatus::kFailed;
 }
 
-long long NumberOr(const Json& record, const char* key, long long none) {
-  auto found = record.find(key);
-  return found != record.end() && found->is_number_integer() ? found->get<long long>() : none;
-}
-
 // The records of a JSON Lines file by path, the last one of a path winning; lines that
 // are no record are skipped. A file that does not exist has none.
 std::unordered_map<std::string, Recorded> ReadRecords(const std::string& path, std::vector<std::string>* order) {
   std::unordered_map<std::string, Recorded> records;
   std::ifstream in(path, std::ios::binary);
+  BatchRecord record;
   for (std::string line; std::getline(in, line);) {
-    Json record = Json::parse(line, nullptr, false);
-    if (!record.is_object() || !record.contains("path") || !record["path"].is_string()) continue;
-    const std::string file = record["path"].get<std::string>();
-    Recorded& kept = records[file];
-    if (kept.line.empty() && order != nullptr) order->push_back(file);
+    if (!BatchRecord::Parse(line, record)) continue;
+    Recorded& kept = records[record.path];
+    if (kept.line.empty() && order != nullptr) order->push_back(record.path);
     kept.line = line;
-    kept.size = NumberOr(record, "size", -1);
-    kept.mtime = NumberOr(record, "mtimeNs", -1);
-    kept.status = ParseStatus(record.value("status", std::string()));
+    kept.size = record.size;
+    kept.mtime = record.mtimeNs;
+    kept.status = ParseStatus(record.status);
   }
   return records;
 }
@@ -108,25 +101,24 @@ std::string LastLine(std::string text) {
   return line;
 }
 
-Json MakeRecord(const std::string& command, const std::string& path, const BatchOutcome& outcome,
-                const std::string& shard) {
-  Json record;
-  record["path"] = path;
-  record["command"] = command;
-  record["status"] = BatchStatusName(outcome.status);
-  record["exitCode"] = outcome.exitCode;
-  record["size"] = outcome.size >= 0 ? Json(outcome.size) : Json(nullptr);
-  record["mtimeNs"] = outcome.mtime >= 0 ? Json(outcome.mtime) : Json(nullptr);
-  record["seconds"] = static_cast<double>(static_cast<long long>(outcome.seconds * 1e6 + 0.5)) / 1e6;
-  record["peakBytes"] = outcome.peakBytes;
-  if (!shard.empty()) record["shard"] = shard;
+BatchRecord MakeRecord(const std::string& command, const std::string& path, const BatchOutcome& outcome,
+                       const std::string& shard) {
+  BatchRecord record;
+  record.path = path;
+  record.command = command;
+  record.status = BatchStatusName(outcome.status);
+  record.exitCode = outcome.exitCode;
+  record.size = outcome.size;
+  record.mtimeNs = outcome.mtime;
+  record.seconds = outcome.seconds;
+  record.peakBytes = outcome.peakBytes;
+  record.shard = shard;
   Json note = Json::parse(outcome.note.empty() ? "{}" : outcome.note, nullptr, false);
-  record["summary"] = note.is_object() && note.contains("summary") ? note["summary"] : Json::object();
-  record["findings"] = note.is_object() && note.contains("findings") ? note["findings"] : Json::array();
-  if (!outcome.error.empty())
-    record["error"] = outcome.error;
-  else if (outcome.status == BatchStatus::kFailed)
-    record["error"] = LastLine(outcome.err);
+  if (note.is_object() && note.contains("summary")) record.summary = note["summary"];
+  if (note.is_object() && note.contains("findings")) record.findings = note["findings"];
+  record.error = !outcome.error.empty() ? outcome.error
+                 : outcome.status == BatchStatus::kFailed ? LastLine(outcome.err)
+                                                          : std::string();
   return record;
 }
 
@@ -182,7 +174,7 @@ void Compact(const std::string& path, const std::vector<std::string>& files) {
   std::vector<std::string> order;
   std::unordered_map<std::string, Recorded> records = ReadRecords(path, &order);
   // The old records stay whole until the new file is complete.
-  TemporaryOutput temporary(path, TemporaryOutput::Special::kRefuse);
+  TORVEBOMRoadOutputFile temporary(path, TORVEBOMRoadOutputFile::Special::kRefuse);
   {
     RecordFile out(temporary.Path(), false);
     std::unordered_set<std::string> written;
@@ -324,7 +316,7 @@ ExitCode BatchRun::Run(const std::string& command, const BatchSettings& settings
       status = old.status;
       ++unchanged;
     } else {
-      if (!recordsFailed && !records.Write(Dump(MakeRecord(command, files[index], outcome, settings.shard)))) {
+      if (!recordsFailed && !records.Write(MakeRecord(command, files[index], outcome, settings.shard).Line())) {
         // Records that cannot be kept make the rest of the run worthless: it stops here.
         recordsFailed = true;
         workers.Stop();

@@ -10,9 +10,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "host/FileFormats.h"
-#include "host/InputFile.h"
-#include "host/ReadingDocument.h"
+#include "host/ReadTree.h"
 #include "host/commands/CommandRun.h"
 #include "host/output/SafeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
@@ -47,45 +45,20 @@ BenchResult LoadBenchmark::Run(const std::string& file, const HostOptions& optio
   result.file = file;
   result.peakBytesBefore = PeakResidentBytes();
   const Clock::time_point start = Clock::now();
-  if (FormatOfPath(file) != FileFormat::kEbom) {
-    // Another format's road reads straight into the tree: all of it counts as the load.
-    result.bytes = CheckInputFile(file);
-    auto tree = std::make_unique<TORVEBOMAssemblyTree>();
-    ReadOtherFormat(file, options, *tree);
-    const Clock::time_point loaded = Clock::now();
-    result.loadSeconds = Seconds(start, loaded);
-    result.instances = tree->GetNodeCount() > 0 ? tree->GetNodeCount() - 1 : 0;
-    result.documents = tree->GetDocumentCount();
-    result.references = tree->GetReferenceCount();
-    result.peakBytes = PeakResidentBytes();
-    tree.reset();
-    const Clock::time_point end = Clock::now();
-    result.releaseSeconds = Seconds(loaded, end);
-    result.totalSeconds = Seconds(start, end);
-    return result;
-  }
-  auto reading = std::make_unique<ReadingDocument>(file, options.verbosity);
-  result.bytes = reading->Size();
-  Clock::time_point mark = Clock::now();
-  reading->ReadHeader(options.keepMissing);
-  const Clock::time_point header = Clock::now();
-  reading->ReadModel(false);
-  const Clock::time_point loaded = Clock::now();
   auto tree = std::make_unique<TORVEBOMAssemblyTree>();
-  reading->Import(*tree);
-  const Clock::time_point imported = Clock::now();
-  result.headerSeconds = Seconds(mark, header);
-  result.loadSeconds = Seconds(header, loaded);
-  result.importSeconds = Seconds(loaded, imported);
+  const TORVEBOMRoadRead read = ReadTree(file, options, options.keepMissing, *tree, false);
+  result.bytes = read.size;
+  result.headerSeconds = read.headerSeconds;
+  result.loadSeconds = read.loadSeconds;
+  result.importSeconds = read.importSeconds;
   result.instances = tree->GetNodeCount() > 0 ? tree->GetNodeCount() - 1 : 0;
   result.documents = tree->GetDocumentCount();
   result.references = tree->GetReferenceCount();
   result.peakBytes = PeakResidentBytes();
-  mark = Clock::now();
+  const Clock::time_point mark = Clock::now();
   tree.reset();
-  reading.reset();
   const Clock::time_point end = Clock::now();
-  result.releaseSeconds = Seconds(mark, end);
+  result.releaseSeconds = read.releaseSeconds + Seconds(mark, end);
   result.totalSeconds = Seconds(start, end);
   return result;
 }

@@ -18,9 +18,9 @@
 #include "host/output/BomJson.h"
 #include "host/output/BomTableOutput.h"
 #include "host/output/CommandOutput.h"
+#include "host/ReadTree.h"
 #include "host/output/SafeText.h"
 #include "host/output/ErrorStream.h"
-#include "host/ReadingDocument.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 
 namespace ebomhost {

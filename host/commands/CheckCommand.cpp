@@ -15,7 +15,7 @@
 #include "host/output/CheckReportText.h"
 #include "host/output/ErrorStream.h"
 #include "host/HostMessageSink.h"
-#include "host/ReadingDocument.h"
+#include "host/ReadTree.h"
 #include "host/output/CodeTable.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 

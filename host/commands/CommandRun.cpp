@@ -7,7 +7,7 @@
 #include "frame/TORVEBOMEntryPoints.h"
 #include "host/CommandLine.h"
 #include "host/HostMessageSink.h"
-#include "host/Units.h"
+#include "road/TORVEBOMRoadUnits.h"
 #include "host/batch/BatchWorker.h"
 #include "host/output/ErrorStream.h"
 
@@ -37,7 +37,7 @@ bool Understand(CommonOptions& given) {
   }
   options.keepMissing = !given.dropMissing;
   options.verbosity = given.quiet ? Verbosity::kQuiet : given.verbose ? Verbosity::kVerbose : Verbosity::kNormal;
-  if (!given.unit.empty() && !ParseUnit(given.unit, options.unit)) {
+  if (!given.unit.empty() && !TORVEBOMRoadUnits::Parse(given.unit, options.unit)) {
     ErrorStream::WriteLine("ebom: unknown unit \"" + given.unit + "\" (see ebom --help)");
     return false;
   }

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,12 +18,13 @@
 #include "host/commands/CommandRun.h"
 #include "host/output/BomJson.h"
 #include "host/output/ChangeReport.h"
+#include "host/ReadTree.h"
 #include "host/output/ErrorStream.h"
-#include "host/HeldMessages.h"
-#include "host/FileFormats.h"
-#include "host/ReadingDocument.h"
 #include "host/output/SafeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "road/TORVEBOMRoad.h"
+#include "road/TORVEBOMRoadInputFile.h"
+#include "host/FileFormats.h"
 #include "host/commands/NumberLimit.h"
 
 namespace ebomhost {
@@ -47,71 +47,11 @@ struct DiffArguments {
   RuleFlags rules;
 };
 
-// The library's messages while the two files load, kept per file and phase: the
-// process has one message sink, so each thread says which file it reads.
-struct KeptMessages {
-  std::vector<HeldMessages::Message> header[2];
-  std::vector<HeldMessages::Message> load[2];
-};
-
-thread_local int t_file = -1;
-thread_local bool t_load = false;
-
-class ThreadMessages : public TORVMessageSink {
- public:
-  explicit ThreadMessages(KeptMessages& kept) : m_kept(kept), m_previous(TORVMessages::SetSink(this)) {}
-  ~ThreadMessages() override { TORVMessages::SetSink(m_previous); }
-  ThreadMessages(const ThreadMessages&) = delete;
-  ThreadMessages& operator=(const ThreadMessages&) = delete;
-  static void Belong(int file, bool load) {
-    t_file = file;
-    t_load = load;
-  }
-  void Receive(TORVMessageKind kind, const char* text) override {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (t_file < 0) {
-      if (m_previous != nullptr) m_previous->Receive(kind, text);
-      return;
-    }
-    auto& list = t_load ? m_kept.load[t_file] : m_kept.header[t_file];
-    list.emplace_back(kind, text != nullptr ? text : "");
-  }
-
- private:
-  KeptMessages& m_kept;
-  TORVMessageSink* m_previous;
-  std::mutex m_mutex;
-};
-
-// One file's messages into a holder, as a reading of that file alone holds them.
-void Hold(HeldMessages& held, const KeptMessages& kept, int file) {
-  for (const HeldMessages::Message& message : kept.header[file]) held.Receive(message.first, message.second.c_str());
-  held.BeginLoad();
-  for (const HeldMessages::Message& message : kept.load[file]) held.Receive(message.first, message.second.c_str());
-}
-
-// What a reading of the file alone would show and throw: a load that gave no model
-// makes its sentence of the messages now at hand, as that reading does.
-[[noreturn]] void Fail(const std::exception_ptr& failure, const ReadingDocument* reading, const KeptMessages& kept,
-                       int file, Verbosity verbosity) {
-  HeldMessages held;
-  Hold(held, kept, file);
-  if (reading == nullptr || reading->Failure() == nullptr) {
-    held.ReleaseAfterLoad();
-    std::rethrow_exception(failure);
-  }
-  LoadFailure load = *reading->Failure();
-  load.messages = held.Held();
-  if (verbosity == Verbosity::kVerbose)
-    held.ReleaseAll();
-  else
-    held.Discard();
-  throw HostFailure(LoadFailureText(load));
-}
-
-// Reads the two files side by side. The headers are read first on this thread: they
-// set the process-wide translation options, which the loads then only read. A file
-// that fails gives the sentence and messages a single reading gives.
+// Reads the two files side by side, each on its own thread with its own messages, and
+// each model freed on its thread as soon as its tree is made, so the two teardowns
+// overlap as the two loads do. Both files are checked first, A before B. A file that
+// fails gives the sentence and messages a single reading gives; otherwise each file's
+// messages are shown, A's first.
 void ReadBoth(const std::string& a, const std::string& b, const HostOptions& options, TORVEBOMAssemblyTree& treeA,
               TORVEBOMAssemblyTree& treeB) {
   // A file of another format is read on its own road, one after the other.
@@ -120,53 +60,44 @@ void ReadBoth(const std::string& a, const std::string& b, const HostOptions& opt
     ReadTree(b, options, options.keepMissing, treeB);
     return;
   }
-  // Each model is freed on its own thread as soon as its tree is made, so the two
-  // teardowns overlap as the two loads do.
-  auto readingA = std::make_unique<ReadingDocument>(a, options.verbosity);
-  auto readingB = std::make_unique<ReadingDocument>(b, options.verbosity);
-  readingA->PassMessagesThrough();
-  readingB->PassMessagesThrough();
-  KeptMessages kept;
+  try {
+    TORVEBOMRoadInputFile::Check(a);
+    TORVEBOMRoadInputFile::Check(b);
+  } catch (const TORVEBOMRoadError& error) {
+    throw HostFailure(error.what());
+  }
+  const TORVEBOMRoadOptions road = RoadOptions(options.keepMissing);
+  TORVEBOMRoadOptions roadA = road;
+  ProgressLine line(a, options);
+  line.Attach(roadA);
+  TORVEBOMRoadRead read[2];
   std::exception_ptr failure[2];
-  std::string dropped[2];  // shown in the files' order, once both are read
-  {
-    ThreadMessages sink(kept);
-    ThreadMessages::Belong(0, false);
-    readingA->ReadHeader(options.keepMissing);
-    ThreadMessages::Belong(1, false);
-    readingB->ReadHeader(options.keepMissing);
-    std::thread second([&] {
-      ThreadMessages::Belong(1, true);
-      try {
-        readingB->ReadModel(false);
-        readingB->Import(treeB);
-        dropped[1] = readingB->DroppedLine();
-        readingB.reset();
-      } catch (...) {
-        failure[1] = std::current_exception();
-      }
-    });
-    ThreadMessages::Belong(0, true);
+  std::thread second([&] {
     try {
-      readingA->ReadModel(options.verbosity != Verbosity::kQuiet);
-      readingA->Import(treeA);
-      dropped[0] = readingA->DroppedLine();
-      readingA.reset();
+      read[1] = TORVEBOMRoad::ReadFile(b, road, treeB);
     } catch (...) {
-      failure[0] = std::current_exception();
+      failure[1] = std::current_exception();
     }
-    second.join();
-    ThreadMessages::Belong(-1, false);
+  });
+  try {
+    read[0] = TORVEBOMRoad::ReadFile(a, roadA, treeA);
+  } catch (...) {
+    failure[0] = std::current_exception();
   }
-  const ReadingDocument* readings[2] = {readingA.get(), readingB.get()};
-  for (int f = 0; f < 2; ++f)
-    if (failure[f]) Fail(failure[f], readings[f], kept, f, options.verbosity);
-  for (int f = 0; f < 2; ++f) {
-    HeldMessages held;
-    Hold(held, kept, f);
-    held.ReleaseAfterLoad();
+  second.join();
+  line.Clear();
+  for (const std::exception_ptr& failed : failure) {
+    if (!failed) continue;
+    try {
+      std::rethrow_exception(failed);
+    } catch (const TORVEBOMRoadError& error) {
+      ShowMessages(error.Failure(), options.verbosity);
+      throw HostFailure(error.what());
+    }
   }
-  for (const std::string& line : dropped)
+  ShowMessages(read[0]);
+  ShowMessages(read[1]);
+  for (const std::string& line : {DroppedLine(a, read[0], options.verbosity), DroppedLine(b, read[1], options.verbosity)})
     if (!line.empty()) ErrorStream::WriteLine(line);
 }
 

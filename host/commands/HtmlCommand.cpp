@@ -11,9 +11,9 @@
 #include <CLI/CLI.hpp>
 
 #include "check/TORVEBOMCheck.h"
-#include "host/InputFile.h"
-#include "host/ReadingDocument.h"
-#include "host/TemporaryOutput.h"
+#include "road/TORVEBOMRoadInputFile.h"
+#include "host/ReadTree.h"
+#include "road/TORVEBOMRoadOutputFile.h"
 #include "host/commands/CommandRun.h"
 #include "host/html/HtmlBomData.h"
 #include "host/html/HtmlJsonWriter.h"
@@ -74,14 +74,14 @@ std::string HtmlCommand::MadeDate() {
 }
 
 ExitCode HtmlCommand::Run(const std::string& input, const std::string& output, const HostOptions& options) {
-  CheckInputFile(input);
+  TORVEBOMRoadInputFile::Check(input);
   if (output.empty() || output == "-") {
     WritePage(input, options, std::cout);
     return ExitCode::kOk;
   }
-  if (IsSameFile(input, output))
+  if (TORVEBOMRoadInputFile::IsSameFile(input, output))
     throw HostFailure("refusing to write " + output + ": it is the input file; give another output file");
-  TemporaryOutput written(output);  // the output's folder is tried before a big file is read
+  TORVEBOMRoadOutputFile written(output);  // the output's folder is tried before a big file is read
   std::ofstream out(written.Path(), std::ios::binary | std::ios::trunc);
   WritePage(input, options, out);
   out.close();

@@ -6,7 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "host/ReadingDocument.h"
+#include "host/ReadTree.h"
 #include "host/commands/CheckCommand.h"
 #include "host/commands/CommandRun.h"
 #include "host/output/ModelJsonWriter.h"

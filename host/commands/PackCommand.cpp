@@ -20,9 +20,9 @@
 #include "host/Converter.h"
 #include "host/commands/CommandRun.h"
 #include "host/output/ErrorStream.h"
-#include "host/InputFile.h"
+#include "road/TORVEBOMRoadInputFile.h"
 #include "host/PathRebase.h"
-#include "host/ReadingDocument.h"
+#include "host/ReadTree.h"
 #include "host/Sha256.h"
 #include "host/output/TreeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
@@ -157,7 +157,7 @@ bool Climbs(const fs::path& relative) {
 
 ExitCode Packer::Pack(const std::string& file, const std::string& folder, bool allowOutside,
                       const HostOptions& options) {
-  CheckInputFile(file);
+  TORVEBOMRoadInputFile::Check(file);
   const bool folderExists = CheckFolder(folder);
   const std::string name = fs::path(file).filename().string();
   const fs::path given = PathRebase::FolderOf(file);

@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "host/ReadingDocument.h"
+#include "host/ReadTree.h"
 #include "host/commands/CommandRun.h"
 #include "host/output/TreePrinter.h"
 #include "host/output/TreeText.h"

@@ -17,7 +17,7 @@
 #include "host/commands/CommandRun.h"
 #include "host/output/BomJson.h"
 #include "host/HostFailure.h"
-#include "host/ReadingDocument.h"
+#include "host/ReadTree.h"
 #include "host/output/SafeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 

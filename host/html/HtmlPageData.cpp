@@ -7,7 +7,7 @@
 
 #include "host/output/CheckReportText.h"
 #include "host/output/TreeText.h"
-#include "host/Units.h"
+#include "road/TORVEBOMRoadUnits.h"
 #include "host/html/HtmlJsonWriter.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
@@ -79,12 +79,6 @@ void Documents(const Tree& tree, HtmlJsonWriter& json) {
   json.EndArray();
 }
 
-int RootDocument(const Tree& tree) {
-  for (int i = 0; i < tree.GetDocumentCount(); ++i)
-    if (tree.GetDocument(i)->role == TORVEBOMDocumentRole::Root) return i;
-  return Tree::kNone;
-}
-
 bool IsIdentity(const TORVEBOMTransform& transform) {
   const TORVEBOMTransform identity = TORVEBOMIdentityTransform();
   for (int i = 0; i < 9; ++i)
@@ -113,7 +107,7 @@ void Columns(const Tree& tree, const std::vector<int>& order, const std::vector<
       json.String(Utf8(node.identifier));
   });
   // The root instance shows the root document, as `ebom show` does.
-  const int rootDocument = RootDocument(tree);
+  const int rootDocument = tree.GetRootDocument();
   column("doc", [&](std::size_t i, const TORVEBOMAssemblyNode& node) {
     json.Integer(i == 0 && node.document == Tree::kNone ? rootDocument : node.document);
   });
@@ -151,8 +145,8 @@ void SparseValues(const Tree& tree, const std::vector<int>& order, HtmlJsonWrite
   list(
       "color", [](int, const TORVEBOMAssemblyNode& node) { return node.hasColor; },
       [&](int, const TORVEBOMAssemblyNode& node) {
-        json.String(ColourHex(node));
-        const std::string transparency = TransparencyHex(node);
+        json.String(TORVEBOMRoadColour::Hex(node));
+        const std::string transparency = TORVEBOMRoadColour::TransparencyHex(node);
         if (transparency.empty())
           json.Null();
         else
@@ -182,6 +176,7 @@ void SparseValues(const Tree& tree, const std::vector<int>& order, HtmlJsonWrite
         std::ostringstream text;
         HtmlJsonWriter written(text);
         Sets(tree.GetNodePropertySets(index), written);
+        written.Flush();
         auto found = known.emplace(text.str(), static_cast<int>(lists.size()));
         if (found.second) lists.push_back(&found.first->first);
         json.Integer(found.first->second);
@@ -268,12 +263,12 @@ void HtmlPageData::WriteMembers(const TORVEBOMAssemblyTree& tree, const TORVEBOM
   json.Key("made");
   json.String(settings.made);
   json.Key("unit");
-  json.String(UnitName(shown));
+  json.String(TORVEBOMRoadUnits::Name(shown));
   json.Key("keptMissing");
   json.Bool(settings.keptMissing);
   Counts(report, json);
   Documents(tree, json);
-  Columns(tree, order, depths, UnitFactor(tree.GetUnit(), shown), json);
+  Columns(tree, order, depths, TORVEBOMRoadUnits::Factor(tree.GetUnit(), shown), json);
   SparseValues(tree, order, json);
   Marks(report, rank, json);
   Findings(report, rank, json);

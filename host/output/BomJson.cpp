@@ -2,15 +2,11 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
-#include "host/output/SafeText.h"
+#include "host/output/JsonStream.h"
 
 namespace ebomhost {
 
-std::string JsonString(const std::string& text) {
-  return JsonLineText(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
+std::string JsonString(const std::string& text) { return JsonStream::Quoted(text); }
 
 void WriteJsonValue(std::ostream& out, const TORVEBOMBomValue& value) {
   switch (value.index()) {

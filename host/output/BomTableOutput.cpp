@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "bom/TORVEBOMBomDelimited.h"
-#include "bom/TORVEBOMBomParameter.h"
 #include "bom/TORVEBOMBomTable.h"
+#include "host/output/BlockBuffer.h"
 #include "host/output/BomJson.h"
 #include "host/output/BomXlsxWriter.h"
 #include "host/output/ErrorStream.h"
@@ -32,30 +32,15 @@ std::string RefLinkOf(const TORVEBOMBomTable& table, int occurrence) {
   return walk.GetTree().GetNode(node)->refLinkId.toUTF8();
 }
 
-// The parameter of a roll-up, looked up once (the lookup scans the tree).
-TORVEBOMBomParameter Parameter(const TORVEBOMBomTable& table, const TORVEBOMBomRollUp& rollUp) {
-  TORVEBOMBomParameter found;
-  TORVEBOMBomParameter::Find(table.GetWalk()->GetTree(), rollUp.parameter, found);
-  return found;
-}
-
-// The value that made a leaf's roll-up value no number.
-std::string RawValue(const TORVEBOMBomTable& table, const TORVEBOMBomParameter& parameter, int occurrence) {
-  const TORVEBOMBomWalk& walk = *table.GetWalk();
-  const TORVEBOMAssemblyParam* param =
-      parameter.OfNode(walk.GetTree(), walk.GetOccurrences()[static_cast<std::size_t>(occurrence)].node);
-  return param != nullptr ? param->value.toUTF8() : std::string();
-}
-
 // The roll-ups and the instances left out, as lines for a person.
 std::vector<std::string> Summary(const TORVEBOMBomTable& table) {
   std::vector<std::string> lines;
   for (const TORVEBOMBomRollUp& rollUp : table.GetRollUps()) {
     lines.push_back("total " + rollUp.parameter + ": " + TORVEBOMBomValueText(TORVEBOMBomNumber(rollUp.total)));
     for (int o : rollUp.lacking) lines.push_back("  not counted, no value: " + table.GetPath(o));
-    const TORVEBOMBomParameter parameter = Parameter(table, rollUp);
-    for (int o : rollUp.notNumeric)
-      lines.push_back("  not counted, not a number: " + table.GetPath(o) + " (\"" + RawValue(table, parameter, o) + "\")");
+    for (std::size_t i = 0; i < rollUp.notNumeric.size(); ++i)
+      lines.push_back("  not counted, not a number: " + table.GetPath(rollUp.notNumeric[i]) + " (\"" +
+                      rollUp.notNumericText[i] + "\")");
   }
   for (int o : table.GetUnresolved())
     lines.push_back("unresolved, listed apart: " + table.GetPath(o) + " (RefLink \"" + RefLinkOf(table, o) + "\")");
@@ -95,8 +80,6 @@ std::size_t AppendTextCell(std::string& out, const TORVEBOMBomTable& table, int 
   return Width(out, start);
 }
 
-constexpr std::size_t kBlock = 1 << 16;
-
 void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
   const int columns = table.GetColumnCount();
   int nameColumn = -1;
@@ -131,12 +114,14 @@ void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
       width = std::min(kMaxWidth, std::max(width, AppendTextCell(cell, table, r, c, nameColumn)));
     }
   }
-  // Lines gather in one buffer that goes out in large blocks.
+  // Lines gather in the block buffer.
+  BlockBuffer buffer(out);
   std::string text = TerminalText(MetadataLine(table));
   text += '\n';
-  text.reserve(kBlock + 4096);
+  buffer.Put(text);
   auto line = [&](auto cell) {
-    const std::size_t begin = text.size();
+    text.clear();
+    const std::size_t begin = 0;
     for (int c = 0; c < columns; ++c) {
       const std::size_t width = cell(c);
       if (c + 1 < columns) {
@@ -146,27 +131,25 @@ void WriteText(const TORVEBOMBomTable& table, std::ostream& out) {
     }
     while (text.size() > begin && text.back() == ' ') text.pop_back();
     text += '\n';
-    if (text.size() >= kBlock) {
-      out << text;
-      text.clear();
-    }
+    buffer.Put(text);
+    buffer.Spill();
   };
   line([&](int c) {
     text += titles[static_cast<std::size_t>(c)];
     return Width(titles[static_cast<std::size_t>(c)]);
   });
   for (int r = 0; r < table.GetRowCount(); ++r) line([&](int c) { return AppendTextCell(text, table, r, c, nameColumn); });
-  out << text;
+  buffer.Flush();
   for (const std::string& summary : Summary(table)) out << TerminalText(summary) << '\n';
 }
 
-// With `parameter`, each entry also gives the value the parameter has there.
+// With `values`, each entry also gives the value the file gives there.
 void WriteOccurrenceList(const TORVEBOMBomTable& table, const std::vector<int>& occurrences, std::ostream& out,
-                         const TORVEBOMBomParameter* parameter) {
+                         const std::vector<std::string>* values) {
   out << '[';
   for (std::size_t i = 0; i < occurrences.size(); ++i) {
     out << (i == 0 ? "" : ",") << "{\"path\":" << JsonString(table.GetPath(occurrences[i]));
-    if (parameter != nullptr) out << ",\"value\":" << JsonString(RawValue(table, *parameter, occurrences[i]));
+    if (values != nullptr) out << ",\"value\":" << JsonString((*values)[i]);
     out << '}';
   }
   out << ']';
@@ -234,8 +217,7 @@ void WriteJsonRollUps(const TORVEBOMBomTable& table, std::ostream& out, bool fir
     out << ",\"lacking\":";
     WriteOccurrenceList(table, rollUps[i].lacking, out, nullptr);
     out << ",\"notNumeric\":";
-    const TORVEBOMBomParameter parameter = Parameter(table, rollUps[i]);
-    WriteOccurrenceList(table, rollUps[i].notNumeric, out, &parameter);
+    WriteOccurrenceList(table, rollUps[i].notNumeric, out, &rollUps[i].notNumericText);
     out << '}';
   }
 }

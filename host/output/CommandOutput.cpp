@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "host/HostFailure.h"
-#include "host/TemporaryOutput.h"
+#include "road/TORVEBOMRoadOutputFile.h"
 
 namespace ebomhost {
 namespace {
@@ -55,7 +55,7 @@ void WriteOutput(const std::string& input, const std::string& output, bool binar
   std::error_code error;
   if (std::filesystem::equivalent(input, output, error))
     throw HostFailure("refusing to write " + output + ": it is the input file; give another output file");
-  TemporaryOutput temporary(output);
+  TORVEBOMRoadOutputFile temporary(output);
   if (binary) {
     write(none, temporary.Path());
   } else {

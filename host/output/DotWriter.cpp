@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/output/BlockBuffer.h"
 #include "host/output/TreeText.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
@@ -13,12 +14,6 @@
 namespace ebomhost {
 namespace {
 using Tree = TORVEBOMAssemblyTree;
-
-int RootDocument(const Tree& tree) {
-  for (int i = 0; i < tree.GetDocumentCount(); ++i)
-    if (tree.GetDocument(i)->role == TORVEBOMDocumentRole::Root) return i;
-  return Tree::kNone;
-}
 
 // The box a node is drawn in: its document's, or one of its own.
 struct Box {
@@ -99,7 +94,6 @@ bool AppendQuoted(std::string& out, const std::string& text) {
   return cut;
 }
 
-constexpr std::size_t kBlock = 1 << 16;
 // Up to this many instances, an aggregated edge also names them.
 constexpr int kNamedInstances = 3;
 
@@ -126,8 +120,8 @@ class DotGraph {
   DotGraph(const Tree& tree, const DotSettings& settings, std::ostream& out)
       : m_tree(tree),
         m_settings(settings),
-        m_out(out),
-        m_rootDocument(RootDocument(tree)),
+        m_buffer(out),
+        m_rootDocument(tree.GetRootDocument()),
         m_drawn(static_cast<std::size_t>(tree.GetDocumentCount()), false),
         m_edges(0, EdgeHash{&tree}, EdgeEqual{&tree}) {}
 
@@ -253,15 +247,19 @@ class DotGraph {
     EdgeLine(from, to, group.allHidden, group.allSuppressed);
   }
 
+  // The text gathered so far into the block buffer; `always` sends the buffer on too.
   void Flush(bool always) {
-    if (!always && m_text.size() < kBlock) return;
-    m_out << m_text;
+    m_buffer.Put(m_text);
     m_text.clear();
+    if (always)
+      m_buffer.Flush();
+    else
+      m_buffer.Spill();
   }
 
   const Tree& m_tree;
   const DotSettings& m_settings;
-  std::ostream& m_out;
+  BlockBuffer m_buffer;
   const int m_rootDocument;
   std::vector<bool> m_drawn;
   std::unordered_set<Edge, EdgeHash, EdgeEqual> m_edges;

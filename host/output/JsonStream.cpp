@@ -11,6 +11,14 @@ namespace ebomhost {
 namespace {
 constexpr char kHex[] = "0123456789abcdef";
 
+// The \u escape of a unit; answers the end.
+char* Unicode(char* out, char16_t unit) {
+  const char escaped[6] = {'\\', 'u', kHex[unit >> 12], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
+                           kHex[unit & 0xF]};
+  for (char c : escaped) *out++ = c;
+  return out;
+}
+
 // The escape of a unit that JSON does not take as it is; answers the end.
 char* Escaped(char* out, char16_t unit) {
   const char* shortForm = nullptr;
@@ -44,10 +52,7 @@ char* Escaped(char* out, char16_t unit) {
     *out++ = shortForm[1];
     return out;
   }
-  const char escaped[6] = {'\\', 'u', kHex[unit >> 12], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
-                           kHex[unit & 0xF]};
-  for (char c : escaped) *out++ = c;
-  return out;
+  return Unicode(out, unit);
 }
 
 // The UTF-8 bytes of a code point; answers the end.
@@ -74,19 +79,87 @@ bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 }  // namespace
 
-JsonStream::JsonStream(std::ostream& out) : m_out(out) { m_buffer.resize(kBlock + 4096); }
+JsonStream::JsonStream(std::ostream& out, Text text) : m_buffer(out), m_text(text) {}
 
 JsonStream::~JsonStream() { Flush(); }
 
-void JsonStream::Flush() {
-  if (m_size == 0) return;
-  m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_size));
-  m_size = 0;
+// The length of the well-formed UTF-8 sequence at `at` (2 to 4), or 0.
+std::size_t SequenceLength(std::string_view text, std::size_t at) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = static_cast<unsigned char>(text[at + i]);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
 }
 
-void JsonStream::MakeRoom(std::size_t bytes) {
-  Flush();
-  if (bytes > m_buffer.size()) m_buffer.resize(bytes);
+void JsonStream::AppendQuoted(std::string& out, std::string_view text, Text mode) {
+  const bool script = mode == Text::kScript;
+  out += '"';
+  char escape[6];
+  std::size_t plain = 0;  // start of the run of bytes that need no escape
+  auto flush = [&](std::size_t to) { out.append(text.data() + plain, to - plain); };
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && !(script && (c == '<' || c == '>' || c == '&'))) {
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      flush(i);
+      char* end = script && c != '"' && c != '\\' && c != '\n' ? Unicode(escape, c) : Escaped(escape, c);
+      out.append(escape, static_cast<std::size_t>(end - escape));
+      plain = ++i;
+      continue;
+    }
+    const std::size_t length = SequenceLength(text, i);
+    if (length == 0) {
+      flush(i);
+      out += "\xEF\xBF\xBD";  // U+FFFD for a byte that starts no well-formed sequence
+      plain = ++i;
+      continue;
+    }
+    const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+    const bool separator = c == 0xE2 && next == 0x80 && (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                                                          static_cast<unsigned char>(text[i + 2]) == 0xA9);
+    const bool nextLine = !script && c == 0xC2 && next == 0x85;
+    if (separator || nextLine) {
+      flush(i);
+      const char16_t unit = nextLine ? 0x85 : static_cast<unsigned char>(text[i + 2]) == 0xA8 ? 0x2028 : 0x2029;
+      char* end = Unicode(escape, unit);
+      out.append(escape, static_cast<std::size_t>(end - escape));
+      i += length;
+      plain = i;
+      continue;
+    }
+    i += length;
+  }
+  flush(text.size());
+  out += '"';
+}
+
+std::string JsonStream::Quoted(std::string_view text, Text mode) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  AppendQuoted(out, text, mode);
+  return out;
 }
 
 JsonStream& JsonStream::String(const TORVString& text) {
@@ -95,18 +168,27 @@ JsonStream& JsonStream::String(const TORVString& text) {
   constexpr std::size_t kSlice = 4096;
   const char16_t* units = text.data();
   const std::size_t length = static_cast<std::size_t>(text.length());
+  const bool script = m_text == Text::kScript;
   Put("\"", 1);
   for (std::size_t i = 0; i < length;) {
     const std::size_t end = std::min(length, i + kSlice);
-    char* const first = Room(6 * (end - i));
+    char* const first = m_buffer.Room(6 * (end - i));
     char* out = first;
     for (; i < end; ++i) {
       const char16_t unit = units[i];
-      if (unit < 0x20 || unit == u'"' || unit == u'\\' || unit == 0x85 || unit == 0x2028 || unit == 0x2029) {
+      if (script) {
+        if (unit < 0x20 || unit == u'"' || unit == u'\\' || unit == u'<' || unit == u'>' || unit == u'&' ||
+            unit == 0x2028 || unit == 0x2029) {
+          out = unit == u'"' || unit == u'\\' || unit == u'\n' ? Escaped(out, unit) : Unicode(out, unit);
+          continue;
+        }
+      } else if (unit < 0x20 || unit == u'"' || unit == u'\\' || unit == 0x85 || unit == 0x2028 || unit == 0x2029) {
         // The next line, line and paragraph separators are valid in a JSON string, but
         // a reader that splits JSON Lines on them would cut a record apart.
         out = Escaped(out, unit);
-      } else if (unit < 0x80) {
+        continue;
+      }
+      if (unit < 0x80) {
         *out++ = static_cast<char>(unit);
       } else if (IsHigh(unit) && i + 1 < length && IsLow(units[i + 1])) {
         // Four bytes for two units, the second perhaps past the slice: within its room.
@@ -118,14 +200,22 @@ JsonStream& JsonStream::String(const TORVString& text) {
         out = CodePoint(out, unit);
       }
     }
-    m_size += static_cast<std::size_t>(out - first);
+    m_buffer.Advance(static_cast<std::size_t>(out - first));
   }
   Put("\"", 1);
-  if (m_size >= kBlock) Flush();
+  m_buffer.Spill();
   return *this;
 }
 
-JsonStream& JsonStream::String(const std::string& text) { return String(FromUtf8(text)); }
+JsonStream& JsonStream::String(const std::string& text) { return String(std::string_view(text)); }
+
+JsonStream& JsonStream::String(std::string_view text) {
+  m_scratch.clear();
+  AppendQuoted(m_scratch, text, m_text);
+  Put(m_scratch.data(), m_scratch.size());
+  m_buffer.Spill();
+  return *this;
+}
 
 JsonStream& JsonStream::Number(double value) {
   if (!std::isfinite(value)) return Raw("null");

@@ -5,7 +5,7 @@
 #include "host/output/CheckReportJson.h"
 #include "host/output/JsonStream.h"
 #include "host/output/TreeText.h"
-#include "host/Units.h"
+#include "road/TORVEBOMRoadUnits.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 
@@ -77,8 +77,8 @@ void Colour(JsonStream& json, const TORVEBOMAssemblyNode& node) {
     json.Raw("null");
     return;
   }
-  const std::string transparency = TransparencyHex(node);
-  json.Raw("{").Key("rgb").String(ColourHex(node)).Raw(",").Key("transparency");
+  const std::string transparency = TORVEBOMRoadColour::TransparencyHex(node);
+  json.Raw("{").Key("rgb").String(TORVEBOMRoadColour::Hex(node)).Raw(",").Key("transparency");
   if (transparency.empty())
     json.Raw("null");
   else
@@ -146,11 +146,11 @@ void ModelJsonWriter::Write(const TORVEBOMAssemblyTree& tree, const std::string&
                             std::ostream& out, const std::vector<TORVEBOMFinding>* findings,
                             const std::vector<int>& leftOut) {
   const TORVUnit shown = unit != TORV_UNIT_NONE ? unit : tree.GetUnit();
-  const double factor = UnitFactor(tree.GetUnit(), shown);
+  const double factor = TORVEBOMRoadUnits::Factor(tree.GetUnit(), shown);
   const Numbers numbers = Renumber(tree, leftOut);
   JsonStream json(out);
-  json.Raw("{\n\"file\": ").String(file).Raw(",\n\"unit\": ").String(UnitName(shown));
-  json.Raw(",\n\"fileUnit\": ").String(UnitName(tree.GetUnit())).Raw(",\n\"documents\": [");
+  json.Raw("{\n\"file\": ").String(file).Raw(",\n\"unit\": ").String(TORVEBOMRoadUnits::Name(shown));
+  json.Raw(",\n\"fileUnit\": ").String(TORVEBOMRoadUnits::Name(tree.GetUnit())).Raw(",\n\"documents\": [");
   for (int i = 0; i < tree.GetDocumentCount(); ++i) {
     json.Raw(i == 0 ? "\n" : ",\n");
     Document(json, i, *tree.GetDocument(i));

@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "host/output/BlockBuffer.h"
 #include "host/output/SafeText.h"
 #include "host/output/TreeText.h"
-#include "host/Units.h"
+#include "road/TORVEBOMRoadUnits.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 
@@ -14,12 +15,6 @@ using Tree = TORVEBOMAssemblyTree;
 using Kind = TORVEBOMPropertySetKind;
 
 constexpr int kIndentedLevels = 40;
-
-const TORVEBOMAssemblyDocument* RootDocument(const Tree& tree) {
-  for (int i = 0; i < tree.GetDocumentCount(); ++i)
-    if (tree.GetDocument(i)->role == TORVEBOMDocumentRole::Root) return tree.GetDocument(i);
-  return nullptr;
-}
 
 void AppendSetNames(std::string& line, const char* label, const TORVEBOMAssemblyPropertySets& sets, Kind kind) {
   for (int i = 0; i < sets.GetCount(kind); ++i) {
@@ -67,8 +62,8 @@ void AppendLine(std::string& line, const Tree& tree, int node, double factor) {
     line += " -> \"";
     AppendUtf8(line, values.refLinkId);
     line += values.reference == Tree::kNone ? "\" not registered" : "\" (a reference without document)";
-  } else if (isRoot && RootDocument(tree) != nullptr) {
-    AppendDocument(line, *RootDocument(tree));
+  } else if (isRoot && tree.GetDocument(tree.GetRootDocument()) != nullptr) {
+    AppendDocument(line, *tree.GetDocument(tree.GetRootDocument()));
   }
   const TORVEBOMTransform& t = values.transform;
   if (!isRoot || t != TORVEBOMIdentityTransform()) {
@@ -81,8 +76,8 @@ void AppendLine(std::string& line, const Tree& tree, int node, double factor) {
   }
   if (values.layer != -1) line += "  layer " + std::to_string(values.layer);
   if (values.hasColor) {
-    line += "  colour " + ColourHex(values);
-    std::string transparency = TransparencyHex(values);
+    line += "  colour " + TORVEBOMRoadColour::Hex(values);
+    std::string transparency = TORVEBOMRoadColour::TransparencyHex(values);
     if (!transparency.empty()) line += " transparency " + transparency;
   }
   if (!values.configName.isEmpty()) {
@@ -96,8 +91,6 @@ void AppendLine(std::string& line, const Tree& tree, int node, double factor) {
   AppendSetNames(line, "  BIM sets: ", sets, Kind::BIM);
   EscapeTerminalTail(line, start);  // names from the file take one line however they are made
 }
-
-constexpr std::size_t kBlock = 1 << 16;
 }  // namespace
 
 std::string TreePrinter::Line(const TORVEBOMAssemblyTree& tree, int node, double factor) {
@@ -108,15 +101,16 @@ std::string TreePrinter::Line(const TORVEBOMAssemblyTree& tree, int node, double
 
 void TreePrinter::Print(const TORVEBOMAssemblyTree& tree, const ShowSettings& settings, std::ostream& out) {
   const TORVUnit unit = settings.unit != TORV_UNIT_NONE ? settings.unit : tree.GetUnit();
-  const double factor = UnitFactor(tree.GetUnit(), unit);
+  const double factor = TORVEBOMRoadUnits::Factor(tree.GetUnit(), unit);
   const int start = settings.start >= 0 ? settings.start : tree.GetRoot();
   if (tree.GetNode(start) == nullptr) return;
-  out << "lengths in " << UnitName(unit) << "\n";
-  // Lines gather in one buffer that goes out in large blocks.
+  out << "lengths in " << TORVEBOMRoadUnits::Name(unit) << "\n";
+  // Lines gather in the block buffer.
+  BlockBuffer buffer(out);
   std::string text;
-  text.reserve(kBlock + 4096);
   for (TORVEBOMAssemblyWalker walk(tree, start); walk.Next();) {
     if (walk.GetStep() != TORVEBOMWalkStep::Enter) continue;
+    text.clear();
     const int depth = walk.GetDepth();
     const int node = walk.GetNode();
     text.append(static_cast<std::size_t>(depth < kIndentedLevels ? depth : kIndentedLevels) * 2, ' ');
@@ -128,12 +122,9 @@ void TreePrinter::Print(const TORVEBOMAssemblyTree& tree, const ShowSettings& se
       if (below > 0) text += "  (+" + std::to_string(below) + (below == 1 ? " child)" : " children)");
     }
     text += '\n';
-    if (text.size() >= kBlock) {
-      out << text;
-      text.clear();
-    }
+    buffer.Put(text);
+    buffer.Spill();
   }
-  out << text;
 }
 
 }  // namespace ebomhost

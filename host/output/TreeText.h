@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "host/ColourHex.h"
+#include "road/TORVEBOMRoadColour.h"
 #include "platform/base/TORVString.h"
 
 namespace ebomhost {

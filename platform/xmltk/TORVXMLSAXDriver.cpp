@@ -18,6 +18,8 @@ struct FileCloser {
   void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+thread_local int t_readThreads = 0;  // what a driver's 0 means on this thread
 }  // namespace
 
 TORVXMLSAXDriver::~TORVXMLSAXDriver() = default;
@@ -26,7 +28,16 @@ int TORVXMLSAXDriver::GetCurrentLine() const noexcept {
   return m_active != nullptr ? torvsax::LineOf(m_active) : m_eventLine;
 }
 
+void TORVXMLSAXDriver::SetThreadReadThreads(int threads) noexcept {
+  t_readThreads = threads == 1 || threads == 2 ? threads : 0;
+}
+
+TORVXMLParseEnd TORVXMLSAXDriver::GetLastParseEnd() noexcept { return torvsax::LastEnd(); }
+
+void TORVXMLSAXDriver::ForgetLastParseEnd() noexcept { torvsax::ForgetEnd(); }
+
 TORVResult TORVXMLSAXDriver::Parse(TORVFilePath& path) {
+  torvsax::ForgetEnd();
   try {
     return ParseFile(path);
   } catch (const std::bad_alloc&) {
@@ -55,7 +66,8 @@ TORVResult TORVXMLSAXDriver::ParseFile(TORVFilePath& path) {
   }
   m_fastRoadUsed = false;
   try {
-    if (const int fastThreads = torvsax::ChooseFastRoad(m_readThreads, file.get())) {
+    const int threads = m_readThreads != 0 ? m_readThreads : t_readThreads;
+    if (const int fastThreads = torvsax::ChooseFastRoad(threads, file.get())) {
       int taken = 0;
       TORVResult result = torvsax::ParseOnFastRoad(*m_handler, file.get(), path.GetString(), shown.c_str(),
                                                    m_blockSize, m_queueBlockSize, fastThreads == 2, &m_restart,
@@ -66,7 +78,7 @@ TORVResult TORVXMLSAXDriver::ParseFile(TORVFilePath& path) {
         return result;
       }
     }
-    if (torvsax::ChooseReadThreads(m_readThreads, file.get()) == 2) {
+    if (torvsax::ChooseReadThreads(threads, file.get()) == 2) {
       m_threadsUsed = 2;
       bool started = false;
       TORVResult result = torvsax::ParseOnTwoThreads(*m_handler, file.get(), path.GetString(), shown.c_str(),

@@ -11,6 +11,18 @@
 
 struct XML_ParserStruct;
 
+// How the last parse on a thread ended, as values: what its TORVError message says in
+// words. `reason` is a static text (expat's error text, or why the parse stopped);
+// `error` the errno of a read error.
+struct TORVXMLParseEnd {
+  enum class Kind { None, Success, NotWellFormed, Stopped, ReadError, NoMemory };
+  Kind kind = Kind::None;
+  int line = 0;
+  int column = 0;
+  int error = 0;
+  const char* reason = "";
+};
+
 // Reads one XML file (UTF-8, UTF-16 with a byte-order mark, or the encoding its
 // declaration names) in blocks and calls its handler (borrowed) for what it holds, in
 // document order. Nothing outside the file is ever read: external entities and
@@ -36,6 +48,11 @@ class TORVXMLTK_EXPORT TORVXMLSAXDriver : public TORVMemoryManaged {
   // call. No handler: TORV_E_INVALIDARG.
   virtual TORVResult Parse(TORVFilePath& path);
 
+  // How the last Parse called on this thread ended (Kind::None before the first, and
+  // after ForgetLastParseEnd); the same on either reading road.
+  static TORVXMLParseEnd GetLastParseEnd() noexcept;
+  static void ForgetLastParseEnd() noexcept;
+
   // How many bytes are read and handed to the parser at a time (at least 1).
   void SetBlockSize(std::size_t bytes) noexcept { m_blockSize = bytes == 0 ? 1 : bytes; }
   std::size_t GetBlockSize() const noexcept { return m_blockSize; }
@@ -49,6 +66,10 @@ class TORVXMLTK_EXPORT TORVXMLSAXDriver : public TORVMemoryManaged {
   // machine: two threads when the process may run on two cores or more and the file
   // holds 1 MiB or more, else one.
   void SetReadThreads(int threads) noexcept { m_readThreads = threads == 1 || threads == 2 ? threads : 0; }
+  // What 0 means for the drivers of the calling thread: 1 or 2 forces that road for
+  // every Parse on this thread whose driver leaves the choice open; 0 (the default)
+  // leaves it to the environment and the machine as above.
+  static void SetThreadReadThreads(int threads) noexcept;
   int GetReadThreads() const noexcept { return m_readThreads; }
   // The threads the last Parse read the file with; 0 before a file was opened.
   int GetReadThreadsUsed() const noexcept { return m_threadsUsed; }

@@ -96,6 +96,12 @@ bool TORVEBOMAssemblyTree::Reserve(int nodes) noexcept {
   return true;
 }
 
+int TORVEBOMAssemblyTree::GetRootDocument() const noexcept {
+  for (int i = 0; i < GetDocumentCount(); ++i)
+    if (m_documents[static_cast<std::size_t>(i)].role == TORVEBOMDocumentRole::Root) return i;
+  return kNone;
+}
+
 int TORVEBOMAssemblyTree::AddDocument(const TORVEBOMAssemblyDocument& document) noexcept {
   if (m_documents.size() >= static_cast<std::size_t>(INT_MAX)) return kNone;
   try {

@@ -45,6 +45,9 @@ class TORVEBOMASSEMBLY_EXPORT TORVEBOMAssemblyTree : public TORVMemoryManaged {
   // Appends a copy; answers its index, kNone when memory is exhausted.
   int AddDocument(const TORVEBOMAssemblyDocument& document) noexcept;
   int GetDocumentCount() const noexcept { return static_cast<int>(m_documents.size()); }
+  // The document of role Root (the root node links none), the first when several
+  // claim it; kNone without one.
+  int GetRootDocument() const noexcept;
   // Null for an index outside 0 ... count-1.
   const TORVEBOMAssemblyDocument* GetDocument(int index) const noexcept;
   TORVEBOMAssemblyDocument* GetDocument(int index) noexcept;

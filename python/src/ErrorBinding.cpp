@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "RoadFailure.h"
 #include "Views.h"
 
@@ -8,24 +10,28 @@ namespace {
 PyObject* g_error = nullptr;
 PyObject* g_parseError = nullptr;
 
-void Raise(const RoadFailure& failure) {
-  switch (failure.GetKind()) {
-    case RoadFailure::Kind::System: {
-      // OSError(errno, text, file) gives the subclass for the errno (FileNotFoundError, ...).
-      py::object error = py::reinterpret_borrow<py::object>(PyExc_OSError)(failure.Errno(), failure.what(), failure.File());
-      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
-      return;
-    }
-    case RoadFailure::Kind::Parse: {
-      py::object error = py::reinterpret_borrow<py::object>(g_parseError)(failure.what());
-      error.attr("line") = failure.Line();
-      error.attr("column") = failure.Column();
-      error.attr("file") = failure.File();
-      PyErr_SetObject(g_parseError, error.ptr());
-      return;
-    }
-    case RoadFailure::Kind::Other: PyErr_SetString(g_error, failure.what()); return;
+// The road's failure as Python's convention has it: a failed call on the file is the
+// OSError subclass for its errno (FileNotFoundError, IsADirectoryError, ...), a file
+// that is not well-formed a ParseError with where, anything else a torvebom.Error; each
+// carries the road's `kind` and the host's `sentence`.
+void Raise(const RoadFailure& error) {
+  const TORVEBOMRoadFailure& failure = error.Failure();
+  py::object raised;
+  if (failure.error != 0) {
+    // OSError(errno, text, file) gives the subclass for the errno.
+    raised = py::reinterpret_borrow<py::object>(PyExc_OSError)(failure.error, std::strerror(failure.error),
+                                                              failure.path);
+  } else if (failure.line > 0) {
+    raised = py::reinterpret_borrow<py::object>(g_parseError)(error.what());
+    raised.attr("line") = failure.line;
+    raised.attr("column") = failure.column;
+    raised.attr("file") = failure.path;
+  } else {
+    raised = py::reinterpret_borrow<py::object>(g_error)(error.what());
   }
+  raised.attr("kind") = TORVEBOMRoadFailureKindName(failure.kind);
+  raised.attr("sentence") = error.what();
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
 }
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include <pybind11/pybind11.h>
 
-#include "MessageCapture.h"
+#include "MessageSink.h"
 #include "Views.h"
 #include "frame/TORVEBOMEntryPoints.h"
 

@@ -8,7 +8,7 @@
 #include "RawType.h"
 #include "Transform.h"
 #include "Views.h"
-#include "host/ColourHex.h"
+#include "road/TORVEBOMRoadColour.h"
 #include "plugins/assembly/TORVEBOMAssemblyWalker.h"
 
 namespace py = pybind11;
@@ -70,11 +70,11 @@ void SetTransform(const N& n, py::handle v) {
   const TORVEBOMTransform values = TransformFromPython(v);
   n.EditValues().transform = values;
 }
-py::object GetColour(const N& n) { return TextOrNone(ebomhost::ColourHex(n.Values())); }
+py::object GetColour(const N& n) { return TextOrNone(TORVEBOMRoadColour::Hex(n.Values())); }
 void SetColourValue(const N& n, py::handle v) {
   if (!SetColour(n.EditValues(), TextOrEmpty(v))) throw py::value_error("a colour is written \"#RRGGBB\"");
 }
-py::object GetTransparency(const N& n) { return TextOrNone(ebomhost::TransparencyHex(n.Values())); }
+py::object GetTransparency(const N& n) { return TextOrNone(TORVEBOMRoadColour::TransparencyHex(n.Values())); }
 void SetTransparencyValue(const N& n, py::handle v) {
   if (!SetTransparency(n.EditValues(), TextOrEmpty(v))) throw py::value_error("a transparency is written \"#TT\" and needs a colour");
 }

@@ -2,22 +2,13 @@
 
 #include <memory>
 
-#include "MessageCapture.h"
-#include "OptionGate.h"
 #include "RoadFailure.h"
-#include "frame/TORVEBOMDocument.h"
-#include "host/CountedDocument.h"
-#include "host/TemporaryOutput.h"
-#include "platform/calyx/TORVExportRepresentation.h"
 #include "plugins/gltf/TORVEBOMGltfWriter.h"
+#include "road/TORVEBOMRoad.h"
+#include "road/TORVEBOMRoadOutputFile.h"
 
 namespace torvebompy {
 namespace {
-
-std::string Reason(const MessageCapture& messages) {
-  const std::string error = messages.LastError();
-  return error.empty() ? std::string() : ": " + error;
-}
 
 // The folder of a file path (UTF-8), "." for a bare name.
 std::string FolderOf(const std::string& file) {
@@ -27,14 +18,14 @@ std::string FolderOf(const std::string& file) {
 }
 
 std::vector<std::string> WriteScene(const AssemblyData& data, const std::string& path,
-                                    ebomhost::TemporaryOutput& output) {
+                                    TORVEBOMRoadOutputFile& output) {
   TORVEBOMGltfSettings settings;
   TORVEBOMGltfWriter::FormatFromName(path, settings.format);
   settings.outputName = path;
   // The tree's relative files are as the opened file names them.
   settings.geometryFolder = FolderOf(data.absolutePath.empty() ? path : data.absolutePath);
   const TORVEBOMGltfReport report = TORVEBOMGltfWriter::Write(data.tree, output.Path(), settings);
-  if (!report.written) throw RoadFailure::Other(report.error);
+  if (!report.written) throw TORVEBOMRoadError(TORVEBOMRoadFailureKind::Write, path, report.error);
   std::vector<std::string> notes;
   for (const std::string& problem : report.geometryProblems)
     notes.push_back("geometry not read: " + problem + "; its instances stay empty");
@@ -53,48 +44,19 @@ std::vector<std::string> WriteScene(const AssemblyData& data, const std::string&
 }  // namespace
 
 std::vector<std::string> WriteAssembly(const AssemblyData& data, const std::string& path) {
-  if (data.tree.GetRoot() == TORVEBOMAssemblyTree::kNone)
-    throw RoadFailure::Other("cannot write " + path + ": the assembly has no root node");
-  std::unique_ptr<ebomhost::TemporaryOutput> output;
-  try {
-    output = std::make_unique<ebomhost::TemporaryOutput>(path, ebomhost::TemporaryOutput::Special::kRefuse);
-  } catch (const ebomhost::FileFailure& failure) {
-    throw RoadFailure::From(failure, path);
-  }
   TORVEBOMGltfFormat format;
   if (TORVEBOMGltfWriter::FormatFromName(path, format)) {
-    std::vector<std::string> notes = WriteScene(data, path, *output);
-    try {
-      output->Commit();
-    } catch (const ebomhost::FileFailure& failure) {
-      throw RoadFailure::From(failure, path);
-    }
+    if (data.tree.GetRoot() == TORVEBOMAssemblyTree::kNone)
+      throw TORVEBOMRoadError(TORVEBOMRoadFailureKind::Write, path,
+                              "cannot write " + path + ": the assembly has no root node");
+    TORVEBOMRoadOutputFile output(path, TORVEBOMRoadOutputFile::Special::kRefuse);
+    std::vector<std::string> notes = WriteScene(data, path, output);
+    output.Commit();
     return notes;
   }
-  MessageCapture messages;
-  {
-    ebomhost::CountedDocument document(ebomhost::CountedDocument::Kind::kWriting, output->Path());
-    if (!document) throw RoadFailure::Other("cannot open a document for " + output->Path() + ": out of memory");
-    OptionGate::Pass pass(OptionGate::Instance(), data.keepMissing);
-    document->SetUserOption(TORVString(u"EnableMissingComponentsData"), TORVValue(data.keepMissing));
-    if (pass.MustApply()) document->ProcessUserOptions();
-    pass.Applied();
-    TORVRepType type(TORVString(u"Assembly"));
-    TORVExportRepresentation* made = nullptr;
-    const TORVResult found = document->GetKestrelExportRep(type, made);
-    std::unique_ptr<TORVExportRepresentation> exporter(made);
-    if (found.IsFailure() || exporter == nullptr)
-      throw RoadFailure::Other("cannot write " + path + ": the export plug-in TORVEBOMAssemblyExporter is not available");
-    if (exporter->Export(const_cast<TORVEBOMAssemblyTree*>(&data.tree)).IsFailure())
-      throw RoadFailure::Other("cannot write " + path + Reason(messages));
-    if (document->DoSave().IsFailure())
-      throw RoadFailure::Other("cannot write " + path + ": the file is not complete" + Reason(messages));
-  }
-  try {
-    output->Commit();
-  } catch (const ebomhost::FileFailure& failure) {
-    throw RoadFailure::From(failure, path);
-  }
+  TORVEBOMRoadOptions options;
+  options.keepMissing = data.keepMissing;
+  TORVEBOMRoad::WriteFile(data.tree, path, options);
   return {};
 }
 

@@ -11,7 +11,7 @@ namespace torvebompy {
 // and renamed over `path` only when every step succeeded, so a failed write leaves no
 // file that looks complete and keeps what was there. A name ending in .gltf or .glb
 // is written as a glTF scene through the writer `ebom convert` uses. Answers what the
-// output leaves out, one sentence each, for the caller to warn about. Throws RoadFailure.
+// output leaves out, one sentence each, for the caller to warn about. Throws TORVEBOMRoadError.
 std::vector<std::string> WriteAssembly(const AssemblyData& data, const std::string& path);
 
 }  // namespace torvebompy

@@ -8,7 +8,7 @@ CASES = [
     ("missing.xml", None, FileNotFoundError, "No such file"),
     ("folder.xml", "/", IsADirectoryError, ""),
     ("model.txt", "<E-BOM/>", torvebom.Error, ".xml"),
-    ("broken.xml", "<E-BOM>\n  <Document Name='a'>\n</E-BOM>", torvebom.ParseError, "not well-formed"),
+    ("broken.xml", "<E-BOM>\n  <Document Name='a'>\n</E-BOM>", torvebom.ParseError, "not a well-formed E-BOM file"),
     ("empty.xml", "", torvebom.ParseError, ""),
     ("other.xml", "<?xml version='1.0'?>\n<html><body/></html>", torvebom.Error, ""),
 ]

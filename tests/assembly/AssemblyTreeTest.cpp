@@ -280,4 +280,18 @@ TEST(AssemblyTree, AMillionLevelChainBuildsWalksComparesAndIsDestroyed) {
   SUCCEED();
 }
 
+TEST(AssemblyTree, AnswersItsRootDocument) {
+  TORVEBOMAssemblyTree tree;
+  EXPECT_EQ(tree.GetRootDocument(), TORVEBOMAssemblyTree::kNone);
+  TORVEBOMAssemblyDocument part;
+  part.role = TORVEBOMDocumentRole::Definition;
+  tree.AddDocument(part);
+  EXPECT_EQ(tree.GetRootDocument(), TORVEBOMAssemblyTree::kNone);
+  TORVEBOMAssemblyDocument root;
+  root.role = TORVEBOMDocumentRole::Root;
+  EXPECT_EQ(tree.AddDocument(root), 1);
+  tree.AddDocument(root);  // a second claim: the first answers
+  EXPECT_EQ(tree.GetRootDocument(), 1);
+}
+
 }  // namespace

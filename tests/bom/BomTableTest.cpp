@@ -163,6 +163,9 @@ TEST(BomTable, RollUpMultipliesByQuantitySubtotalsSubAssembliesAndListsWhatItCou
   EXPECT_EQ(lacking, (std::vector<std::string>{"Press/Bolt.1", "Press/Guard.1", "Press/Encoder.1"}));
   EXPECT_EQ(notNumeric.size(), 6u);
   EXPECT_EQ(notNumeric[0], "Press/Ram.1/Cylinder.1/Seal.1");
+  // Each carries its value as the file gives it, so no output goes back to the tree.
+  ASSERT_EQ(rollUp.notNumericText.size(), rollUp.notNumeric.size());
+  EXPECT_EQ(rollUp.notNumericText[0], "n/a");
   EXPECT_EQ(table.GetColumn(1).title, "Material.Mass_kg total");
   EXPECT_EQ(TORVEBOMBomValueText(table.GetCell(2, 1)), "5");    // Ram.1: two pistons
   EXPECT_EQ(TORVEBOMBomValueText(table.GetCell(3, 1)), "2.5");  // Cylinder.1

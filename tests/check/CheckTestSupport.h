@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "check/TORVEBOMCheck.h"
-#include "host/ReadingDocument.h"
 #include "plugins/assembly/TORVEBOMAssemblyTree.h"
+#include "road/TORVEBOMRoad.h"
 
 namespace checktest {
 
 inline TORVEBOMAssemblyTree Read(const std::string& path, bool keepMissing = true) {
-  ebomhost::ReadingDocument reading(path);
-  reading.Load(keepMissing, false);
+  TORVEBOMRoadOptions options;
+  options.keepMissing = keepMissing;
   TORVEBOMAssemblyTree tree;
-  reading.Import(tree);
+  TORVEBOMRoad::ReadFile(path, options, tree);
   return tree;
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "HostTestSupport.h"
@@ -44,6 +45,24 @@ TEST(EbomConvertGltf, WritesTheSceneAndSaysOnceWhatItLeavesOut) {
   EXPECT_EQ(glbDevice.code, 2);
   EXPECT_EQ(glbDevice.err.rfind("ebom: refusing to write /dev/null: a GLB file has its lengths written last", 0), 0u)
       << glbDevice.err;
+}
+
+// STEP carries no suppression, so both keep the suppressed instance.
+TEST(EbomConvertGltf, WritesTheSceneOfAStepFileAsOfItsEbomFile) {
+  ScratchFolder scratch;
+  const std::string folder = scratch.Copy(TORVEBOM_EXAMPLES "/machine", "machine");
+  ASSERT_EQ(Ebom({"convert", "-q", folder + "/machine.xml", folder + "/machine.stp"}).code, 0);
+  Outcome fromStep = Ebom({"convert", "-q", "--keep-suppressed", folder + "/machine.stp", folder + "/from_step.gltf"});
+  ASSERT_EQ(fromStep.code, 0) << fromStep.err;
+  Outcome fromXml = Ebom({"convert", "-q", "--keep-suppressed", folder + "/machine.xml", folder + "/from_xml.gltf"});
+  ASSERT_EQ(fromXml.code, 0) << fromXml.err;
+  const nlohmann::json step = nlohmann::json::parse(ReadBytes(folder + "/from_step.gltf"));
+  const nlohmann::json xml = nlohmann::json::parse(ReadBytes(folder + "/from_xml.gltf"));
+  ASSERT_EQ(step["nodes"].size(), xml["nodes"].size());
+  for (std::size_t i = 0; i < xml["nodes"].size(); ++i) {
+    EXPECT_EQ(step["nodes"][i]["name"], xml["nodes"][i]["name"]) << i;
+    EXPECT_EQ(step["nodes"][i].value("matrix", nlohmann::json()), xml["nodes"][i].value("matrix", nlohmann::json())) << i;
+  }
 }
 
 TEST(EbomConvertGltf, RefusesAShearedPlacementAndWritesNothing) {

@@ -3,11 +3,12 @@
 # consumer project against that prefix alone. Everything happens below one
 # temporary folder, removed at the end.
 set -euo pipefail
-build= consumer= cmake=cmake generator=Ninja make_program= cxx=c++ build_type= cxx_flags= linker_flags= werror=0
+build= consumer= road_consumer= cmake=cmake generator=Ninja make_program= cxx=c++ build_type= cxx_flags= linker_flags= werror=0
 for arg in "$@"; do
   case $arg in
     --build=*) build=${arg#*=} ;;
     --consumer=*) consumer=${arg#*=} ;;
+    --road-consumer=*) road_consumer=${arg#*=} ;;
     --cmake=*) cmake=${arg#*=} ;;
     --generator=*) generator=${arg#*=} ;;
     --make-program=*) make_program=${arg#*=} ;;
@@ -27,6 +28,7 @@ prefix=$work/prefix
 
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
 for file in include/TORVEBOM/TORVEBOMBase.h include/TORVEBOM/platform/base/TORVString.h \
+            include/TORVEBOM/road/TORVEBOMRoad.h lib/libTORVEBOMRoad.so \
             include/TORVEBOM/frame/TORVEBOMOptionDoc.h lib/cmake/TORVEBOMBase/TORVEBOMBaseConfig.cmake \
             lib/cmake/TORVEBOMBase/TORVEBOMBaseConfigVersion.cmake; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
@@ -69,3 +71,23 @@ XML
 # The XLSX writer is a module the installed host loads only for a workbook.
 "$prefix/bin/ebom" bom --format xlsx -o "$work/model/plate.xlsx" "$work/model/converted.xml"
 [ "$(head -c 2 "$work/model/plate.xlsx")" = PK ] || { echo "the installed ebom wrote no workbook" >&2; exit 1; }
+
+# A program on the road alone reads the model and prints its bill of materials.
+if [ -n "$road_consumer" ]; then
+  configure=("$cmake" -S "$road_consumer" -B "$work/road" -G "$generator"
+    "-DCMAKE_CXX_COMPILER=$cxx" "-DCMAKE_BUILD_TYPE=$build_type"
+    "-DCMAKE_CXX_FLAGS=$cxx_flags" "-DCMAKE_EXE_LINKER_FLAGS=$linker_flags"
+    "-DCMAKE_PREFIX_PATH=$prefix" "-DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF" "-DCONSUMER_WERROR=$werror")
+  [ -n "$make_program" ] && configure+=("-DCMAKE_MAKE_PROGRAM=$make_program")
+  "${configure[@]}" >"$work/road.log" || { cat "$work/road.log"; exit 1; }
+  "$cmake" --build "$work/road" >>"$work/road.log" || { cat "$work/road.log"; exit 1; }
+  ldd "$work/road/road_consumer" | grep -q "libTORVEBOMRoad.so.* => $prefix/" ||
+    { echo "libTORVEBOMRoad.so is not taken from the prefix" >&2; exit 1; }
+  [ "$("$work/road/road_consumer" "$work/model/plate.xml")" = "1 x Plate" ] ||
+    { echo "the road consumer printed no bill of materials" >&2; exit 1; }
+  if "$work/road/road_consumer" "$work/model/none.xml" 2>"$work/road.err"; then
+    echo "the road consumer read a missing file" >&2; exit 1
+  fi
+  grep -qx "cannot read $work/model/none.xml: No such file or directory" "$work/road.err" ||
+    { echo "the road consumer's failure was not the road's sentence:" >&2; cat "$work/road.err" >&2; exit 1; }
+fi

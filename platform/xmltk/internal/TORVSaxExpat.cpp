@@ -14,7 +14,29 @@ void ExpatDeallocate(void* block) { TORVMemoryManager::Deallocate(block); }
 
 const XML_Memory_Handling_Suite kExpatMemory = {ExpatAllocate, ExpatReallocate, ExpatDeallocate};
 
+
+thread_local TORVXMLParseEnd t_lastEnd;
+
+TORVXMLParseEnd::Kind EndKind(ParseOutcome::Kind kind) {
+  switch (kind) {
+    case ParseOutcome::Kind::Success: return TORVXMLParseEnd::Kind::Success;
+    case ParseOutcome::Kind::NotWellFormed: return TORVXMLParseEnd::Kind::NotWellFormed;
+    case ParseOutcome::Kind::Stopped: return TORVXMLParseEnd::Kind::Stopped;
+    case ParseOutcome::Kind::ReadError: return TORVXMLParseEnd::Kind::ReadError;
+    case ParseOutcome::Kind::NoMemory: break;
+  }
+  return TORVXMLParseEnd::Kind::NoMemory;
+}
+
+TORVXMLParseEnd LastEnd() noexcept { return t_lastEnd; }
+void ForgetEnd() noexcept { t_lastEnd = TORVXMLParseEnd(); }
+
 TORVResult Report(const ParseOutcome& outcome, const char* shown) {
+  t_lastEnd.kind = EndKind(outcome.kind);
+  t_lastEnd.line = outcome.line;
+  t_lastEnd.column = outcome.column;
+  t_lastEnd.error = outcome.error;
+  t_lastEnd.reason = outcome.reason != nullptr ? outcome.reason : "";
   switch (outcome.kind) {
     case ParseOutcome::Kind::Success: return TORV_S_OK;
     case ParseOutcome::Kind::NotWellFormed:

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/base/TORVResult.h"
+#include "platform/xmltk/TORVXMLSAXDriver.h"
 
 namespace torvsax {
 
@@ -45,8 +46,11 @@ inline ParseOutcome Ended(ParseOutcome::Kind kind) {
   return outcome;
 }
 
-// The one TORVError message for each way a parse ends but success, and the result.
+// The one TORVError message for each way a parse ends but success, and the result;
+// the ending is kept as the thread's last parse end.
 TORVResult Report(const ParseOutcome& outcome, const char* shown);
+TORVXMLParseEnd LastEnd() noexcept;
+void ForgetEnd() noexcept;
 
 // Points expat's callbacks at `run`'s static On... operations (a road makes this a
 // friend), the same set for both roads, so that both read nothing from outside the file.

@@ -32,7 +32,7 @@ TEST(HtmlJsonWriter, EscapesWhatCouldEndTheScriptBlock) {
       {std::string("nul\0bell\x07", 9), R"("nul\u0000bell\u0007")"},
       {"tab\tnew\nline\r", R"("tab\u0009new\nline\u000d")"},
       {"M\xC3\xBCller \xE2\x82\xAC", "\"M\xC3\xBCller \xE2\x82\xAC\""},  // other text stays as it is
-      {"cut \xE2\x80", "\"cut \xE2\x80\""},                             // a cut sequence is no separator
+      {"cut \xE2\x80", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\""},  // a cut sequence is no separator, each byte U+FFFD
       {"", R"("")"},
   };
   for (const Case& c : cases) EXPECT_EQ(Literal(c.text), c.literal) << c.literal;
@@ -62,6 +62,7 @@ TEST(HtmlJsonWriter, PlacesCommasAndWritesNumbers) {
   json.Key("d");
   json.Written(R"([1,{"e":2}])");
   json.EndObject();
+  json.Flush();  // the writer gathers its text in blocks
   EXPECT_EQ(out.str(), R"({"a":[-3,0.1,0,null,null,[],true,null],"b":{},"c":"x","d":[1,{"e":2}]})");
 }
 

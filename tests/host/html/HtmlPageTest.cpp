@@ -149,6 +149,7 @@ TEST(HtmlPage, BomRowsAreTheEnginesCells) {
   writer.BeginObject();
   ebomhost::HtmlBomData::WriteMember(tree, ebomhost::HostOptions(), writer);
   writer.EndObject();
+  writer.Flush();
   const json bom = json::parse(out.str())["bom"];
   ASSERT_EQ(bom["views"].size(), 4u);
   std::vector<std::string> keys;

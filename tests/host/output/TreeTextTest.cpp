@@ -16,20 +16,20 @@ TEST(TreeText, ShowsColoursInTheWritersBytes) {
     TORVEBOMAssemblyNode node;
     node.hasColor = true;
     node.rgba = rgba;
-    ebomhost::ColourHex(node);
+    TORVEBOMRoadColour::Hex(node);
     TORVXMLWriteUtil writer;
     unsigned long argb = writer.GetARGBColorHex(rgba.data());
     char expected[16];
     std::snprintf(expected, sizeof expected, "#%06lX", argb & 0xFFFFFFUL);
-    EXPECT_EQ(ebomhost::ColourHex(node), expected);
+    EXPECT_EQ(TORVEBOMRoadColour::Hex(node), expected);
     if (rgba[3] != 0.0) {
       std::snprintf(expected, sizeof expected, "#%02lX", 255UL - ((argb >> 24) & 0xFFUL));
-      EXPECT_EQ(ebomhost::TransparencyHex(node), expected);
+      EXPECT_EQ(TORVEBOMRoadColour::TransparencyHex(node), expected);
     } else {
-      EXPECT_EQ(ebomhost::TransparencyHex(node), "");
+      EXPECT_EQ(TORVEBOMRoadColour::TransparencyHex(node), "");
     }
   }
-  EXPECT_EQ(ebomhost::ColourHex(TORVEBOMAssemblyNode()), "");
+  EXPECT_EQ(TORVEBOMRoadColour::Hex(TORVEBOMAssemblyNode()), "");
 }
 
 TEST(TreeText, PrintsNumbersShortly) {
