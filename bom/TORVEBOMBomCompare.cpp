@@ -91,8 +91,10 @@ bool TORVEBOMBomCompare::Compare(const TORVEBOMAssemblyTree& a, const TORVEBOMAs
     return false;
 
   std::vector<TORVEBOMBomChange> changes = TORVEBOMBomDiff::CompareStructure(a, b, options.diff, &result.notes);
-  result.changes = std::move(changes);
-  for (std::string& finding : findings) result.notes.push_back(std::move(finding));
+  // Lengths are compared in A's unit: a unit of its own is a note, not a change.
+  for (TORVEBOMBomChange& change : changes)
+    if (change.kind != Kind::Unit) result.changes.push_back(std::move(change));
+  result.findings = std::move(findings);
 
   std::unordered_map<std::string, std::size_t> inA;
   for (std::size_t i = 0; i < partsA.size(); ++i) inA.emplace(partsA[i].key, i);

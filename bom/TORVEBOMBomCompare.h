@@ -40,17 +40,20 @@ struct TORVEBOMBomCompareOptions {
 
 // What changed between two revisions, for review and for ordering.
 struct TORVEBOMBomComparison {
-  // The instance changes of TORVEBOMBomDiff::CompareStructure, in its order (a unit
-  // change among them, under property, and said once in the notes).
+  // The instance changes of TORVEBOMBomDiff::CompareStructure, in its order, but for
+  // the unit change: B's lengths are compared in A's unit, and the notes say so once.
   std::vector<TORVEBOMBomChange> changes;
   // The parts whose consolidated quantity differs (added parts have a = 0, removed ones
   // b = 0), in order of first appearance in B, then those only A has. A part whose
   // instances moved without their count changing is not here.
   std::vector<TORVEBOMBomPartDelta> quantities;
   std::vector<TORVEBOMBomSumDelta> sums;
-  // Sentences a reader must know: different length units, GUIDs carried twice, the
-  // quantity engine's findings of either revision (prefixed "A: " or "B: ").
+  // Sentences a reader must know about the pairing: different length units, GUIDs
+  // carried twice.
   std::vector<std::string> notes;
+  // The quantity engine's findings of either revision (prefixed "A: " or "B: "): what
+  // the quantities were counted from.
+  std::vector<std::string> findings;
   // Per instance of B: the changes at it and below it (a removed instance counts at
   // the B instance its nearest paired ancestor became).
   std::vector<int> below;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "bom/TORVEBOMBomWalk.h"
@@ -43,27 +44,50 @@ bool CarriesGuids(const Tree& tree) {
   return false;
 }
 
-// The GUIDs that stand for their instances: all the tree's when `byGuid`, but for those
-// more than one instance carries (one note per such GUID).
-GuidUse UseGuids(const Tree& tree, bool byGuid, const char* revision, std::vector<std::string>* notes) {
-  GuidUse use(static_cast<std::size_t>(tree.GetNodeCount()), 0);
-  if (!byGuid) return use;
-  std::unordered_map<std::u16string, int> count;
+// How many instances of each revision carry each GUID.
+struct GuidCensus {
+  std::unordered_map<std::u16string, int> a;
+  std::unordered_map<std::u16string, int> b;
+};
+
+// One note for each GUID more than one instance of the tree carries.
+void Count(const Tree& tree, const char* revision, std::unordered_map<std::u16string, int>& count,
+           std::vector<std::string>* notes) {
   for (int node = 0; node < tree.GetNodeCount(); ++node)
     if (!tree.GetNode(node)->guid.isEmpty()) ++count[Units(tree.GetNode(node)->guid)];
-  std::vector<std::u16string> told;
+  if (notes == nullptr) return;
+  std::unordered_set<std::u16string> told;
   for (int node = 0; node < tree.GetNodeCount(); ++node) {
     const TORVString& guid = tree.GetNode(node)->guid;
     if (guid.isEmpty()) continue;
-    auto found = count.find(Units(guid));
-    if (found->second == 1) {
-      use[static_cast<std::size_t>(node)] = 1;
-    } else if (found->second > 1) {
-      if (notes != nullptr)
-        notes->push_back(std::string("GUID ") + guid.toUTF8() + " is carried by " + std::to_string(found->second) +
-                         " instances of " + revision + ": they are paired by identifier or name instead");
-      found->second = -found->second;  // said once
-    }
+    const int n = count[Units(guid)];
+    if (n > 1 && told.insert(Units(guid)).second)
+      notes->push_back(std::string("GUID ") + guid.toUTF8() + " is carried by " + std::to_string(n) + " instances of " +
+                       revision + ": they are paired by identifier or name instead");
+  }
+}
+
+GuidCensus Census(const Tree& a, const Tree& b, bool byGuid, std::vector<std::string>* notes) {
+  GuidCensus census;
+  if (!byGuid) return census;
+  Count(a, "A", census.a, notes);
+  Count(b, "B", census.b, notes);
+  return census;
+}
+
+// A GUID stands for its instance when exactly one instance of each revision carries
+// it; the others are paired by identifier or name, as they would be without GUIDs.
+GuidUse UseGuids(const Tree& tree, bool byGuid, const std::unordered_map<std::u16string, int>& own,
+                 const std::unordered_map<std::u16string, int>& other) {
+  GuidUse use(static_cast<std::size_t>(tree.GetNodeCount()), 0);
+  if (!byGuid) return use;
+  for (int node = 0; node < tree.GetNodeCount(); ++node) {
+    const TORVString& guid = tree.GetNode(node)->guid;
+    if (guid.isEmpty()) continue;
+    const std::u16string key = Units(guid);
+    auto mine = own.find(key);
+    auto theirs = other.find(key);
+    use[static_cast<std::size_t>(node)] = mine != own.end() && mine->second == 1 && theirs != other.end() && theirs->second == 1;
   }
   return use;
 }
@@ -209,8 +233,9 @@ class StructureDiff {
         m_moved(static_cast<std::size_t>(b.GetNodeCount()), false),
         m_byGuid(options.match == TORVEBOMBomMatch::Guid ||
                  (options.match == TORVEBOMBomMatch::Auto && CarriesGuids(a) && CarriesGuids(b))),
-        m_useA(UseGuids(a, m_byGuid, "A", notes)),
-        m_useB(UseGuids(b, m_byGuid, "B", notes)),
+        m_census(Census(a, b, m_byGuid, notes)),
+        m_useA(UseGuids(a, m_byGuid, m_census.a, m_census.b)),
+        m_useB(UseGuids(b, m_byGuid, m_census.b, m_census.a)),
         m_keying{m_useA, m_useB, options.match == TORVEBOMBomMatch::Name} {
     const double fromB = TORVUnitValue::GetMillimetersPerUnit(b.GetUnit());
     const double toA = TORVUnitValue::GetMillimetersPerUnit(a.GetUnit());
@@ -454,6 +479,7 @@ class StructureDiff {
   std::vector<bool> m_moved;
   // Instances are matched by GUID where it stands for them (m_useA, m_useB).
   bool m_byGuid = false;
+  GuidCensus m_census;
   GuidUse m_useA;
   GuidUse m_useB;
   Keying m_keying;

@@ -61,8 +61,11 @@ bool ChangeReport::Same() const {
 }
 
 void WriteChangeText(std::ostream& out, const ChangeReport& report) {
-  if (report.Same()) return;  // as diff(1): nothing to say when they are the same
   const TORVEBOMBomComparison& result = *report.comparison;
+  if (report.Same()) {  // as diff(1): nothing to say when they are the same, but the notes
+    for (const std::string& note : result.notes) out << "Note: " << TerminalText(note) << '\n';
+    return;
+  }
   const auto tally = report.Tally();
   out << "A: " << TerminalText(report.a) << "\nB: " << TerminalText(report.b) << '\n';
   out << "Matched by: " << report.match << "; tolerance " << Number(report.tolerance) << " (A's length unit), "
@@ -81,6 +84,7 @@ void WriteChangeText(std::ostream& out, const ChangeReport& report) {
   if (!ignored.empty()) out << "; not counted: " << ignored;
   out << '\n';
   for (const std::string& note : result.notes) out << "Note: " << TerminalText(note) << '\n';
+  for (const std::string& finding : result.findings) out << "Quantities: " << TerminalText(finding) << '\n';
 
   auto lines = [&](const char* title, std::initializer_list<Section> sections) {
     std::vector<std::string> body;
@@ -127,6 +131,8 @@ void WriteChangeJson(std::ostream& out, const ChangeReport& report) {
   }
   out << "},\n\"notes\":[";
   for (std::size_t i = 0; i < result.notes.size(); ++i) out << (i == 0 ? "" : ",") << JsonString(result.notes[i]);
+  out << "],\n\"findings\":[";
+  for (std::size_t i = 0; i < result.findings.size(); ++i) out << (i == 0 ? "" : ",") << JsonString(result.findings[i]);
   out << "],\n\"changes\":[";
   first = true;
   for (const TORVEBOMBomChange& change : result.changes) {
