@@ -90,6 +90,12 @@ bool TORVEBOMBomCompare::Compare(const TORVEBOMAssemblyTree& a, const TORVEBOMAs
       !Consolidate(b, options, "B", partsB, sumsB, findings, error))
     return false;
 
+  const TORVEBOMAssemblyNode* rootA = a.GetNode(a.GetRoot());
+  const TORVEBOMAssemblyNode* rootB = b.GetNode(b.GetRoot());
+  if (rootA != nullptr && rootB != nullptr && !(rootA->name == rootB->name) && !(rootA->identifier == rootB->identifier) &&
+      (rootA->guid.isEmpty() || !(rootA->guid == rootB->guid)))
+    result.notes.push_back("the roots have nothing in common (A: " + rootA->name.toUTF8() + ", B: " + rootB->name.toUTF8() +
+                           "): they are compared as two revisions of one product");
   std::vector<TORVEBOMBomChange> changes = TORVEBOMBomDiff::CompareStructure(a, b, options.diff, &result.notes);
   // Lengths are compared in A's unit: a unit of its own is a note, not a change.
   for (TORVEBOMBomChange& change : changes)

@@ -137,6 +137,10 @@ TEST(DiffCommand, OtherUnitsAndDuplicateGuidsAreSaidOnce) {
   EXPECT_EQ(twice.code, 0) << twice.err;
   EXPECT_EQ(twice.out, "Note: GUID g-same is carried by 2 instances of A: they are paired by identifier or name instead\n"
                        "Note: GUID g-same is carried by 2 instances of B: they are paired by identifier or name instead\n");
+  Outcome strangers = Ebom({"diff", "--format", "json", kMachine, kTrolleyA});
+  EXPECT_EQ(strangers.code, 1) << strangers.err;
+  EXPECT_EQ(nlohmann::json::parse(strangers.out)["notes"][0],
+            "the roots have nothing in common (A: Drive Unit, B: Trolley): they are compared as two revisions of one product");
 }
 
 }  // namespace
