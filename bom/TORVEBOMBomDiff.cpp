@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "bom/TORVEBOMBomWalk.h"
@@ -34,8 +35,8 @@ const TORVString& DocumentKey(const Tree& tree, const TORVEBOMAssemblyNode& node
   return document == nullptr ? kNone : document->identifier.isEmpty() ? document->name : document->identifier;
 }
 
-// Whether a GUID stands for the instance: only when both revisions carry GUIDs.
-bool HasGuid(const TORVEBOMAssemblyNode& values, bool byGuid) { return byGuid && !values.guid.isEmpty(); }
+// Per node of a tree: whether its GUID stands for it (1) or not (0).
+using GuidUse = std::vector<char>;
 
 bool CarriesGuids(const Tree& tree) {
   for (int node = 0; node < tree.GetNodeCount(); ++node)
@@ -43,19 +44,79 @@ bool CarriesGuids(const Tree& tree) {
   return false;
 }
 
-// An instance is known by its GUID (when both revisions carry them), else by its
-// identifier, or without one by its document and name.
-std::uint64_t KeyHash(const Tree& tree, int node, bool byGuid) {
+// How many instances of each revision carry each GUID.
+struct GuidCensus {
+  std::unordered_map<std::u16string, int> a;
+  std::unordered_map<std::u16string, int> b;
+};
+
+// One note for each GUID more than one instance of the tree carries.
+void Count(const Tree& tree, const char* revision, std::unordered_map<std::u16string, int>& count,
+           std::vector<std::string>* notes) {
+  for (int node = 0; node < tree.GetNodeCount(); ++node)
+    if (!tree.GetNode(node)->guid.isEmpty()) ++count[Units(tree.GetNode(node)->guid)];
+  if (notes == nullptr) return;
+  std::unordered_set<std::u16string> told;
+  for (int node = 0; node < tree.GetNodeCount(); ++node) {
+    const TORVString& guid = tree.GetNode(node)->guid;
+    if (guid.isEmpty()) continue;
+    const int n = count[Units(guid)];
+    if (n > 1 && told.insert(Units(guid)).second)
+      notes->push_back(std::string("GUID ") + guid.toUTF8() + " is carried by " + std::to_string(n) + " instances of " +
+                       revision + ": they are paired by identifier or name instead");
+  }
+}
+
+GuidCensus Census(const Tree& a, const Tree& b, bool byGuid, std::vector<std::string>* notes) {
+  GuidCensus census;
+  if (!byGuid) return census;
+  Count(a, "A", census.a, notes);
+  Count(b, "B", census.b, notes);
+  return census;
+}
+
+// A GUID stands for its instance when exactly one instance of each revision carries
+// it; the others are paired by identifier or name, as they would be without GUIDs.
+GuidUse UseGuids(const Tree& tree, bool byGuid, const std::unordered_map<std::u16string, int>& own,
+                 const std::unordered_map<std::u16string, int>& other) {
+  GuidUse use(static_cast<std::size_t>(tree.GetNodeCount()), 0);
+  if (!byGuid) return use;
+  for (int node = 0; node < tree.GetNodeCount(); ++node) {
+    const TORVString& guid = tree.GetNode(node)->guid;
+    if (guid.isEmpty()) continue;
+    const std::u16string key = Units(guid);
+    auto mine = own.find(key);
+    auto theirs = other.find(key);
+    use[static_cast<std::size_t>(node)] = mine != own.end() && mine->second == 1 && theirs != other.end() && theirs->second == 1;
+  }
+  return use;
+}
+
+struct Keying {
+  const GuidUse& useA;
+  const GuidUse& useB;
+  bool byName;  // names only: identifiers and documents are not part of the key
+};
+
+bool UsesGuid(const GuidUse& use, int node) { return use[static_cast<std::size_t>(node)] != 0; }
+
+// An instance is known by its GUID (when it stands for it), else by its identifier,
+// or without one by its document and name; by its name alone when names are asked for.
+std::uint64_t KeyHash(const Tree& tree, int node, const GuidUse& use, bool byName) {
   const TORVEBOMAssemblyNode& values = *tree.GetNode(node);
-  if (HasGuid(values, byGuid)) return Hash(values.guid, 1099511628211ull);
+  if (UsesGuid(use, node)) return Hash(values.guid, 1099511628211ull);
+  if (byName) return Hash(values.name, 1469598103934665603ull);
   if (!values.identifier.isEmpty()) return Hash(values.identifier, 14695981039346656037ull);
   return Hash(values.name, Hash(DocumentKey(tree, values), 1469598103934665603ull));
 }
 
-bool SameKey(const Tree& a, int x, const Tree& b, int y, bool byGuid) {
+bool SameKey(const Tree& a, int x, const Tree& b, int y, const Keying& keying) {
   const TORVEBOMAssemblyNode& p = *a.GetNode(x);
   const TORVEBOMAssemblyNode& q = *b.GetNode(y);
-  if (HasGuid(p, byGuid) || HasGuid(q, byGuid)) return p.guid == q.guid;
+  const bool guidX = UsesGuid(keying.useA, x);
+  const bool guidY = UsesGuid(keying.useB, y);
+  if (guidX || guidY) return guidX && guidY && p.guid == q.guid;
+  if (keying.byName) return p.name == q.name;
   if (!p.identifier.isEmpty() || !q.identifier.isEmpty()) return p.identifier == q.identifier;
   return p.name == q.name && DocumentKey(a, p) == DocumentKey(b, q);
 }
@@ -65,10 +126,10 @@ struct Keyed {
   int node;
 };
 
-void KeyedChildren(const Tree& tree, int parent, bool byGuid, std::vector<Keyed>& children) {
+void KeyedChildren(const Tree& tree, int parent, const GuidUse& use, bool byName, std::vector<Keyed>& children) {
   children.clear();
   for (int c = tree.GetFirstChild(parent); c >= 0; c = tree.GetNextSibling(c))
-    children.push_back({KeyHash(tree, c, byGuid), c});
+    children.push_back({KeyHash(tree, c, use, byName), c});
   std::stable_sort(children.begin(), children.end(), [](const Keyed& l, const Keyed& r) { return l.hash < r.hash; });
 }
 
@@ -165,40 +226,83 @@ void CompareParameters(const TORVEBOMAssemblyPropertySets& a, const TORVEBOMAsse
 
 class StructureDiff {
  public:
-  StructureDiff(const Tree& a, const Tree& b, const TORVEBOMBomDiffOptions& options)
+  StructureDiff(const Tree& a, const Tree& b, const TORVEBOMBomDiffOptions& options, std::vector<std::string>* notes)
       : m_a(a), m_b(b), m_options(options),
         m_matchA(static_cast<std::size_t>(a.GetNodeCount()), -1),
         m_matchB(static_cast<std::size_t>(b.GetNodeCount()), -1),
         m_moved(static_cast<std::size_t>(b.GetNodeCount()), false),
-        m_byGuid(CarriesGuids(a) && CarriesGuids(b)) {
+        m_byGuid(options.match == TORVEBOMBomMatch::Guid ||
+                 (options.match == TORVEBOMBomMatch::Auto && CarriesGuids(a) && CarriesGuids(b))),
+        m_census(Census(a, b, m_byGuid, notes)),
+        m_useA(UseGuids(a, m_byGuid, m_census.a, m_census.b)),
+        m_useB(UseGuids(b, m_byGuid, m_census.b, m_census.a)),
+        m_keying{m_useA, m_useB, options.match == TORVEBOMBomMatch::Name} {
     const double fromB = TORVUnitValue::GetMillimetersPerUnit(b.GetUnit());
     const double toA = TORVUnitValue::GetMillimetersPerUnit(a.GetUnit());
     if (fromB > 0.0 && toA > 0.0) m_factor = fromB / toA;
   }
 
-  std::vector<Change> Run() {
+  std::vector<Change> Run(std::vector<std::string>* notes) {
     if (m_a.GetRoot() >= 0 && m_b.GetRoot() >= 0) Pair(m_a.GetRoot(), m_b.GetRoot(), false);
     do PairChildrenOfQueue();
     while (PairMoved());
     std::vector<Change> changes;
-    if (m_a.GetUnit() != m_b.GetUnit()) changes.push_back({Kind::Unit, {}, {}, {}, UnitText(m_a), UnitText(m_b)});
+    if (m_a.GetUnit() != m_b.GetUnit()) {
+      changes.push_back({Kind::Unit, {}, {}, {}, UnitText(m_a), UnitText(m_b)});
+      if (notes != nullptr)
+        notes->push_back("B is in " + TORVEBOMBomValueText(UnitText(m_b)) + ", A in " + TORVEBOMBomValueText(UnitText(m_a)) +
+                         ": lengths are compared in " + TORVEBOMBomValueText(UnitText(m_a)));
+    }
     for (TORVEBOMAssemblyWalker walk(m_b); walk.Next();) {
       if (walk.GetStep() != TORVEBOMWalkStep::Enter) continue;
       const int b = walk.GetNode();
       const int a = m_matchB[static_cast<std::size_t>(b)];
       if (a < 0)
-        changes.push_back({Kind::Added, Path(m_b, b), {}, {}, {}, {}});
+        changes.push_back({Kind::Added, Path(m_b, b), {}, {}, {}, {}, b, -1});
       else
         CompareValues(a, b, changes);
     }
-    for (TORVEBOMAssemblyWalker walk(m_a); walk.Next();)
-      if (walk.GetStep() == TORVEBOMWalkStep::Enter && m_matchA[static_cast<std::size_t>(walk.GetNode())] < 0)
-        changes.push_back({Kind::Removed, Path(m_a, walk.GetNode()), {}, {}, {}, {}});
+    // The nearest paired ancestor of each instance of A, kept along the walk.
+    std::vector<int> anchors;
+    for (TORVEBOMAssemblyWalker walk(m_a); walk.Next();) {
+      const int a = walk.GetNode();
+      const int match = m_matchA[static_cast<std::size_t>(a)];
+      if (walk.GetStep() == TORVEBOMWalkStep::Leave) {
+        anchors.pop_back();
+        continue;
+      }
+      if (match < 0) changes.push_back({Kind::Removed, Path(m_a, a), {}, {}, {}, {}, a, anchors.empty() ? -1 : anchors.back()});
+      anchors.push_back(match >= 0 ? match : anchors.empty() ? -1 : anchors.back());
+    }
     CompareDocuments(changes);
     return changes;
   }
 
  private:
+  double AngleTolerance() const {
+    return std::isnan(m_options.angleTolerance) ? 0.0 : std::max(0.0, m_options.angleTolerance);
+  }
+
+  // The angle between the two rotations, from the distance of their matrices: for
+  // rotations |Ra - Rb| = 2 sqrt(2) sin(angle / 2), exact for small angles where the
+  // trace loses them. Any NaN makes them differ.
+  static double RotationAngle(const TORVEBOMTransform& x, const TORVEBOMTransform& y) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < 9; ++i) {
+      if (std::isnan(x[i]) || std::isnan(y[i])) {
+        if (std::isnan(x[i]) && std::isnan(y[i])) continue;
+        return 4.0;
+      }
+      if (std::isinf(x[i]) || std::isinf(y[i])) {
+        if (x[i] == y[i]) continue;
+        return 4.0;
+      }
+      sum += (x[i] - y[i]) * (x[i] - y[i]);
+    }
+    const double half = std::sqrt(sum) / (2.0 * std::sqrt(2.0));
+    return half >= 1.0 ? 4.0 : 2.0 * std::asin(half);
+  }
+
   static TORVEBOMBomValue UnitText(const Tree& tree) {
     TORVString name;
     TORVUnitValue::GetUnitAsString(tree.GetUnit(), name);
@@ -220,8 +324,8 @@ class StructureDiff {
       m_queue.pop_front();
       std::vector<Keyed>& ca = m_childrenA;
       std::vector<Keyed>& cb = m_childrenB;
-      KeyedChildren(m_a, pa, m_byGuid, ca);
-      KeyedChildren(m_b, pb, m_byGuid, cb);
+      KeyedChildren(m_a, pa, m_useA, m_keying.byName, ca);
+      KeyedChildren(m_b, pb, m_useB, m_keying.byName, cb);
       std::size_t i = 0, j = 0;
       while (i < ca.size() || j < cb.size()) {
         if (j == cb.size() || (i < ca.size() && ca[i].hash < cb[j].hash)) {
@@ -232,7 +336,7 @@ class StructureDiff {
           std::size_t iEnd = i, jEnd = j;
           while (iEnd < ca.size() && ca[iEnd].hash == ca[i].hash) ++iEnd;
           while (jEnd < cb.size() && cb[jEnd].hash == cb[j].hash) ++jEnd;
-          if (iEnd - i == 1 && jEnd - j == 1 && SameKey(m_a, ca[i].node, m_b, cb[j].node, m_byGuid))
+          if (iEnd - i == 1 && jEnd - j == 1 && SameKey(m_a, ca[i].node, m_b, cb[j].node, m_keying))
             Pair(ca[i].node, cb[j].node, false);
           else
             PairRun(ca, i, iEnd, cb, j, jEnd);
@@ -251,7 +355,7 @@ class StructureDiff {
     for (; i < iEnd; ++i) {
       bool paired = false;
       for (std::size_t k = firstFree; k < used.size(); ++k) {
-        if (used[k] || !SameKey(m_a, ca[i].node, m_b, cb[j + k].node, m_byGuid)) continue;
+        if (used[k] || !SameKey(m_a, ca[i].node, m_b, cb[j + k].node, m_keying)) continue;
         used[k] = true;
         Pair(ca[i].node, cb[j + k].node, false);
         paired = true;
@@ -265,14 +369,17 @@ class StructureDiff {
   }
 
   // The text a moved instance is found by: its GUID when it stands for it, else its
-  // identifier (empty: not found).
-  const TORVString& MoveKey(const TORVEBOMAssemblyNode& values) const {
-    return HasGuid(values, m_byGuid) ? values.guid : values.identifier;
+  // identifier (empty: not found; names repeat too often to find a move by).
+  const TORVString& MoveKey(const Tree& tree, const GuidUse& use, int node) const {
+    static const TORVString kNone;
+    const TORVEBOMAssemblyNode& values = *tree.GetNode(node);
+    if (UsesGuid(use, node)) return values.guid;
+    return m_keying.byName ? kNone : values.identifier;
   }
 
   // MoveKey as the pools' map holds it: a GUID never meets an identifier.
-  std::u16string MoveText(const TORVEBOMAssemblyNode& values) const {
-    return (HasGuid(values, m_byGuid) ? u"G" : u"I") + Units(MoveKey(values));
+  std::u16string MoveText(const Tree& tree, const GuidUse& use, int node) const {
+    return (UsesGuid(use, node) ? u"G" : u"I") + Units(MoveKey(tree, use, node));
   }
 
   // Unmatched instances of A and B with the same GUID or identifier moved; pairs in
@@ -282,12 +389,12 @@ class StructureDiff {
     std::sort(m_poolB.begin(), m_poolB.end());
     std::unordered_map<std::u16string, std::deque<int>> waiting;
     for (int b : m_poolB)
-      if (m_matchB[static_cast<std::size_t>(b)] < 0 && !MoveKey(*m_b.GetNode(b)).isEmpty())
-        waiting[MoveText(*m_b.GetNode(b))].push_back(b);
+      if (m_matchB[static_cast<std::size_t>(b)] < 0 && !MoveKey(m_b, m_useB, b).isEmpty())
+        waiting[MoveText(m_b, m_useB, b)].push_back(b);
     bool found = false;
     for (int a : m_poolA) {
-      if (m_matchA[static_cast<std::size_t>(a)] >= 0 || MoveKey(*m_a.GetNode(a)).isEmpty()) continue;
-      auto entry = waiting.find(MoveText(*m_a.GetNode(a)));
+      if (m_matchA[static_cast<std::size_t>(a)] >= 0 || MoveKey(m_a, m_useA, a).isEmpty()) continue;
+      auto entry = waiting.find(MoveText(m_a, m_useA, a));
       if (entry == waiting.end() || entry->second.empty()) continue;
       Pair(a, entry->second.front(), true);
       entry->second.pop_front();
@@ -306,7 +413,7 @@ class StructureDiff {
     std::string path;
     auto add = [&](Kind kind, TORVEBOMBomValue before, TORVEBOMBomValue after) {
       if (path.empty()) path = Path(m_b, b);
-      out.push_back({kind, path, {}, {}, std::move(before), std::move(after)});
+      out.push_back({kind, path, {}, {}, std::move(before), std::move(after), b, -1});
     };
     const double tolerance = std::isnan(m_options.tolerance) ? 0.0 : std::max(0.0, m_options.tolerance);
     if (m_moved[static_cast<std::size_t>(b)]) {
@@ -314,9 +421,9 @@ class StructureDiff {
       out.back().fromPath = Path(m_a, a);
     }
     if (!(x.name == y.name)) add(Kind::Name, x.name.toUTF8(), y.name.toUTF8());
-    bool transformSame = true;
-    for (std::size_t i = 0; i < x.transform.size(); ++i)
-      transformSame = transformSame && Near(x.transform[i], i < 9 ? y.transform[i] : y.transform[i] * m_factor, tolerance);
+    bool transformSame = RotationAngle(x.transform, y.transform) <= AngleTolerance();
+    for (std::size_t i = 9; i < x.transform.size(); ++i)
+      transformSame = transformSame && Near(x.transform[i], y.transform[i] * m_factor, tolerance);
     if (!transformSame) add(Kind::Transform, TransformText(x.transform, 1.0), TransformText(y.transform, m_factor));
     const TORVEBOMAssemblyDocument* documentA = m_a.GetDocument(x.document);
     const TORVEBOMAssemblyDocument* documentB = m_b.GetDocument(y.document);
@@ -339,7 +446,9 @@ class StructureDiff {
     const TORVEBOMAssemblyPropertySets& setsB = m_b.GetNodePropertySets(b);
     if (!SameSets(setsA, setsB)) {
       if (path.empty()) path = Path(m_b, b);
+      const std::size_t first = out.size();
       CompareParameters(setsA, setsB, Kind::Property, path, {}, out);
+      for (std::size_t i = first; i < out.size(); ++i) out[i].node = b;
     }
   }
 
@@ -368,8 +477,12 @@ class StructureDiff {
   std::vector<int> m_matchA;
   std::vector<int> m_matchB;
   std::vector<bool> m_moved;
-  // Both revisions carry GUIDs: instances are matched by them.
+  // Instances are matched by GUID where it stands for them (m_useA, m_useB).
   bool m_byGuid = false;
+  GuidCensus m_census;
+  GuidUse m_useA;
+  GuidUse m_useB;
+  Keying m_keying;
   std::deque<std::pair<int, int>> m_queue;
   std::vector<Keyed> m_childrenA;
   std::vector<Keyed> m_childrenB;
@@ -408,8 +521,9 @@ std::vector<DocumentQuantity> Consolidate(const Tree& tree, const TORVEBOMBomRul
 }  // namespace
 
 std::vector<TORVEBOMBomChange> TORVEBOMBomDiff::CompareStructure(const Tree& a, const Tree& b,
-                                                                 const TORVEBOMBomDiffOptions& options) {
-  return StructureDiff(a, b, options).Run();
+                                                                 const TORVEBOMBomDiffOptions& options,
+                                                                 std::vector<std::string>* notes) {
+  return StructureDiff(a, b, options, notes).Run(notes);
 }
 
 std::vector<TORVEBOMBomChange> TORVEBOMBomDiff::CompareQuantities(const Tree& a, const Tree& b,

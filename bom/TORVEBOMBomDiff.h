@@ -25,12 +25,25 @@ struct TORVEBOMBomChange {
   std::string detail;
   TORVEBOMBomValue before;
   TORVEBOMBomValue after;
+  // The instance: in B, in A for Removed; -1 for document and unit changes. `anchor`
+  // is, for Removed, the B instance its nearest paired ancestor became (-1: none).
+  int node = -1;
+  int anchor = -1;
 };
+
+// What instances are paired by: Auto takes GUIDs when both revisions carry them, else
+// identifiers where the instances have them, else names; the others force one key.
+// Under Guid an instance without a GUID, and under Guid or Auto one whose GUID another
+// instance of its revision carries too, is paired by its identifier instead.
+enum class TORVEBOMBomMatch { Auto, Guid, Identifier, Name };
 
 struct TORVEBOMBomDiffOptions {
   // Transform values (the translation in the unit of A) that differ by no more than
   // this are equal; so are colour components.
-  double tolerance = 1e-9;
+  double tolerance = 1e-6;
+  // Two rotations closer than this angle (radians) are equal.
+  double angleTolerance = 1e-6;
+  TORVEBOMBomMatch match = TORVEBOMBomMatch::Auto;
   // Used by CompareQuantities only: the structure comparison sees every instance.
   TORVEBOMBomRules rules;
 };
@@ -44,8 +57,11 @@ struct TORVEBOMBomDiffOptions {
 class TORVEBOMBOM_EXPORT TORVEBOMBomDiff {
  public:
   TORVEBOMBomDiff() = delete;
+  // `notes`, when given, receives one sentence per GUID carried by more than one
+  // instance of a revision and one for revisions in different length units.
   static std::vector<TORVEBOMBomChange> CompareStructure(const TORVEBOMAssemblyTree& a, const TORVEBOMAssemblyTree& b,
-                                                         const TORVEBOMBomDiffOptions& options);
+                                                         const TORVEBOMBomDiffOptions& options,
+                                                         std::vector<std::string>* notes = nullptr);
   // The consolidated quantities per document (keyed by identifier, else name): Added
   // and Removed documents and Quantity changes, in order of first appearance in B,
   // then the documents only A has. `path` holds the document name.

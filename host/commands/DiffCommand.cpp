@@ -1,6 +1,8 @@
 #include "host/commands/DiffCommand.h"
 
+#include <array>
 #include <exception>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -9,11 +11,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "bom/TORVEBOMBomCompare.h"
 #include "bom/TORVEBOMBomDiff.h"
 #include "host/commands/BomCommand.h"
 #include "host/commands/Choice.h"
 #include "host/commands/CommandRun.h"
 #include "host/output/BomJson.h"
+#include "host/output/ChangeReport.h"
 #include "host/ReadTree.h"
 #include "host/output/ErrorStream.h"
 #include "host/output/SafeText.h"
@@ -29,10 +33,17 @@ struct DiffArguments {
   CommonOptions common;
   std::string a;
   std::string b;
-  double tolerance = 1e-9;
+  double tolerance = 1e-6;
+  double angleTolerance = 1e-6;
   bool bom = false;
   std::string format = "text";
-  bool json = false;
+  std::string match = "auto";
+  std::vector<std::string> only;
+  std::vector<std::string> ignore;
+  std::vector<std::string> sums;
+  std::string partNumber;
+  std::string quantity;
+  std::string uom;
   RuleFlags rules;
 };
 
@@ -110,25 +121,90 @@ void WriteJson(const std::string& a, const std::string& b, const std::vector<TOR
   std::cout << "]}\n";
 }
 
+// The sections that count: all, or those of --only, less those of --ignore.
+std::array<bool, kTORVEBOMBomSectionCount> Counted(const DiffArguments& arguments) {
+  std::array<bool, kTORVEBOMBomSectionCount> counted{};
+  counted.fill(arguments.only.empty());
+  auto parse = [](const std::string& text) {
+    TORVEBOMBomSection section = TORVEBOMBomSection::Added;
+    if (!TORVEBOMBomCompare::ParseSection(text, section))
+      throw HostFailure("unknown change kind \"" + text +
+                        "\": added, removed, quantity, moved, re-placed, renamed, property or document");
+    return static_cast<std::size_t>(section);
+  };
+  for (const std::string& kind : arguments.only) counted[parse(kind)] = true;
+  for (const std::string& kind : arguments.ignore) counted[parse(kind)] = false;
+  return counted;
+}
+
+TORVEBOMBomMatch MatchOf(const std::string& text) {
+  if (text == "guid") return TORVEBOMBomMatch::Guid;
+  if (text == "identifier") return TORVEBOMBomMatch::Identifier;
+  if (text == "name") return TORVEBOMBomMatch::Name;
+  return TORVEBOMBomMatch::Auto;
+}
+
+// Today's one line per change (--format lines) and the quantity comparison (--bom).
+CommandResult RunLines(const DiffArguments& arguments, const TORVEBOMAssemblyTree& treeA,
+                       const TORVEBOMAssemblyTree& treeB) {
+  TORVEBOMBomDiffOptions diffOptions;
+  diffOptions.tolerance = arguments.tolerance;
+  diffOptions.angleTolerance = arguments.angleTolerance;
+  diffOptions.match = MatchOf(arguments.match);
+  diffOptions.rules = arguments.rules.Rules();
+  const std::vector<TORVEBOMBomChange> changes = arguments.bom
+                                                     ? TORVEBOMBomDiff::CompareQuantities(treeA, treeB, diffOptions)
+                                                     : TORVEBOMBomDiff::CompareStructure(treeA, treeB, diffOptions);
+  if (arguments.format == "json") {
+    WriteJson(arguments.a, arguments.b, changes, arguments);
+  } else {
+    for (const TORVEBOMBomChange& change : changes) std::cout << TerminalText(TORVEBOMBomDiff::Describe(change)) << '\n';
+  }
+  return changes.empty() ? ExitCode::kOk : ExitCode::kProblemFound;
+}
+
 CommandResult RunDiff(const DiffArguments& arguments) {
   const std::string& a = arguments.a;
   const std::string& b = arguments.b;
   const HostOptions& options = arguments.common.host;
   TORVEBOMAssemblyTree treeA;
   TORVEBOMAssemblyTree treeB;
+  const std::array<bool, kTORVEBOMBomSectionCount> counted = Counted(arguments);  // before reading: a usage fault
   ReadBoth(a, b, options, treeA, treeB);
-  TORVEBOMBomDiffOptions diffOptions;
-  diffOptions.tolerance = arguments.tolerance;
-  diffOptions.rules = arguments.rules.Rules();
-  const std::vector<TORVEBOMBomChange> changes = arguments.bom
-                                                     ? TORVEBOMBomDiff::CompareQuantities(treeA, treeB, diffOptions)
-                                                     : TORVEBOMBomDiff::CompareStructure(treeA, treeB, diffOptions);
-  if (arguments.json) {
-    WriteJson(a, b, changes, arguments);
-  } else {
-    for (const TORVEBOMBomChange& change : changes) std::cout << TerminalText(TORVEBOMBomDiff::Describe(change)) << '\n';
-  }
-  return changes.empty() ? ExitCode::kOk : ExitCode::kProblemFound;
+  if (arguments.bom || arguments.format == "lines") return RunLines(arguments, treeA, treeB);
+  TORVEBOMBomCompareOptions compareOptions;
+  compareOptions.diff.tolerance = arguments.tolerance;
+  compareOptions.diff.angleTolerance = arguments.angleTolerance;
+  compareOptions.diff.match = MatchOf(arguments.match);
+  compareOptions.diff.rules = arguments.rules.Rules();
+  compareOptions.roles[TORVEBOMBomRole::PartNumber] = arguments.partNumber;
+  compareOptions.roles[TORVEBOMBomRole::Quantity] = arguments.quantity;
+  compareOptions.roles[TORVEBOMBomRole::UnitOfMeasure] = arguments.uom;
+  compareOptions.sums = arguments.sums;
+  TORVEBOMBomComparison comparison;
+  std::string error;
+  if (!TORVEBOMBomCompare::Compare(treeA, treeB, compareOptions, comparison, error)) throw HostFailure(error);
+  ChangeReport report;
+  report.a = a;
+  report.b = b;
+  report.treeB = &treeB;
+  report.comparison = &comparison;
+  report.counted = counted;
+  report.match = arguments.match;
+  report.tolerance = arguments.tolerance;
+  report.angleTolerance = arguments.angleTolerance;
+  // Written whole, once the comparison is made: trouble before this point writes nothing.
+  std::ostringstream text;
+  if (arguments.format == "json")
+    WriteChangeJson(text, report);
+  else if (arguments.format == "csv")
+    WriteChangeDelimited(text, report, ',');
+  else if (arguments.format == "tsv")
+    WriteChangeDelimited(text, report, '\t');
+  else
+    WriteChangeText(text, report);
+  std::cout << text.str();
+  return report.Same() ? ExitCode::kOk : ExitCode::kProblemFound;
 }
 }  // namespace
 
@@ -139,11 +215,24 @@ void AddDiffCommand(CLI::App& app, CommandRun& run) {
   diff->add_option("B", options->b, "The newer E-BOM file")->required();
   CommandRun::AddCommonOptions(*diff, options->common);
   diff->add_option("--tolerance", options->tolerance,
-                   "Transform values closer than this are equal, in the unit of A (default 1e-9)")
+                   "Translations closer than this are equal, in the length unit of A (default 1e-6)")
       ->check(NumberLimit(0.0, true, "0"));
-  diff->add_flag("--bom", options->bom, "Compare the consolidated quantities per document instead");
-  AddChoice(*diff, "--format", options->format, options->json, {{"text", false}, {"json", true}},
-            "text (default) or json");
+  diff->add_option("--angle-tolerance", options->angleTolerance,
+                   "Rotations closer than this angle in radians are equal (default 1e-6)")
+      ->check(NumberLimit(0.0, true, "0"));
+  diff->add_option("--match", options->match, "Pair instances by auto (default), guid, identifier or name")
+      ->check(CLI::IsMember({"auto", "guid", "identifier", "name"}));
+  diff->add_option("--only", options->only, "Count only this kind of change (repeatable): added, removed, quantity, "
+                                            "moved, re-placed, renamed, property, document");
+  diff->add_option("--ignore", options->ignore, "Do not count this kind of change (repeatable)");
+  diff->add_option("--sum", options->sums, "Roll up Set.Parameter times the quantity in both revisions (repeatable)");
+  diff->add_option("--part-number", options->partNumber, "The Set.Parameter of the part number (parts are counted by it)");
+  diff->add_option("--quantity", options->quantity, "The Set.Parameter of an instance's quantity");
+  diff->add_option("--uom", options->uom, "The Set.Parameter of the unit of measure");
+  diff->add_flag("--bom", options->bom, "Only the consolidated quantities per document, one line each (as before)");
+  diff->add_option("--format", options->format,
+                   "text (default: the change report), json, csv, tsv, or lines (one line per change)")
+      ->check(CLI::IsMember({"text", "json", "csv", "tsv", "lines"}));
   AddRuleOptions(*diff, options->rules);
   diff->callback([&run, options] {
     run.ChooseWhole(options->common, [options](HostMessageSink&) { return RunDiff(*options); });

@@ -136,6 +136,10 @@ def test_diff(machine, tmp_path):
 def test_diff_matches_ebom_diff(a, b, bom, ebom):
     host = json.loads(ebom("diff", "-q", "--format", "json", *(["--bom"] if bom else []), a, b, check=False).stdout)
     changes = torvebom.diff(torvebom.open(a), torvebom.open(b), bom=bom)
+    if not bom:
+        # The change report compares B in A's unit and says so in a note, not as a change.
+        assert any("lengths are compared in" in note for note in host["notes"]) == any(c.kind == "unit" for c in changes)
+        changes = [c for c in changes if c.kind != "unit"]
     assert [(c.kind, c.path, c.from_path, c.detail, c.before, c.after) for c in changes] == [
         (c["kind"], c["path"], c.get("fromPath", ""), c.get("detail", ""), c["before"], c["after"]) for c in host["changes"]]
     assert host["same"] == (changes == [])

@@ -21,7 +21,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 // Files that arrive without their part files, read as a new user would: nothing is
 // lost by default, and --drop-missing says what it dropped.
 TEST(ReadTree, KeptAndMarkedByDefaultInEveryCommand) {
-  Outcome diff = Ebom({"diff", kPress, kPressChanged});
+  Outcome diff = Ebom({"diff", "--format", "lines", kPress, kPressChanged});
   EXPECT_EQ(diff.code, 1) << diff.err;
   EXPECT_EQ(Lines(diff.out).size(), 10u) << diff.out;
   EXPECT_EQ(diff.err, "");

@@ -79,7 +79,7 @@ TEST(StepReader, DiffsAStepFileAgainstTheEbomFileItCameFrom) {
   const std::string step = ::testing::TempDir() + "/diff_bracket.stp";
   ASSERT_EQ(steptest::Ebom({"convert", "-q", "--keep-paths", xml, step}).exitCode, 0);
   // STEP keeps no colours or layers: those, and only those, differ.
-  const steptest::Run run = steptest::Ebom({"diff", xml, step});
+  const steptest::Run run = steptest::Ebom({"diff", "--format", "lines", xml, step});
   EXPECT_EQ(run.exitCode, 1) << run.errors;
   EXPECT_EQ(run.out,
             "colour Bracket/Plate.1: #8C9399 -> \nlayer Bracket/Plate.1: 1 -> \n"
