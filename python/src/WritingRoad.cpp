@@ -41,6 +41,24 @@ std::vector<std::string> WriteScene(const AssemblyData& data, const std::string&
     notes.push_back(std::to_string(report.replacedTexts) + " unpaired UTF-16 surrogates written as U+FFFD");
   return notes;
 }
+// A write that failed without saying why ("cannot write FILE") gets the library's last
+// error as its reason, since Python has no stderr lines beside the exception to say it.
+[[noreturn]] void WithLastError(const TORVEBOMRoadError& error) {
+  TORVEBOMRoadFailure failure = error.Failure();
+  if (failure.kind != TORVEBOMRoadFailureKind::Write || failure.words != "cannot write " + failure.path) throw error;
+  for (auto message = failure.messages.rbegin(); message != failure.messages.rend(); ++message) {
+    if (message->kind != TORVMessageKind::Error) continue;
+    // "Writing of .out.xml.XXXX failed: File too large.": the reason, without the
+    // temporary file's name that means nothing to the caller.
+    const std::size_t colon = message->text.rfind(": ");
+    std::string reason = colon == std::string::npos ? message->text : message->text.substr(colon + 2);
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+    if (reason.empty()) continue;
+    failure.words += ": " + reason;
+    throw TORVEBOMRoadError(std::move(failure));
+  }
+  throw error;
+}
 }  // namespace
 
 std::vector<std::string> WriteAssembly(const AssemblyData& data, const std::string& path) {
@@ -56,7 +74,11 @@ std::vector<std::string> WriteAssembly(const AssemblyData& data, const std::stri
   }
   TORVEBOMRoadOptions options;
   options.keepMissing = data.keepMissing;
-  TORVEBOMRoad::WriteFile(data.tree, path, options);
+  try {
+    TORVEBOMRoad::WriteFile(data.tree, path, options);
+  } catch (const TORVEBOMRoadError& error) {
+    WithLastError(error);
+  }
   return {};
 }
 

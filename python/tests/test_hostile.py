@@ -82,7 +82,7 @@ def test_a_write_that_runs_out_of_room_raises_and_keeps_the_old_file(tmp_path):
         """)
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
     assert done.returncode == 0, done.stderr
-    assert done.stdout.startswith("refused: cannot write " + str(target)), done.stdout + done.stderr
+    assert done.stdout.startswith("refused: cannot write " + str(target) + ": File too large"), done.stdout + done.stderr
     assert ".out.xml." not in done.stdout, done.stdout
     assert target.read_text() == "old"
     assert sorted(os.listdir(tmp_path)) == ["out.xml"]
