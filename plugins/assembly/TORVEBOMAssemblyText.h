@@ -7,6 +7,8 @@
 // Appends the bytes of text.toUTF8() to `out` without a text of its own in between: how
 // the writers of tables and listings copy the tree's names out by the million.
 TORVEBOMASSEMBLY_EXPORT void TORVEBOMAssemblyAppendUtf8(std::string& out, const TORVString& text);
+// Appends one code point as UTF-8; a surrogate or a value beyond U+10FFFF becomes U+FFFD.
+TORVEBOMASSEMBLY_EXPORT void TORVEBOMAssemblyAppendCodePoint(std::string& out, char32_t code);
 
 // Appends one component of an instance path: the name with '\\', '/' and '[' written
 // "\\\\", "\\/" and "\\[", so that no name can pass for a separator or a position, then

@@ -1,29 +1,12 @@
 #include "plugins/step/TORVEBOMStepText.h"
 
+#include "plugins/assembly/TORVEBOMAssemblyText.h"
+
 namespace {
 const char kHex[] = "0123456789ABCDEF";
 
 void AppendHex(std::string& out, unsigned long value, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
-}
-
-void AppendUtf8(std::string& out, unsigned long code) {
-  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 int HexValue(char c) {
@@ -133,7 +116,7 @@ void TORVEBOMStepText::DecodeAppend(std::string& out, const char* begin, const c
     if (left >= 6 && p[1] == 'X' && p[2] == '\\') {
       long value = ReadHex(p + 3, end, 2);
       if (value >= 0) {
-        AppendUtf8(out, static_cast<unsigned long>(value));
+        TORVEBOMAssemblyAppendCodePoint(out, static_cast<char32_t>(value));
         p += 5;
         continue;
       }
@@ -153,7 +136,7 @@ void TORVEBOMStepText::DecodeAppend(std::string& out, const char* begin, const c
         }
         if (digits == 4 && code >= 0xDC00 && code <= 0xDFFF && high != 0) code = 0x10000 + ((high - 0xD800) << 10) + (code - 0xDC00);
         high = 0;
-        AppendUtf8(decoded, code);
+        TORVEBOMAssemblyAppendCodePoint(decoded, code);
       }
       if (end - q >= 4 && q[0] == '\\' && q[1] == 'X' && q[2] == '0' && q[3] == '\\') {
         out += decoded;
@@ -162,7 +145,7 @@ void TORVEBOMStepText::DecodeAppend(std::string& out, const char* begin, const c
       }
     }
     if (left >= 4 && p[1] == 'S' && p[2] == '\\') {
-      AppendUtf8(out, static_cast<unsigned char>(p[3]) + 128u);
+      TORVEBOMAssemblyAppendCodePoint(out, static_cast<unsigned char>(p[3]) + 128u);
       p += 4;
       continue;
     }

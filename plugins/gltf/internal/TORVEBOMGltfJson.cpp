@@ -1,5 +1,7 @@
 #include "plugins/gltf/internal/TORVEBOMGltfJson.h"
 
+#include "plugins/assembly/TORVEBOMAssemblyText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,24 +12,6 @@ constexpr char kHex[] = "0123456789abcdef";
 void AppendEscape(std::string& out, std::uint32_t unit) {
   out += "\\u";
   for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 // True when the unit was written as an escape or a short form.
@@ -67,13 +51,14 @@ void TORVEBOMGltfJson::AppendString(std::string& out, const TORVString& text, lo
     std::uint32_t unit = units[i];
     if (AppendSpecial(out, unit)) continue;
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00));
+      const std::uint32_t low = units[i + 1];
+      TORVEBOMAssemblyAppendCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
       ++i;
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      AppendUtf8(out, 0xFFFD);
+      TORVEBOMAssemblyAppendCodePoint(out, 0xFFFD);
       ++replaced;
     } else {
-      AppendUtf8(out, unit);
+      TORVEBOMAssemblyAppendCodePoint(out, unit);
     }
   }
   out += '"';
