@@ -65,8 +65,13 @@ const std::string& TORVEBOMBomTrail::GetShownItem() {
   if (m_item.size() <= kMaxShownPath) return m_item;
   const int occurrence = m_levels.back().occurrence;
   if (occurrence != m_shownItemOccurrence) {
-    const std::size_t dot = m_item.find('.', m_item.size() - (kMaxShownPath - 4));
-    m_shownItem = "..." + m_item.substr(dot == std::string::npos ? m_item.size() - (kMaxShownPath - 4) : dot);
+    // The last 32 numbers, as a shortened path keeps its last 32 names.
+    std::size_t from = m_item.size();
+    for (int kept = 0; kept < 32 && from > 0;) {
+      --from;
+      if (m_item[from] == '.') ++kept;
+    }
+    m_shownItem = "..." + m_item.substr(from);
     m_shownItemOccurrence = occurrence;
     if (m_path.size() <= kMaxShownPath) ++m_shortened;  // a row is counted once
   }
@@ -93,9 +98,8 @@ std::string TORVEBOMBomTrail::BoundedPath(const TORVEBOMAssemblyTree& tree, int 
     if (it != chain.rbegin() || cut) path += '/';
     TORVEBOMAssemblyAppendPathComponent(path, tree.GetNode(*it)->name, tree.GetShownPosition(*it));
   }
-  std::string shown = TORVEBOMAssemblyShortPath(path, kMaxShownPath);
-  const bool made = cut || shown.size() != path.size();
-  if (cut && shown.size() == path.size()) shown.replace(0, 2, ".../");
-  if (shortened != nullptr) *shortened = made;
+  // A path cut on the way up is longer than the bound, whatever its known part.
+  std::string shown = TORVEBOMAssemblyShortPath(path, cut ? path.size() - 1 : kMaxShownPath);
+  if (shortened != nullptr) *shortened = cut || shown.size() != path.size();
   return shown;
 }

@@ -25,7 +25,7 @@ class TORVEBOMBomTrail {
   static constexpr std::size_t kMaxShownPath = 4096;
   const std::string& GetShownPath();
   // The item number as a table shows it: beyond kMaxShownPath bytes "..." and its last
-  // numbers.
+  // 32 numbers.
   const std::string& GetShownItem();
   int GetShortened() const noexcept { return m_shortened; }
   // The path of any node as GetShownPath shows it, made from as many ancestors as it

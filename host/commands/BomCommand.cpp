@@ -75,7 +75,7 @@ void AddBomOptions(CLI::App& command, BomOptions& arguments) {
             "indented (default), flat, consolidated, single-level or multi-level (parent, component, quantity per "
             "parent)");
   command.add_option("--path", arguments.path,
-                     "single-level: the sub-assembly, names from the root joined by '/' (default: the root)");
+                     "single-level: the sub-assembly, names from the root joined by '/' (\\/ in a name; default: the root)");
   command.add_option("--columns", arguments.columns,
                      "Columns, comma-separated: item, level, path, name, identifier, document, file, type, quantity, "
                      "uom, status, config, layer, visible, suppressed, reflink, instances, pid, pname, guid, "
@@ -213,7 +213,7 @@ CommandResult RunBom(const std::string& file, const BomOptions& arguments) {
   if (table.GetShortenedPaths() > 0)
     ErrorStream::WriteLine("ebom: " + std::to_string(table.GetShortenedPaths()) +
                            " instance path(s) or item number(s) longer than 4 KiB are shortened to \".../\" (\"...\") "
-                           "and their end");
+                           "and their last 32 levels");
   return result;
 }
 

@@ -43,7 +43,8 @@ void AddShowCommand(CLI::App& app, CommandRun& run) {
       run.AddManyFileCommand(app, "show", "Print the structure as an indented tree", options->common, options->batch);
   show->add_option("--depth", options->depth, "Show this many levels below the first one")
       ->check(AtLeast(0));
-  show->add_option("--path", options->path, "Show only the instance at this path: names from the root, joined by '/'");
+  show->add_option("--path", options->path,
+                   "Show only the instance at this path: names from the root, joined by '/' (\\/ for a '/' in a name)");
   show->callback([&run, options] {
     run.ChooseEachFile("show", options->common, options->batch,
                        [options](const std::string& file, HostMessageSink&) { return Show(file, *options); });

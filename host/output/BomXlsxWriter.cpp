@@ -7,6 +7,7 @@
 
 #include "bom/TORVEBOMBomValue.h"
 #include "host/HostFailure.h"
+#include "host/output/ErrorStream.h"
 #include "host/xlsx/TORVEBOMBomXlsx.h"
 
 namespace ebomhost {
@@ -49,6 +50,7 @@ void WriteXlsx(const TORVEBOMBomTable& table, const std::string& metadata, const
   char error[512] = "";
   if (write(&table, metadata.c_str(), lines.data(), lines.size(), path.c_str(), error, sizeof error) != 0)
     throw HostFailure(error);
+  if (error[0] != '\0') ErrorStream::WriteLine(std::string("ebom: ") + error);
 }
 
 }  // namespace ebomhost

@@ -57,7 +57,15 @@ void WriteOutput(const std::string& input, const std::string& output, bool binar
     throw HostFailure("refusing to write " + output + ": it is the input file; give another output file");
   TORVEBOMRoadOutputFile temporary(output);
   if (binary) {
-    write(none, temporary.Path());
+    try {
+      write(none, temporary.Path());
+    } catch (const HostFailure& failure) {
+      // The writer knows only the temporary file: the user knows the output.
+      std::string text = failure.what();
+      const std::size_t at = text.find(temporary.Path());
+      if (at != std::string::npos) text.replace(at, temporary.Path().size(), output);
+      throw HostFailure(text);
+    }
   } else {
     std::ofstream out(temporary.Path(), std::ios::binary | std::ios::trunc);
     write(out, {});

@@ -92,6 +92,24 @@ void Check(lxw_error error, const std::string& path) {
   if (error != LXW_NO_ERROR) throw Failure("cannot write " + path + ": " + lxw_strerror(error));
 }
 
+// A cell holds at most this many characters; a longer text is cut to that with an
+// ellipsis, and the cells cut are counted for the one line that says so.
+constexpr std::size_t kMaxCellCharacters = 32767;
+std::size_t g_cutCells = 0;
+
+std::string WithinCell(std::string text) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+    if (++characters == kMaxCellCharacters) {
+      ++g_cutCells;
+      text.resize(at);
+      return text + "\xE2\x80\xA6";
+    }
+  }
+  return text;
+}
+
 // A literal "_xHHHH_" in a text would read back as the character it names: the format
 // escapes its leading '_' as "_x005F_".
 std::string EscapedText(const std::string& text) {
@@ -135,7 +153,7 @@ void WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const TORV
       const std::string& text = std::get<std::string>(value);
       lxw_format* chosen = format != nullptr ? format : TORVEBOMBomDelimited::NeedsFormulaGuard(text) ? formats.text : nullptr;
       if (chosen == formats.text) formats.guarded = true;
-      Check(worksheet_write_string(sheet, row, column, EscapedText(text).c_str(), chosen), path);
+      Check(worksheet_write_string(sheet, row, column, WithinCell(EscapedText(text)).c_str(), chosen), path);
       return;
     }
     default:
@@ -287,7 +305,12 @@ extern "C" int TORVEBOMBomWriteXlsx(const TORVEBOMBomTable* table, const char* m
                                     std::size_t summaryCount, const char* path, char* error,
                                     std::size_t errorSize) noexcept {
   try {
+    g_cutCells = 0;
     Write(*table, metadata, std::vector<std::string>(summary, summary + summaryCount), path);
+    // On success `error` carries the one note, if any.
+    if (g_cutCells > 0)
+      std::snprintf(error, errorSize, "%zu cell(s) longer than a spreadsheet cell takes (32,767 characters) are cut, "
+                    "marked \xE2\x80\xA6", g_cutCells);
     return 0;
   } catch (const std::exception& failure) {
     std::snprintf(error, errorSize, "%s", failure.what());

@@ -63,13 +63,20 @@ bool IsSeparator(const std::string& path, std::size_t at) {
 }
 }  // namespace
 
-std::string TORVEBOMAssemblyShortPath(const std::string& path, std::size_t maxBytes) {
+std::string TORVEBOMAssemblyShortPath(const std::string& path, std::size_t maxBytes, int keepComponents) {
   if (path.size() <= maxBytes) return path;
   const std::string marker = ".../";
   const std::size_t budget = maxBytes > marker.size() + 8 ? maxBytes - marker.size() : 8;
-  // The first separator within the last `budget` bytes.
-  for (std::size_t at = path.size() - budget; at < path.size(); ++at)
-    if (path[at] == '/' && IsSeparator(path, at)) return marker + path.substr(at + 1);
+  // Back from the end: the separator before the last `keepComponents` components, or
+  // the earliest one within the last `budget` bytes.
+  std::size_t cut = std::string::npos;
+  int kept = 0;
+  for (std::size_t at = path.size(); at-- > path.size() - budget;) {
+    if (path[at] != '/' || !IsSeparator(path, at)) continue;
+    cut = at;
+    if (++kept == keepComponents) break;
+  }
+  if (cut != std::string::npos) return marker + path.substr(cut + 1);
   // One component longer than the bound: its start, cut at a character.
   std::size_t last = 0;
   for (std::size_t at = path.size() - budget; at-- > 0;)

@@ -15,6 +15,8 @@ TORVEBOMASSEMBLY_EXPORT void TORVEBOMAssemblyAppendUtf8(std::string& out, const 
 TORVEBOMASSEMBLY_EXPORT void TORVEBOMAssemblyAppendPathComponent(std::string& out, const TORVString& name,
                                                                  int position);
 // An instance path (UTF-8) longer than `maxBytes` shortened to ".../" and its last
-// components, or to the start of its last component and "\u2026" when that alone is
-// too long; only the end of the path is read. `path` itself when it is short enough.
-TORVEBOMASSEMBLY_EXPORT std::string TORVEBOMAssemblyShortPath(const std::string& path, std::size_t maxBytes);
+// components (at most `keepComponents`, within `maxBytes`), or to the start of its
+// last component and "\u2026" when that alone is too long; only the end of the path is
+// read. `path` itself when it is short enough.
+TORVEBOMASSEMBLY_EXPORT std::string TORVEBOMAssemblyShortPath(const std::string& path, std::size_t maxBytes,
+                                                              int keepComponents = 32);

@@ -144,7 +144,7 @@ opens the file it names.)");
            "The Nodes under ``start`` (the root when None), depth first, parents before their children, in the order "
            "of the file. Iterative: any depth is fine.")
       .def("find", &Find, py::arg("path"),
-           "The Node at ``path`` (names from the root joined by '/', as Node.path gives; '[i]' for the i-th child), "
+           "The Node at ``path`` (names from the root joined by '/', as Node.path gives; '[i]' for the i-th child, 'name[i]' for the i-th if so named), "
            "None when nothing matches.")
       .def("write", &Write, py::arg("path"), py::kw_only(), py::arg("overwrite") = false,
            "Writes the structure as an E-BOM file through the export plug-in, or as a glTF scene when the name ends "

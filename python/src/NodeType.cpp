@@ -108,7 +108,7 @@ PyGetSetDef kGetSet[] = {
     {"index", Get<Index>, nullptr, "Its position in Assembly.nodes.", nullptr},
     {"name", Get<Name>, Set<SetName>, "The instance name.", nullptr},
     {"identifier", Get<Identifier>, Set<SetIdentifier>, "The instance identifier.", nullptr},
-    {"path", Get<Path>, nullptr, "The names from the root down to it, joined by '/' (an unnamed one as [i]).", nullptr},
+    {"path", Get<Path>, nullptr, "The names from the root down to it, joined by '/' ('\\', '/' and '[' in a name escaped with a backslash; an unnamed one, or one whose name an earlier sibling has, with [i]).", nullptr},
     {"depth", Get<Depth>, nullptr, "0 for the root.", nullptr},
     {"parent", Get<Parent>, nullptr, "The parent Node; None for the root.", nullptr},
     {"children", Get<Children>, nullptr, "The child Nodes in the file's order (a new list).", nullptr},

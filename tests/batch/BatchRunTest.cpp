@@ -1,8 +1,10 @@
 // The batch road survives its worst files: every file ends as one record, in input
 // order, whatever the file or its worker did; resume, shards and the merge of shards.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -118,6 +120,77 @@ TEST(BatchRun, AFailedRecordWriteStopsTheRunWithASummary) {
             std::string::npos)
       << run.err;
   EXPECT_TRUE(run.Has("1 files checked: 0 with problems")) << run.out;
+}
+
+// A long list as lists come: duplicates, empty lines and missing files. Each file is
+// read once and recorded once; the duplicates are said and cost nothing.
+TEST(BatchRun, AHundredThousandEntryListGivesOneRecordPerFile) {
+  ScratchFolder scratch;
+  const std::vector<std::string> files = Generate(scratch, 500);
+  std::string list;
+  std::set<std::string> unique;
+  for (int i = 0; i < 100000; ++i) {
+    if (i % 5 == 0) {
+      list += "\n";
+    } else if (i % 10 == 1) {
+      const std::string missing = scratch / ("missing-" + std::to_string(i) + ".xml");
+      unique.insert(missing);
+      list += missing + "\n";
+    } else {
+      const std::string& file = files[static_cast<std::size_t>(i) % files.size()];
+      unique.insert(file);
+      list += file + "\n";
+    }
+  }
+  const std::string listFile = scratch.Write("list", list);
+  Outcome run = Ebom({"check", "-q", "--files-from", listFile, "--jobs", "2", "--jsonl", scratch / "out.jsonl"});
+  EXPECT_EQ(run.code, 2);
+  const std::vector<Json> records = Records(scratch / "out.jsonl");
+  const std::vector<std::string> paths = PathsOf(records);
+  EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()), unique);
+  EXPECT_EQ(paths.size(), unique.size());
+  EXPECT_TRUE(run.Has(std::to_string(unique.size()) + " files checked: " + std::to_string(unique.size() - 10000) +
+                      " with problems, 10000 not readable"))
+      << run.out;
+}
+
+// The parent killed while it writes its records, then resumed, once more killed during
+// the resume and resumed again: exactly one record per file at the end.
+TEST(BatchRun, AParentKilledWhileItWritesIsResumedToOneRecordPerFile) {
+  ScratchFolder scratch;
+  const std::vector<std::string> files = Generate(scratch, 400);
+  const std::string list = WriteList(scratch, files);
+  const std::string jsonl = scratch / "out.jsonl";
+  auto killedAfter = [&](std::size_t lines, bool resume) {
+    std::vector<std::string> words{TORVEBOM_BIN_DIR "/ebom", "check", "-q", "--files-from", list, "--jobs", "1",
+                                   "--jsonl", jsonl};
+    if (resume) words.push_back("--resume");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t parent = ::fork();
+    if (parent == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    for (int i = 0; i < 20000; ++i) {
+      if (Lines(ReadBytes(jsonl)).size() >= lines) break;
+      ::usleep(500);
+    }
+    ::kill(parent, SIGKILL);
+    ::waitpid(parent, nullptr, 0);
+  };
+  killedAfter(50, false);
+  const std::size_t first = Lines(ReadBytes(jsonl)).size();
+  EXPECT_GE(first, 50u);
+  EXPECT_LT(first, files.size()) << "the run ended before it was killed";
+  killedAfter(first + 100, true);
+  Outcome resumed = Ebom({"check", "-q", "--files-from", list, "--jsonl", jsonl, "--resume"});
+  EXPECT_EQ(resumed.code, 1) << resumed.err;
+  EXPECT_EQ(PathsOf(Records(jsonl)), files);
 }
 
 TEST(BatchRun, AWorkerThatOutlivesItsKillIsLeftBehind) {

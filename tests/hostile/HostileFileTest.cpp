@@ -11,12 +11,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "IsolatedHost.h"
 #include "IsolatedLoad.h"
 #include "platform/base/TORVResult.h"
+#include "tests/support/TestFiles.h"
 
 namespace hostiletest {
 namespace {
@@ -74,6 +79,8 @@ class Listener {
 struct Context {
   const TempDir& dir;
   const Listener& listener;
+  // Generated files are this many times smaller: the front ends take them at a tenth.
+  std::size_t scale = 1;
 };
 
 struct HostileCase {
@@ -105,42 +112,42 @@ std::string Generate(const Context& context, const std::string& name, const std:
 }
 
 std::string NestedChildren(const Context& context) {
-  return Generate(context, "nested.xml", [](FileMaker& out) {
+  return Generate(context, "nested.xml", [&](FileMaker& out) {
     out << Opening("Deep");
-    out.Repeat("<Child Name=\"N\">", kMillion);
-    out.Repeat("</Child>", kMillion);
+    out.Repeat("<Child Name=\"N\">", kMillion / context.scale);
+    out.Repeat("</Child>", kMillion / context.scale);
     out << "\n" << kClosing;
   });
 }
 
 std::string SiblingChildren(const Context& context) {
-  return Generate(context, "siblings.xml", [](FileMaker& out) {
+  return Generate(context, "siblings.xml", [&](FileMaker& out) {
     out << Opening("Wide");
-    out.Repeat("<Child Name=\"S\"/>\n", kMillion);
+    out.Repeat("<Child Name=\"S\"/>\n", kMillion / context.scale);
     out << kClosing;
   });
 }
 
 std::string HugeAttribute(const Context& context) {
-  return Generate(context, "huge_attribute.xml", [](FileMaker& out) {
+  return Generate(context, "huge_attribute.xml", [&](FileMaker& out) {
     out << Opening("Huge") << "<Child Name=\"";
-    out.Repeat("n", 100 * kMiB);
+    out.Repeat("n", 100 * kMiB / context.scale);
     out << "\"/>\n" << kClosing;
   });
 }
 
 std::string HugeText(const Context& context) {
-  return Generate(context, "huge_text.xml", [](FileMaker& out) {
+  return Generate(context, "huge_text.xml", [&](FileMaker& out) {
     out << Opening("Text") << "<Child Name=\"Long.1\"><Position><V1>";
-    out.Repeat(" ", 100 * kMiB);
+    out.Repeat(" ", 100 * kMiB / context.scale);
     out << "2.5</V1></Position></Child>\n" << kClosing;
   });
 }
 
 std::string ManyAttributes(const Context& context) {
-  return Generate(context, "many_attributes.xml", [](FileMaker& out) {
+  return Generate(context, "many_attributes.xml", [&](FileMaker& out) {
     out << Opening("Many") << "<Child Name=\"Crowded.1\"";
-    for (int i = 0; i < 100000; ++i) out << " a" + std::to_string(i) + "=\"v\"";
+    for (std::size_t i = 0; i < 100000 / context.scale; ++i) out << " a" + std::to_string(i) + "=\"v\"";
     out << "/>\n" << kClosing;
   });
 }
@@ -289,6 +296,124 @@ TEST_P(HostileFiles, PassThroughTheHostsJsonWithinItsDeadline) {
   }
   EXPECT_FALSE(listener.WasConnected()) << "ebom connected to a URL named in the file";
   std::printf("[ %s ] ebom json in %ld ms\n", c.label, report.milliseconds);
+}
+
+// Every front end over the same files, generated ones at a tenth of their size (the
+// whole size goes through json above): each ends by its deadline without a sanitizer
+// report, with exit 0 or 1 and output that parses where the load succeeds, else exit
+// 2 and one line that says why; within a memory bound linear in the file.
+struct FrontEnd {
+  const char* label;
+  std::vector<std::string> words;  // {file}, {example}, {out} replaced
+  const char* output;              // the file whose bytes are checked: "" none, "stdout"
+  bool json;                       // the output is JSON text (one document or one per line)
+};
+
+std::vector<FrontEnd> FrontEnds() {
+  return {
+      {"bom indented", {"bom", "-q", "{file}"}, "", false},
+      {"bom flat", {"bom", "-q", "--view", "flat", "{file}"}, "", false},
+      {"bom consolidated", {"bom", "-q", "--view", "consolidated", "{file}"}, "", false},
+      {"bom single-level", {"bom", "-q", "--view", "single-level", "{file}"}, "", false},
+      {"bom csv", {"bom", "-q", "--format", "csv", "{file}"}, "", false},
+      {"bom tsv", {"bom", "-q", "--format", "tsv", "{file}"}, "", false},
+      {"bom json", {"bom", "-q", "--format", "json", "{file}"}, "stdout", true},
+      {"bom xlsx", {"bom", "-q", "--format", "xlsx", "-o", "{out}/table.xlsx", "{file}"}, "{out}/table.xlsx", false},
+      {"where-used", {"where-used", "-q", "{file}", "N"}, "", false},
+      {"diff with an example", {"diff", "-q", "{file}", "{example}"}, "", false},
+      {"diff with itself", {"diff", "-q", "--format", "json", "{file}", "{file}"}, "stdout", true},
+      {"check json", {"check", "-q", "--format", "json", "{file}"}, "stdout", true},
+      {"json findings", {"json", "-q", "--findings", "{file}"}, "stdout", true},
+      {"html", {"html", "-q", "{file}", "-o", "{out}/page.html"}, "{out}/page.html", false},
+      {"dot", {"dot", "-q", "{file}"}, "", false},
+      {"pack", {"pack", "-q", "--allow-outside", "{file}", "{out}/pack"}, "", false},
+      {"batch", {"check", "-q", "--jobs", "2", "--jsonl", "{out}/records.jsonl", "{file}", "{example}"},
+       "{out}/records.jsonl", true},
+      {"report", {"report", "{out}/records.jsonl"}, "", false},
+  };
+}
+
+std::string Replaced(std::string word, const std::string& file, const std::string& out) {
+  auto replace = [&word](const std::string& from, const std::string& to) {
+    const std::size_t at = word.find(from);
+    if (at != std::string::npos) word.replace(at, from.size(), to);
+  };
+  replace("{file}", file);
+  replace("{example}", TORVEBOM_TEST_DATA "/../../examples/bracket/bracket.xml");
+  replace("{out}", out);
+  return word;
+}
+
+// JSON text, or JSON Lines.
+bool IsJson(const std::string& text) {
+  if (nlohmann::json::accept(text)) return true;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (!nlohmann::json::accept(text.substr(at, end - at))) return false;
+    ++lines;
+    at = end + 1;
+  }
+  return lines > 0;
+}
+
+TEST_P(HostileFiles, PassThroughEveryFrontEndWithinBounds) {
+  const HostileCase& c = GetParam();
+  TempDir dir;
+  Listener listener;
+  ASSERT_NE(listener.Port(), 0);
+  const std::string path = c.file(Context{dir, listener, 10});
+  const std::size_t size = FileSize(path);
+  const bool loads = c.loadResult == TORV_S_OK && c.rootChildren >= 0;
+  for (const FrontEnd& front : FrontEnds()) {
+    SCOPED_TRACE(front.label);
+    const std::string out = dir.File(std::string("out-") + front.label);
+    std::filesystem::create_directories(out);
+    std::vector<std::string> words;
+    for (const std::string& word : front.words) words.push_back(Replaced(word, path, out));
+    const std::string output = *front.output == '\0' ? std::string()
+                               : std::string(front.output) == "stdout" ? out + "/stdout"
+                                                                       : Replaced(front.output, path, out);
+    const HostReport report =
+        RunHostInChild(words, kHostDeadlineSeconds, std::string(front.output) == "stdout" ? output : std::string());
+    ASSERT_TRUE(report.finished) << "still running after " << kHostDeadlineSeconds << " s";
+    EXPECT_EQ(report.errors.find("Sanitizer"), std::string::npos) << report.errors;
+    EXPECT_EQ(report.errors.find("runtime error"), std::string::npos) << report.errors;
+    const bool batch = std::string(front.label) == "batch" || std::string(front.label) == "report";
+    // A pack may refuse a file that names itself or a path it cannot pack, in one line.
+    const bool refused = std::string(front.label) == "pack" && report.exitCode == 2 &&
+                         report.errors.rfind("ebom: refusing to pack ", 0) == 0 &&
+                         std::count(report.errors.begin(), report.errors.end(), '\n') == 1;
+    if (refused) {
+      std::printf("[ %s | pack ] refused: %s", c.label, report.errors.c_str());
+    } else if (loads || batch) {
+      EXPECT_LE(report.exitCode, batch ? 2 : 1) << report.errors;
+      if (!output.empty() && (loads || batch)) {
+        const std::string bytes = torvtest::ReadBytes(output);
+        EXPECT_FALSE(bytes.empty());
+        if (front.json) {
+          EXPECT_TRUE(IsJson(bytes)) << bytes.substr(0, 200);
+        }
+        if (std::string(front.label) == "bom xlsx") {
+          EXPECT_EQ(bytes.substr(0, 2), "PK");
+        }
+      }
+    } else {
+      EXPECT_EQ(report.exitCode, 2) << report.errors;
+      EXPECT_EQ(std::count(report.errors.begin(), report.errors.end(), '\n'), 1) << report.errors;
+      EXPECT_EQ(report.errors.rfind("ebom: ", 0), 0u) << report.errors;
+    }
+    if (c.marker != nullptr) {
+      EXPECT_EQ(report.errors.find(c.marker), std::string::npos) << report.errors;
+    }
+    const double perByte = kSanitized ? 400.0 : 200.0;
+    const double bound = perByte * static_cast<double>(size) + (kSanitized ? 1024.0 : 256.0) * kMiB;
+    EXPECT_LE(static_cast<double>(report.peakKiB) * 1024.0, bound) << "file " << size << " bytes";
+    std::printf("[ %s | %s ] exit %d in %ld ms, peak %ld KiB\n", c.label, front.label, report.exitCode,
+                report.milliseconds, report.peakKiB);
+  }
+  EXPECT_FALSE(listener.WasConnected()) << "ebom connected to a URL named in the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, ::testing::ValuesIn(kCases),

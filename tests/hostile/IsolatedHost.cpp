@@ -13,7 +13,7 @@
 
 namespace hostiletest {
 
-HostReport RunHostInChild(const std::vector<std::string>& arguments, int deadlineSeconds) {
+HostReport RunHostInChild(const std::vector<std::string>& arguments, int deadlineSeconds, const std::string& output) {
   torvtest::ScratchFolder scratch;
   const std::string errors = scratch / "stderr";
   std::vector<std::string> words{TORVEBOM_BIN_DIR "/ebom"};
@@ -27,7 +27,7 @@ HostReport RunHostInChild(const std::vector<std::string>& arguments, int deadlin
   const pid_t child = ::fork();
   if (child < 0) return report;
   if (child == 0) {
-    const int out = ::open("/dev/null", O_WRONLY);
+    const int out = output.empty() ? ::open("/dev/null", O_WRONLY) : ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(127);
     ::execv(argv[0], argv.data());
@@ -46,6 +46,7 @@ HostReport RunHostInChild(const std::vector<std::string>& arguments, int deadlin
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  report.peakKiB = usage.ru_maxrss;
   report.milliseconds = static_cast<long>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
   report.errors = torvtest::ReadBytes(errors);

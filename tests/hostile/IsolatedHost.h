@@ -1,6 +1,6 @@
 #pragma once
-// Runs the ebom binary on one file in a child process, its output thrown away and its
-// errors kept; a run that does not end by the deadline is killed and reported so.
+// Runs the ebom binary on one file in a child process, its output thrown away (or kept
+// in a file) and its errors kept; a run that does not end by the deadline is killed and reported so.
 #include <string>
 #include <vector>
 
@@ -14,6 +14,8 @@ struct HostReport {
   long peakKiB = 0;  // the child's peak resident memory
 };
 
-HostReport RunHostInChild(const std::vector<std::string>& arguments, int deadlineSeconds);
+// `output` names a file for stdout; empty: thrown away.
+HostReport RunHostInChild(const std::vector<std::string>& arguments, int deadlineSeconds,
+                          const std::string& output = std::string());
 
 }  // namespace hostiletest

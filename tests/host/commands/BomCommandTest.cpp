@@ -182,6 +182,12 @@ TEST(BomCommand, BadInputGivesOneLineAndExitTwo) {
   }
 }
 
+std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : separator) + parts[i];
+  return text;
+}
+
 // A chain `depth` deep, each instance named `name` and of one part document.
 std::string Chain(const ScratchFolder& scratch, int depth, const std::string& name) {
   std::string text = "<E-BOM>\n<Document Name=\"Top\" Identifier=\"top\" FilePath=\"top.asm\">\n<Structure>\n"
@@ -214,21 +220,22 @@ TEST(BomCommand, ADeepChainGivesRowsOfBoundedSize) {
   EXPECT_LT(used.out.size(), std::size_t(100001) * 4300);
 
   // Names of 20 bytes: written in full, the Path column of 5,000 levels would take
-  // 250 MB; shortened, each row stays within 4 KiB and ends as the full path ends.
+  // 250 MB; shortened, each row keeps its last 32 levels.
   const std::string name(20, 'x');
   const std::string chain = Chain(scratch, 5000, name);
   Outcome paths = Ebom({"bom", "--columns", "path,item", "--format", "csv", "--bare", chain});
   EXPECT_EQ(paths.code, 0) << paths.err;
   const std::vector<std::string> rows = Lines(paths.out);
   ASSERT_EQ(rows.size(), 5002u);
-  for (const std::string& row : rows) EXPECT_LE(row.size(), 2u * 4096 + 8);
+  for (const std::string& row : rows) EXPECT_LE(row.size(), 4096u + 32 * 21 + 8);
+  EXPECT_EQ(rows.back().substr(0, rows.back().find(',')), ".../" + Joined(std::vector<std::string>(32, name), "/"));
   EXPECT_EQ(rows.back().substr(0, 4), ".../");
   EXPECT_EQ(rows.back().substr(rows.back().find(',') - 21, 22), "/" + name + ",");
-  EXPECT_EQ(rows.back().substr(rows.back().find(','), 8), ",....1.1");
+  EXPECT_EQ(rows.back().substr(rows.back().find(',')), ",..." + Joined(std::vector<std::string>(33, ""), ".1") + "\r");
   // Paths longer than 4 KiB from level 195 on ("Top" and 21 bytes a level).
   // The rules line comes first; the shortening is said once, last.
   const std::string said = "ebom: 4806 instance path(s) or item number(s) longer than 4 KiB are shortened to \".../\" "
-                           "(\"...\") and their end\n";
+                           "(\"...\") and their last 32 levels\n";
   ASSERT_GE(paths.err.size(), said.size());
   EXPECT_EQ(paths.err.substr(paths.err.size() - said.size()), said);
   EXPECT_EQ(paths.err.find("shortened"), paths.err.rfind("shortened"));
