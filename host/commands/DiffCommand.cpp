@@ -169,9 +169,12 @@ CommandResult RunDiff(const DiffArguments& arguments) {
   const HostOptions& options = arguments.common.host;
   TORVEBOMAssemblyTree treeA;
   TORVEBOMAssemblyTree treeB;
+  const bool lines = arguments.bom || arguments.format == "lines";
+  if (lines && (!arguments.only.empty() || !arguments.ignore.empty() || !arguments.sums.empty()))
+    throw HostFailure("--only, --ignore and --sum belong to the change report: not with --format lines or --bom");
   const std::array<bool, kTORVEBOMBomSectionCount> counted = Counted(arguments);  // before reading: a usage fault
   ReadBoth(a, b, options, treeA, treeB);
-  if (arguments.bom || arguments.format == "lines") return RunLines(arguments, treeA, treeB);
+  if (lines) return RunLines(arguments, treeA, treeB);
   TORVEBOMBomCompareOptions compareOptions;
   compareOptions.diff.tolerance = arguments.tolerance;
   compareOptions.diff.angleTolerance = arguments.angleTolerance;
@@ -223,9 +226,13 @@ void AddDiffCommand(CLI::App& app, CommandRun& run) {
   diff->add_option("--match", options->match, "Pair instances by auto (default), guid, identifier or name")
       ->check(CLI::IsMember({"auto", "guid", "identifier", "name"}));
   diff->add_option("--only", options->only, "Count only this kind of change (repeatable): added, removed, quantity, "
-                                            "moved, re-placed, renamed, property, document");
-  diff->add_option("--ignore", options->ignore, "Do not count this kind of change (repeatable)");
-  diff->add_option("--sum", options->sums, "Roll up Set.Parameter times the quantity in both revisions (repeatable)");
+                                            "moved, re-placed, renamed, property, document")
+      ->expected(1)
+      ->take_all();
+  diff->add_option("--ignore", options->ignore, "Do not count this kind of change (repeatable)")->expected(1)->take_all();
+  diff->add_option("--sum", options->sums, "Roll up Set.Parameter times the quantity in both revisions (repeatable)")
+      ->expected(1)
+      ->take_all();
   diff->add_option("--part-number", options->partNumber, "The Set.Parameter of the part number (parts are counted by it)");
   diff->add_option("--quantity", options->quantity, "The Set.Parameter of an instance's quantity");
   diff->add_option("--uom", options->uom, "The Set.Parameter of the unit of measure");

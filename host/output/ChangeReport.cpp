@@ -27,19 +27,26 @@ std::string PartName(const TORVEBOMBomPartDelta& part) {
   return part.partNumber.empty() ? part.document : part.partNumber + " (" + part.document + ")";
 }
 
-// Assemblies of B with changes at or below them, in file order.
+// Assemblies of B with changes at or below them, in file order, but for those that
+// only pass them on: an assembly whose changes all lie below one child assembly is
+// left for that child, so a deep chain lists its root and where the changes are.
 template <typename Visit>
 void ChangedAssemblies(const ChangeReport& report, Visit visit) {
   const TORVEBOMAssemblyTree& tree = *report.treeB;
   const std::vector<int>& below = report.comparison->below;
+  auto count = [&below](int node) { return below[static_cast<std::size_t>(node)]; };
   for (TORVEBOMAssemblyWalker walk(tree); walk.Next();) {
     if (walk.GetStep() != TORVEBOMWalkStep::Enter) continue;
     const int node = walk.GetNode();
-    if (below[static_cast<std::size_t>(node)] == 0) {
+    if (count(node) == 0) {
       walk.SkipChildren();
       continue;
     }
-    if (tree.GetFirstChild(node) >= 0) visit(node, below[static_cast<std::size_t>(node)]);
+    if (tree.GetFirstChild(node) < 0) continue;
+    bool passesOn = false;
+    for (int child = tree.GetFirstChild(node); child >= 0 && !passesOn; child = tree.GetNextSibling(child))
+      passesOn = tree.GetFirstChild(child) >= 0 && count(child) == count(node);
+    if (!passesOn || node == tree.GetRoot()) visit(node, count(node));
   }
 }
 }  // namespace

@@ -215,6 +215,15 @@ TEST(BomCommand, ADeepChainGivesRowsOfBoundedSize) {
   Outcome self = Ebom({"diff", deep, deep});
   EXPECT_EQ(self.code, 0) << self.err;
   EXPECT_EQ(self.out, "");
+  // One instance more at the bottom: the report opens the tree at the root and there.
+  Outcome deeper = Ebom({"diff", "--format", "json", deep, Chain(scratch, 100001, "N")});
+  EXPECT_EQ(deeper.code, 1) << deeper.err;
+  EXPECT_LT(deeper.out.size(), std::size_t(20000));
+  const nlohmann::json report = nlohmann::json::parse(deeper.out);
+  EXPECT_EQ(report["summary"]["added"], 1);
+  ASSERT_EQ(report["assemblies"].size(), 2u);
+  EXPECT_EQ(report["assemblies"][0]["path"], "Top");
+  EXPECT_EQ(report["assemblies"][1]["changes"], 1);
   Outcome used = Ebom({"where-used", deep, "P"});
   EXPECT_EQ(used.code, 0) << used.err;
   EXPECT_LT(used.out.size(), std::size_t(100001) * 4300);

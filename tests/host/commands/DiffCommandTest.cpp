@@ -109,6 +109,8 @@ TEST(DiffCommand, ExitCodesFollowWhatCounts) {
       {{"diff", "--match", "name", "--only", "renamed", kTrolleyA, kTrolleyB}, 0, ""},
       {{"diff", "--only", "bogus", kTrolleyA, kTrolleyB}, 2,
        "ebom: unknown change kind \"bogus\": added, removed, quantity, moved, re-placed, renamed, property or document\n"},
+      {{"diff", "--format", "lines", "--only", "added", kTrolleyA, kTrolleyB}, 2,
+       "ebom: --only, --ignore and --sum belong to the change report: not with --format lines or --bom\n"},
       {{"diff", kTrolleyA, absent}, 2, "ebom: cannot read " + absent + ": No such file or directory\n"},
       {{"diff", "--format", "json", absent, kTrolleyB}, 2, "ebom: cannot read " + absent + ": No such file or directory\n"},
   };
