@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   json.BeginObject();
   ebomhost::HtmlPageData::WriteMembers(tree, report, settings, json);
   json.EndObject();
+  json.Flush();  // the writer holds its blocks until flushed
   const std::string text = out.str();
   if (!nlohmann::json::accept(text)) fuzzsupport::Finding("the page's data is no JSON", text.substr(0, 2000));
   for (const char* bad : {"<", ">", "\xE2\x80\xA8", "\xE2\x80\xA9"})
