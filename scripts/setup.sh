@@ -13,7 +13,7 @@ packages=(
 # The Python module: Debian's interpreter with pybind11, its tests (pytest, NumPy, pandas,
 # Dask) and an offline pip install (setuptools, wheel, pip).
 packages+=(
-  python3-dev pybind11-dev python3-pytest python3-numpy python3-pandas python3-distributed python3-openpyxl
+  python3-dev pybind11-dev python3-pytest python3-numpy python3-pandas python3-distributed
   python3-setuptools python3-wheel python3-pip
 )
 # The single-node Slurm test of the batch road (tests/cluster) starts these daemons itself.
