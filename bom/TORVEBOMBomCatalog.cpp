@@ -64,21 +64,9 @@ struct Gatherer {
 }  // namespace
 
 const char* TORVEBOMBomCatalog::ValueTypeName(int valueType, std::string& buffer) {
-  switch (valueType) {
-    case 1:
-      return "text";
-    case 2:
-      return "integer";
-    case 3:
-      return "real";
-    case 4:
-      return "yes/no";
-    case 5:
-      return "date";
-    default:
-      buffer = "type " + std::to_string(valueType);
-      return buffer.c_str();
-  }
+  if (const char* name = TORVEBOMAssemblyValueTypeName(valueType)) return name;
+  buffer = "type " + std::to_string(valueType);
+  return buffer.c_str();
 }
 
 std::vector<TORVEBOMBomParameterUse> TORVEBOMBomCatalog::List(const TORVEBOMAssemblyTree& tree) {

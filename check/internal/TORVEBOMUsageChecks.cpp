@@ -22,9 +22,8 @@ void Use(std::vector<char>& used, int document) {
 }
 
 std::string TypeName(int type) {
-  static const char* const kNames[] = {"text", "integer", "real", "yes/no", "date"};
-  if (type >= 1 && type <= 5) return std::to_string(type) + " (" + kNames[type - 1] + ")";
-  return std::to_string(type);
+  const char* name = TORVEBOMAssemblyValueTypeName(type);
+  return name != nullptr ? std::to_string(type) + " (" + name + ")" : std::to_string(type);
 }
 
 void CheckRepresentation(TORVEBOMFindingList& findings, int reference, bool present,

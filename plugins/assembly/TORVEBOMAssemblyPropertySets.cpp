@@ -2,6 +2,11 @@
 
 #include <new>
 
+const char* TORVEBOMAssemblyValueTypeName(std::int32_t valueType) noexcept {
+  static const char* const kNames[] = {"text", "integer", "real", "yes/no", "date"};
+  return valueType >= 1 && valueType <= 5 ? kNames[valueType - 1] : nullptr;
+}
+
 int TORVEBOMAssemblyPropertySets::AddSet(TORVEBOMPropertySetKind kind, const TORVString& name) {
   auto& list = List(kind);
   try {

@@ -17,6 +17,10 @@ struct TORVEBOMAssemblyParam : TORVMemoryManaged {
   std::int32_t valueType = -1;
 };
 
+// "text", "integer", "real", "yes/no" or "date" for the five value types; null for any
+// other (and for -1, no type named).
+TORVEBOMASSEMBLY_EXPORT const char* TORVEBOMAssemblyValueTypeName(std::int32_t valueType) noexcept;
+
 struct TORVEBOMAssemblyPropertySet : TORVMemoryManaged {
   TORVString name;
   TORVEBOMAssemblyVector<TORVEBOMAssemblyParam> params;

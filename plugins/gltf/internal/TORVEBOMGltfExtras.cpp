@@ -61,23 +61,6 @@ bool Upper(const std::string& text, const char* word) {
   return i == text.size();
 }
 
-const char* TypeName(int valueType) {
-  switch (valueType) {
-    case 1:
-      return "text";
-    case 2:
-      return "integer";
-    case 3:
-      return "real";
-    case 4:
-      return "yes/no";
-    case 5:
-      return "date";
-    default:
-      return nullptr;
-  }
-}
-
 void AppendValue(std::string& out, const TORVEBOMAssemblyParam& param, long& replaced) {
   const std::string ascii = (param.valueType == 2 || param.valueType == 3 || param.valueType == 4)
                                 ? AsciiOf(param.value)
@@ -113,7 +96,7 @@ void AppendSetList(std::string& out, const char* key, const TORVEBOMAssemblyProp
       Json::AppendString(out, param.name, replaced);
       out += ",\"value\":";
       AppendValue(out, param, replaced);
-      if (const char* type = TypeName(param.valueType)) {
+      if (const char* type = TORVEBOMAssemblyValueTypeName(param.valueType)) {
         out += ",\"type\":\"";
         out += type;
         out += '"';
